@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <cstdint>
+
+/** Minimum and maximum helpers used throughout the image code.
+    Each returns one of its arguments unchanged. For floats and doubles a comparison
+    with NaN is false, so NaN in either argument yields the second argument. */
+inline int maxInt (int a, int b) noexcept            { return a > b ? a : b; }
+inline int minInt (int a, int b) noexcept            { return a > b ? b : a; }
+inline float maxFloat (float a, float b) noexcept    { return a > b ? a : b; }
+inline float minFloat (float a, float b) noexcept    { return a < b ? a : b; }
+inline double maxDouble (double a, double b) noexcept { return a > b ? a : b; }
+inline double minDouble (double a, double b) noexcept { return a < b ? a : b; }
+
+/** The number of processors, asked of the framework once and then kept. */
+int getCachedCpuCount();
+
+/** Removes every occurrence of "Class " (any case) from a run-time type name. */
+juce::String stripClassPrefix (const juce::String& typeName);
+
+//==============================================================================
+/** Debug timing log: a facility for one thread, not used by the product itself. */
+void startDebugTimer();
+void debugTimerNoop (const juce::String& label);
+void logDebugTotal (const juce::String& label);
+void openDebugLog (const juce::String& path);
+void logDebugStep (const juce::String& label);
+void closeDebugLog (const juce::String& label);
+
+//==============================================================================
+/** Reads upper-case hexadecimal text ("0"-"9", "A"-"F"); wraps modulo 2^32. */
+uint32_t parseHexText (const juce::String& text);
+
+/** Constant answers that serve as default bodies. */
+bool alwaysFalse();
+bool alwaysTrue();

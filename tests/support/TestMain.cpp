@@ -1,0 +1,38 @@
+// Runs every test with HOME and the XDG folders pointed at a fresh temporary folder, so no
+// test reads or writes the real user's settings, presets or crash dumps.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+    std::string makeTemporaryHome()
+    {
+        const char* base = std::getenv ("TMPDIR");
+        std::string pattern = std::string (base != nullptr ? base : "/tmp") + "/quillmere-test-XXXXXX";
+        if (mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        return pattern;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const std::string home = makeTemporaryHome();
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv ("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}

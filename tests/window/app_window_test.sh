@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the application in a real window under a private Xvfb display, finds its window,
+# checks that text was drawn into it, and closes it the way a window manager would.
+set -u
+app="$1"; closer="$2"
+
+work=$(mktemp -d)
+trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" XDG_CACHE_HOME="$work/.cache"
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+"$closer" --intern || { echo "FAIL: no X display"; exit 1; }
+"$app" &
+app_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quillmere"/ { print $1; exit }')
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "FAIL: no window titled Quillmere"; exit 1; }
+sleep 1
+
+# The title text is white on dark grey: a screenshot with a fair number of light pixels
+# shows that a font was found and text rendered.
+import -window "$window" "$work/shot.png" || { echo "FAIL: screenshot"; exit 1; }
+light=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+echo "light pixels: $light"
+[ "$light" -gt 200 ] || { echo "FAIL: no text rendered"; exit 1; }
+
+"$closer" "$window" || { echo "FAIL: could not ask the window to close"; exit 1; }
+for _ in $(seq 50); do
+    kill -0 $app_pid 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 $app_pid 2>/dev/null; then echo "FAIL: application did not quit"; exit 1; fi
+wait $app_pid; status=$?
+[ $status -eq 0 ] || { echo "FAIL: exit status $status"; exit 1; }
+echo "PASS"
