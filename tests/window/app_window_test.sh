@@ -13,6 +13,11 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
+# JUCE loads and unloads libX11 itself; what Xlib keeps for the process's lifetime shows
+# up as leaks in unknown modules once the library is gone, so leak checking is off for the
+# application process (the headless suites keep it).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
 "$closer" --intern || { echo "FAIL: no X display"; exit 1; }
 "$app" &
 app_pid=$!
