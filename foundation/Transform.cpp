@@ -1,5 +1,7 @@
 #include "Transform.h"
 
+#include "PropertySet.h"
+
 #include <cmath>
 
 namespace
@@ -177,4 +179,52 @@ FloatPoint SxQuadTransform::mapFromLocal (float x, float y) const noexcept
 bool SxQuadTransform::isInsideCornerBox (const FloatPoint& p) const noexcept
 {
     return corners[0].x <= p.x && p.x <= corners[2].x && corners[0].y <= p.y && p.y <= corners[3].y;
+}
+
+//==============================================================================
+namespace
+{
+    constexpr float kReferenceFrame = 1000.0f;
+
+    void storePoint (SxPropertySet& set, const juce::String& prefix, const FloatPoint& p)
+    {
+        set.setDoubleValue (prefix + "x", p.x);
+        set.setDoubleValue (prefix + "y", p.y);
+    }
+
+    FloatPoint readPoint (const SxPropertySet& set, const juce::String& prefix)
+    {
+        return { (float) set.getDoubleValue (prefix + "x", 0.0), (float) set.getDoubleValue (prefix + "y", 0.0) };
+    }
+}
+
+void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key,
+                                     const FloatPoint& imageSize, int mode) const
+{
+    FloatPoint storedCentre = centre, storedScale = scale;
+    rescalePoint (storedCentre, { kReferenceFrame, kReferenceFrame }, imageSize, mode);
+    rescalePoint (storedScale, { kReferenceFrame, kReferenceFrame }, imageSize, mode);
+
+    SxPropertySet nested;
+    storePoint (nested, "transform.center.", storedCentre);
+    storePoint (nested, "transform.scale.", storedScale);
+    nested.setDoubleValue ("transform.orientation", (float) orientation);
+    nested.setBoolValue ("isSelected", isSelected);
+    SxPropertySet::setNestedSet (set, key, nested);
+}
+
+void SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
+                                       const FloatPoint& imageSize, int mode)
+{
+    const SxPropertySet nested = SxPropertySet::getNestedSet (set, key);
+    FloatPoint storedCentre = readPoint (nested, "transform.center.");
+    FloatPoint storedScale = readPoint (nested, "transform.scale.");
+    rescalePoint (storedCentre, imageSize, { kReferenceFrame, kReferenceFrame }, mode);
+    rescalePoint (storedScale, imageSize, { kReferenceFrame, kReferenceFrame }, mode);
+
+    centre = storedCentre;
+    scale = storedScale;
+    orientation = nested.getDoubleValue ("transform.orientation", 0.0);
+    isSelected = nested.getIntValue ("isSelected", 0) != 0;
+    updateCorners();
 }

@@ -2,6 +2,10 @@
 
 #include "Geometry.h"
 
+#include <juce_core/juce_core.h>
+
+class SxPropertySet;
+
 
 //==============================================================================
 /** The cached terms that map an image point into the unit square spanned by four corners:
@@ -142,6 +146,18 @@ class SxPlacement : public SxTransform
 {
 public:
     using SxTransform::SxTransform;
+
+    /** Stores centre and size converted from imageSize to the 1000 x 1000 frame with
+        rescalePoint (mode), the orientation (single precision) and "isSelected" ("1"/"0")
+        in a nested set kept under key in plist form. */
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& key,
+                                    const FloatPoint& imageSize, int mode) const;
+
+    /** Reads the nested set under key: missing values read as 0 (a missing or unparsable
+        set gives all zeros), centre and size are converted from the 1000 x 1000 frame to
+        imageSize with rescalePoint (mode), and the corners are recomputed. */
+    virtual void loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
+                                      const FloatPoint& imageSize, int mode);
 
     bool isSelected = false;
 };

@@ -1,3 +1,4 @@
+#include "foundation/PropertySet.h"
 #include "foundation/Transform.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,72 @@ TEST (Transform, QuadTransformMatchesTheRectangle)
     EXPECT_TRUE (trap.isInsideCornerBox ({ 50, 30 }));
     EXPECT_TRUE (trap.isInsideCornerBox ({ 100, 50 }));
     EXPECT_FALSE (trap.isInsideCornerBox ({ 110, 30 }));
+}
+
+TEST (Transform, PlacementStoredInTheReferenceFrame)
+{
+    SxPlacement saved ({ 1000, 500 }, 0.25, { 200, 100 });
+    saved.isSelected = true;
+    SxPropertySet set;
+    saved.saveToPropertySet (set, "placement", { 2000, 1000 }, 1);
+
+    const SxPropertySet nested = SxPropertySet::getNestedSet (set, "placement");
+    const char* keys[] = { "transform.center.x", "transform.center.y", "transform.scale.x", "transform.scale.y" };
+    const char* values[] = { "500", "500", "100", "100" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (nested.getValue (keys[i]), values[i]) << keys[i];
+    EXPECT_EQ (nested.getValue ("transform.orientation"), "0.25");
+    EXPECT_EQ (nested.getValue ("isSelected"), "1");
+
+    SxPlacement loaded;
+    loaded.loadFromPropertySet (set, "placement", { 1000, 500 }, 1);
+    expectPoint (loaded.centre, 500, 250, "centre");
+    expectPoint (loaded.scale, 100, 50, "size");
+    EXPECT_DOUBLE_EQ (loaded.orientation, 0.25);
+    EXPECT_TRUE (loaded.isSelected);
+    SxTransform reference (loaded.centre, loaded.orientation, loaded.scale);
+    reference.updateCorners();
+    expectPoint (loaded.getCorner (3), reference.getCorner (3).x, reference.getCorner (3).y, "corners recomputed");
+}
+
+TEST (Transform, PlacementRoundTripAndMissingKey)
+{
+    SxPlacement saved ({ 321.5f, 87.25f }, -1.5, { 64, 48 });
+    SxPropertySet set;
+    saved.saveToPropertySet (set, "p", { 2000, 500 }, 1);
+    SxPlacement loaded;
+    loaded.loadFromPropertySet (set, "p", { 2000, 500 }, 1);
+    expectPoint (loaded.centre, saved.centre.x, saved.centre.y, "centre");
+    expectPoint (loaded.scale, saved.scale.x, saved.scale.y, "size");
+    EXPECT_NEAR (loaded.orientation, -1.5, 1.0e-6);
+
+    // A missing key gives zeros throughout.
+    SxPlacement missing ({ 5, 5 }, 1.0, { 10, 10 });
+    missing.isSelected = true;
+    missing.loadFromPropertySet (set, "absent", { 640, 480 }, 1);
+    expectPoint (missing.centre, 0, 0, "centre");
+    expectPoint (missing.scale, 0, 0, "size");
+    EXPECT_EQ (missing.orientation, 0.0);
+    EXPECT_FALSE (missing.isSelected);
+}
+
+TEST (Transform, SegmentStoredForm)
+{
+    const SxSegment saved ({ 1.5f, -2 }, { 300, 40.25f });
+    SxPropertySet set;
+    saved.saveToPropertySet (set, "crease");
+    const SxPropertySet nested = SxPropertySet::getNestedSet (set, "crease");
+    EXPECT_EQ (nested.getValue ("mPt1.x"), "1.5");
+    EXPECT_EQ (nested.getValue ("mPt2.y"), "40.25");
+
+    SxSegment loaded;
+    loaded.loadFromPropertySet (set, "crease");
+    expectPoint (loaded.mPt1, 1.5f, -2, "point 1");
+    expectPoint (loaded.mPt2, 300, 40.25f, "point 2");
+
+    // No nested set under the key: unchanged.
+    SxSegment untouched ({ 7, 8 }, { 9, 10 });
+    untouched.loadFromPropertySet (set, "absent");
+    expectPoint (untouched.mPt1, 7, 8, "kept");
+    expectPoint (untouched.mPt2, 9, 10, "kept");
 }
