@@ -41,16 +41,25 @@ namespace
         return { i0, i0 < size - 1 ? i0 + 1 : i0, v - (float) i0 };
     }
 
-    /** Bilinear colour from two rows: across by fx on each row (truncating), then down by fy. */
+    /** Bilinear colour from two rows: across by fx on each row (truncating), then down by fy.
+        This is lerpPixel three times; with both fractions in 0..1 every mix already lies in
+        0..255, so the clamps drop out and the channels can run side by side. */
     inline void bilinearPixel (const uint8_t* row0, const uint8_t* row1, const LinearStep& sx, float fy, uint8_t* out) noexcept
     {
-        uint8_t top[4], bottom[4];
-        std::memcpy (top, row0 + (size_t) sx.i0 * 4u, 4);
-        lerpPixelInline (top, loadPixel (row0 + (size_t) sx.i1 * 4u), sx.f);
-        std::memcpy (bottom, row1 + (size_t) sx.i0 * 4u, 4);
-        lerpPixelInline (bottom, loadPixel (row1 + (size_t) sx.i1 * 4u), sx.f);
-        lerpPixelInline (top, loadPixel (bottom), fy);
-        std::memcpy (out, top, 4);
+        // Read the four words before writing out: out may alias nothing, but the compiler
+        // cannot know that, and byte stores between the reads would serialise the channels.
+        const uint32_t a0 = loadPixel (row0 + (size_t) sx.i0 * 4u), a1 = loadPixel (row0 + (size_t) sx.i1 * 4u);
+        const uint32_t b0 = loadPixel (row1 + (size_t) sx.i0 * 4u), b1 = loadPixel (row1 + (size_t) sx.i1 * 4u);
+        const float fx = sx.f, keepX = 1.0f - fx, keepY = 1.0f - fy;
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            auto channel = [shift] (uint32_t w) { return (float) ((w >> shift) & 0xFF); };
+            const int top = (int) (channel (a1) * fx + channel (a0) * keepX);
+            const int bottom = (int) (channel (b1) * fx + channel (b0) * keepX);
+            result |= (uint32_t) (int) ((float) bottom * fy + (float) top * keepY) << shift;
+        }
+        storePixel (out, result);
     }
 
     /** The weights of the columns -1, 0, +1, +2 around a position with fraction f. */
