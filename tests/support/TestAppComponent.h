@@ -33,11 +33,13 @@ public:
 
     void startPreviewRender (bool showBusyIndicator) override { ++previewRenderRequests; }
     void pushUndoSnapshot() override                          { ++undoSnapshots; }
+    void resetProject (bool keepObjects) override             { ++projectResets; }
 
     bool layerMode = false;
     bool sharedToolBar = false;
     int previewRenderRequests = 0;
     int undoSnapshots = 0;
+    int projectResets = 0;
 
 private:
     std::vector<std::unique_ptr<Layer>> effectGroup;
