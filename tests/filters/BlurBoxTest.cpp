@@ -17,62 +17,11 @@ namespace
     // 1 x 9 and 9 x 1 single lines, 7 x 5, a size larger than most radii and one smaller.
     const Size sizes[] = { { 1, 9 }, { 9, 1 }, { 7, 5 }, { 40, 30 }, { 3, 3 } };
 
-    // Below 1 (a copy), a fraction that rounds up to r = 1, whole, a fraction that rounds
-    // to r = 3, and radii larger than every image.
+    // Below 1 (a copy, even where rounding would give r = 1), whole, a fraction that
+    // rounds to r = 3, and radii larger than every image.
     const float radii[] = { 0.4f, 0.6f, 1.0f, 2.5f, 12.0f, 50.0f };
 
     int wholeRadius (float radius) { return (int) (radius + 0.5f); }
-
-    /** The box blur's own loop, transcribed step by step: per-column float sums and counts
-        primed with rows 0 .. r - 1, the entering row added then the leaving row
-        subtracted, the running row sums in float, truncate(sum / count). */
-    std::vector<uint8_t> literalBoxBlur (const uint8_t* s, int w, int h, int r)
-    {
-        std::vector<float> columnSums ((size_t) w * 4, 0.0f), columnCounts ((size_t) w, 0.0f);
-        auto at = [&] (int row, int column, int c) { return (float) s[((size_t) row * w + column) * 4 + c]; };
-        for (int row = 0; row < r && row < h; ++row)
-            for (int column = 0; column < w; ++column)
-            {
-                for (int c = 0; c < 4; ++c)
-                    columnSums[(size_t) column * 4 + c] += at (row, column, c);
-                columnCounts[(size_t) column] += 1.0f;
-            }
-
-        std::vector<uint8_t> out ((size_t) w * h * 4);
-        for (int y = 0; y < h; ++y)
-        {
-            float sums[4] = {}, count = 0.0f;
-            for (int column = 0; column <= w - 1 + r; ++column)
-            {
-                if (column < w)
-                {
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        float& sum = columnSums[(size_t) column * 4 + c];
-                        if (y + r < h)
-                            sum += at (y + r, column, c);
-                        if (y - r - 1 >= 0)
-                            sum -= at (y - r - 1, column, c);
-                    }
-                    columnCounts[(size_t) column] += (y + r < h ? 1.0f : 0.0f) - (y - r - 1 >= 0 ? 1.0f : 0.0f);
-                    for (int c = 0; c < 4; ++c)
-                        sums[c] += columnSums[(size_t) column * 4 + c];
-                    count += columnCounts[(size_t) column];
-                }
-                const int leaving = column - 2 * r - 1;
-                if (leaving >= 0)
-                {
-                    for (int c = 0; c < 4; ++c)
-                        sums[c] -= columnSums[(size_t) leaving * 4 + c];
-                    count -= columnCounts[(size_t) leaving];
-                }
-                if (column - r >= 0)
-                    for (int c = 0; c < 4; ++c)
-                        out[((size_t) y * w + column - r) * 4 + c] = (uint8_t) std::clamp ((int) (sums[c] / count), 0, 255);
-            }
-        }
-        return out;
-    }
 
     /** The exact mean through a summed-area table, to show where float sums round. */
     std::vector<uint8_t> exactMean (const uint8_t* s, int w, int h, int r)

@@ -67,6 +67,57 @@ namespace blurtest
         return out;
     }
 
+    /** The box blur's own loop, transcribed step by step: per-column float sums and counts
+        primed with rows 0 .. r - 1, the entering row added then the leaving row
+        subtracted, the running row sums in float, truncate(sum / count). */
+    inline std::vector<uint8_t> literalBoxBlur (const uint8_t* s, int w, int h, int r)
+    {
+        std::vector<float> columnSums ((size_t) w * 4, 0.0f), columnCounts ((size_t) w, 0.0f);
+        auto at = [&] (int row, int column, int c) { return (float) s[((size_t) row * w + column) * 4 + c]; };
+        for (int row = 0; row < r && row < h; ++row)
+            for (int column = 0; column < w; ++column)
+            {
+                for (int c = 0; c < 4; ++c)
+                    columnSums[(size_t) column * 4 + c] += at (row, column, c);
+                columnCounts[(size_t) column] += 1.0f;
+            }
+
+        std::vector<uint8_t> out ((size_t) w * h * 4);
+        for (int y = 0; y < h; ++y)
+        {
+            float sums[4] = {}, count = 0.0f;
+            for (int column = 0; column <= w - 1 + r; ++column)
+            {
+                if (column < w)
+                {
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        float& sum = columnSums[(size_t) column * 4 + c];
+                        if (y + r < h)
+                            sum += at (y + r, column, c);
+                        if (y - r - 1 >= 0)
+                            sum -= at (y - r - 1, column, c);
+                    }
+                    columnCounts[(size_t) column] += (y + r < h ? 1.0f : 0.0f) - (y - r - 1 >= 0 ? 1.0f : 0.0f);
+                    for (int c = 0; c < 4; ++c)
+                        sums[c] += columnSums[(size_t) column * 4 + c];
+                    count += columnCounts[(size_t) column];
+                }
+                const int leaving = column - 2 * r - 1;
+                if (leaving >= 0)
+                {
+                    for (int c = 0; c < 4; ++c)
+                        sums[c] -= columnSums[(size_t) leaving * 4 + c];
+                    count -= columnCounts[(size_t) leaving];
+                }
+                if (column - r >= 0)
+                    for (int c = 0; c < 4; ++c)
+                        out[((size_t) y * w + column - r) * 4 + c] = (uint8_t) std::clamp ((int) (sums[c] / count), 0, 255);
+            }
+        }
+        return out;
+    }
+
     /** The sharpening rule on one byte: truncate(s + (s - b) x k) in double, 0..255. */
     inline uint8_t sharpenedByte (uint8_t s, uint8_t b, double k)
     {
