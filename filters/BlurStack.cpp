@@ -34,40 +34,91 @@ namespace
         std::vector<uint8_t> table;
     };
 
-    /** One tent-weighted line: n values read every inStride bytes, positions beyond the
-        ends taken from the end values, results written every outStride bytes. The
-        weighted sum moves on by the pixels about to gain weight minus those about to
-        lose it. */
+    /** The running sums of one tent-weighted line at a position x: the weighted sum,
+        the pixels x - r .. x (about to lose weight) and x + 1 .. x + r + 1 (about to
+        gain it). Moving on by one adds the gaining pixels and drops the losing ones. */
+    struct TentSums
+    {
+        int64_t sum = 0, leaving = 0, entering = 0;
+
+        void add (int64_t value, int64_t inSum, int64_t inLeaving, int64_t inEntering) noexcept
+        {
+            sum += value * inSum;
+            leaving += value * inLeaving;
+            entering += value * inEntering;
+        }
+
+        /** From x to x + 1, given the values at x + 1, x - r and x + r + 2. */
+        void advance (int64_t next, int64_t dropped, int64_t arriving) noexcept
+        {
+            sum += entering - leaving;
+            leaving += next - dropped;
+            entering += arriving - next;
+        }
+    };
+
+    /** The sums at position 0 of a line of n values whose ends extend: calls
+        term (position, weight in the sum, in leaving, in entering) for each position
+        that contributes, positions beyond the ends folded onto the end values. */
+    template <typename Term>
+    void forEachStartTerm (int n, int r, Term term)
+    {
+        const int64_t r1 = r + 1;
+        const int inSum = std::min (r, n - 1), inEntering = (int) std::min<int64_t> (r1, n - 1);
+        term (0, r1 * (r1 + 1) / 2, r1, 0);
+        for (int i = 1; i <= inEntering; ++i)
+            term (i, i <= inSum ? r1 - i : 0, 0, 1);
+        if (inEntering < r1)  // the window reaches past the far end
+            term (n - 1, (int64_t) (r - inSum) * (r - inSum + 1) / 2, 0, r1 - inEntering);
+    }
+
+    /** One tent-weighted line, read every inStride bytes, written every outStride. */
     void stackBlurLine (const uint8_t* in, size_t inStride, int n, int r, const TentDivider& divide,
                         uint8_t* out, size_t outStride) noexcept
     {
-        auto at = [&] (int64_t i) -> int64_t
-        {
-            return in[(size_t) std::clamp<int64_t> (i, 0, n - 1) * inStride];
-        };
-
-        const int64_t r1 = r + 1;
-        const int64_t inside = std::min<int64_t> (r, n - 1);
-        int64_t sum = at (0) * r1 * (r1 + 1) / 2;
-        for (int64_t i = 1; i <= inside; ++i)
-            sum += at (i) * (r1 - i);
-        sum += at (n - 1) * (r - inside) * (r - inside + 1) / 2;
-
-        int64_t leaving = at (0) * r1;  // positions x - r .. x
-        int64_t entering = 0;           // positions x + 1 .. x + r + 1
-        const int64_t enteringInside = std::min<int64_t> (r1, n - 1);
-        for (int64_t j = 1; j <= enteringInside; ++j)
-            entering += at (j);
-        entering += at (n - 1) * (r1 - enteringInside);
-
+        auto at = [&] (int64_t i) -> int64_t { return in[(size_t) std::clamp<int64_t> (i, 0, n - 1) * inStride]; };
+        TentSums sums;
+        forEachStartTerm (n, r, [&] (int i, int64_t a, int64_t b, int64_t c) { sums.add (at (i), a, b, c); });
         for (int x = 0; x < n; ++x)
         {
-            out[(size_t) x * outStride] = divide (sum);
-            sum += entering - leaving;
-            leaving += at (x + 1) - at (x - r);
-            entering += at (x + r + 2) - at (x + 1);
+            out[(size_t) x * outStride] = divide (sums.sum);
+            sums.advance (at (x + 1), at (x - r), at (x + r + 2));
         }
     }
+
+    /** The horizontal results, kept for the rows the vertical window can still reach:
+        2r + 3 rows (y - r .. y + r + 2), computed as the window first needs them. The
+        source rows are therefore read in order and each before its output row is
+        written, so the destination may be the source. */
+    class HorizontalRows
+    {
+    public:
+        HorizontalRows (const SxImageRgbaBytes& s, int width, int height, int r, const TentDivider& d)
+            : source (s), w (width), h (height), radius (r), divide (d),
+              slots ((int) std::min<int64_t> (2 * (int64_t) r + 3, height)), rows ((size_t) slots * (size_t) width * 4)
+        {
+        }
+
+        /** The horizontal result of row clamp(y, 0, h - 1). */
+        const uint8_t* row (int y)
+        {
+            y = std::clamp (y, 0, h - 1);
+            for (; computed < y; ++computed)
+                for (int c = 0; c < 4; ++c)
+                    stackBlurLine (source.getRowPointer (computed + 1) + c, 4, w, radius, divide, slot (computed + 1) + c, 4);
+            return slot (y);
+        }
+
+    private:
+        uint8_t* slot (int y) { return rows.data() + (size_t) (y % slots) * (size_t) w * 4; }
+
+        const SxImageRgbaBytes& source;
+        const int w, h, radius;
+        const TentDivider& divide;
+        const int slots;
+        std::vector<uint8_t> rows;
+        int computed = -1;
+    };
 }
 
 void stackBlurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius)
@@ -77,19 +128,29 @@ void stackBlurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destinatio
         return;
     const int r = truncateInto (radius, 1, 1 << 20);
     const TentDivider divide (r);
+    HorizontalRows horizontal (source, w, h, r, divide);
 
-    // The horizontal results are bytes already (quotients below 256), so one byte plane
-    // of four channels holds them. The source is read completely before the destination
-    // is written, which lets the destination be the source.
-    std::vector<uint8_t> rows ((size_t) w * (size_t) h * 4);
-    const size_t stride = (size_t) w * 4;
+    // The vertical pass runs over whole rows: one set of tent sums per column and channel.
+    const size_t lanes = (size_t) w * 4;
+    std::vector<TentSums> columns (lanes);
+    forEachStartTerm (h, r, [&] (int y, int64_t a, int64_t b, int64_t c)
+    {
+        const uint8_t* values = horizontal.row (y);
+        for (size_t i = 0; i < lanes; ++i)
+            columns[i].add (values[i], a, b, c);
+    });
+
     for (int y = 0; y < h; ++y)
-        for (int c = 0; c < 4; ++c)
-            stackBlurLine (source.getRowPointer (y) + c, 4, w, r, divide, rows.data() + (size_t) y * stride + c, 4);
-
-    const size_t destinationStride = (size_t) destination.getLineStride();
-    for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 4; ++c)
-            stackBlurLine (rows.data() + (size_t) x * 4 + c, stride, h, r, divide,
-                           destination.getPixels() + (size_t) x * 4 + (size_t) c, destinationStride);
+    {
+        uint8_t* out = destination.getRowPointer (y);
+        for (size_t i = 0; i < lanes; ++i)
+            out[i] = divide (columns[i].sum);
+        if (y == h - 1)
+            break;
+        const uint8_t* next = horizontal.row (y + 1);
+        const uint8_t* dropped = horizontal.row (y - r);
+        const uint8_t* arriving = horizontal.row (y + r + 2);
+        for (size_t i = 0; i < lanes; ++i)
+            columns[i].advance (next[i], dropped[i], arriving[i]);
+    }
 }
