@@ -59,8 +59,8 @@ void blurMaskFractional (const SxImageAlphaByte& source, SxImageAlphaByte& desti
 void blurMask (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius);
 
 /** mask = (mask x (256 - d) + other x d + 127) >> 8 with d = truncate(f x 256) in float,
-    limited to 0..255 (f outside 0..1 would leave the byte range). The other mask is
-    indexed with its own width; only the area both masks share changes. */
+    limited to 0..255 (f outside 0..1 would leave the byte range); f NaN leaves the mask.
+    The other mask is indexed with its own width; only the area both masks share changes. */
 void blendMask (SxImageAlphaByte& mask, const SxImageAlphaByte& other, float f);
 
 //==============================================================================

@@ -31,7 +31,7 @@ namespace
     using MixFunction = void (*) (Image&, const Image&, float);
 
     /** The fractional-radius rule shared by both wrappers of both image kinds: a whole
-        radius is the inner blur itself; otherwise the inner blurs at truncate(x) (a copy
+        (or infinite) radius is the inner blur itself; otherwise the inner blurs at truncate(x) (a copy
         when that is 0) and at ceil(x) are mixed by the fraction, frac = 1 - (ceil(x) - x)
         in float. */
     template <typename Image>
@@ -40,7 +40,7 @@ namespace
     {
         const float upper = std::ceil (x);
         const float frac = 1.0f - (upper - x);
-        if (frac == 1.0f)
+        if (frac == 1.0f || std::isinf (x))
         {
             inner (source, destination, x);
             return;
@@ -116,7 +116,7 @@ void blendMask (SxImageAlphaByte& mask, const SxImageAlphaByte& other, float f)
 {
     // d is kept within a range where the products cannot overflow; any f outside 0..1
     // already pushes results out of the byte range, which the limit then catches.
-    const int d = truncateInto (f * 256.0f, -65536, 65536);
+    const int d = std::isnan (f) ? 0 : truncateInto (f * 256.0f, -65536, 65536);
     const int w = std::min (mask.width, other.width), h = std::min (mask.height, other.height);
     for (int y = 0; y < h; ++y)
     {

@@ -13,7 +13,8 @@ using namespace blursupport;
 namespace
 {
     /** Every (source, blurred) byte pair's sharpened value, index s << 8 | b, computed
-        with the double-precision rule itself so the lookup is exact. */
+        with the double-precision rule itself so the lookup is exact. An amount that is
+        not a number (or infinite against an equal pair) keeps the source byte. */
     class SharpenTable
     {
     public:
@@ -23,7 +24,7 @@ namespace
                 for (int b = 0; b < 256; ++b)
                 {
                     const double v = (double) s + (double) (s - b) * amount;
-                    values[(size_t) (s << 8 | b)] = (uint8_t) (v > 0.0 ? (v >= 255.0 ? 255 : (int) v) : 0);
+                    values[(size_t) (s << 8 | b)] = (uint8_t) (std::isnan (v) ? s : v > 0.0 ? (v >= 255.0 ? 255 : (int) v) : 0);
                 }
         }
 

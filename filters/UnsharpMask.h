@@ -5,6 +5,8 @@
 /** Sharpening by unsharp masking: the source is blurred and every byte is pushed away
     from its blurred value, v = truncate(s + (s - b) x amount) in double precision,
     limited to 0..255. All four bytes of a colour pixel are sharpened, alpha included.
+    Where the rule gives no number (an amount that is NaN, or infinite against an
+    unchanged byte) the source byte is kept.
 
     These take the destination first. The destination may be the source: the source is
     then copied first. Destination and source are expected to have equal sizes; where

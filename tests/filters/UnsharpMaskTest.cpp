@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace blurtest;
 
@@ -310,4 +311,65 @@ TEST (Blur, EdgeCases)
         SCOPED_TRACE (c.name);
         c.check();
     }
+}
+
+//==============================================================================
+TEST (Blur, DegenerateInputsStayInsideTheImages)
+{
+    // Radii and lengths that are not numbers, infinite, huge or negative, on small and
+    // empty images, in place and not: every operation finishes without reading or
+    // writing outside its images (the sanitizer build checks that) and writes bytes a
+    // rule can explain.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const FloatRect rects[] = { { nan, nan, nan, nan }, { -inf, -inf, inf, inf }, { 3.0f, 2.0f, -4.0f, -1.0f } };
+
+    for (float x : { nan, inf, -inf, 1.0e30f, -5.0f, 0.0f, 2.5f })
+        for (Size size : { Size { 5, 4 }, Size { 0, 0 } })
+        {
+            SCOPED_TRACE (testing::Message() << "radius " << x << ", " << size.w << " x " << size.h);
+            const auto image = noiseImage (size.w, size.h);
+            const auto mask = noiseMask (size.w, size.h);
+            SxImageRgbaBytes rgba (*image);
+            SxImageAlphaByte alpha (*mask);
+            Gray16Map gray (size.w, size.h);
+            FloatMap floats (size.w, size.h);
+
+            for (auto blur : { boxBlurRgba, blurRgbaFractional, blurRgba, stackBlurRgba })
+            {
+                blur (*image, rgba, x);
+                blur (rgba, rgba, x);
+            }
+            for (auto blur : { blurMaskFractional, blurMask })
+                blur (alpha, alpha, x);
+            for (const FloatRect* rect : { (const FloatRect*) nullptr, &rects[0], &rects[1], &rects[2] })
+            {
+                boxBlurMask (*mask, alpha, x, rect);
+                boxBlurGray16 (gray, gray, x, rect);
+                boxBlurFloatMap (floats, floats, x, rect);
+                raisedCosineBlurFloatMap (floats, floats, x, rect);
+            }
+            gaussianBlurMask (alpha, x);
+            blendMask (alpha, *mask, x);
+            motionBlurRgba (*image, rgba, x, 0.5f);
+            motionBlurRgba (rgba, rgba, 3.0f, x);
+            unsharpMaskRgba (rgba, rgba, x, 1.0);
+            unsharpMaskAlpha (alpha, *mask, x, 1.0);
+            gaussianUnsharpMaskRgba (rgba, *image, x, 1.0);
+
+            // Sharpening by an amount that is not a number keeps every byte.
+            SxImageRgbaBytes kept (*image);
+            unsharpMaskRgba (kept, kept, 2.0, (double) x);
+            if (std::isnan (x))
+            {
+                EXPECT_EQ (bytesOf (kept), bytesOf (*image));
+            }
+        }
+
+    // An infinite radius spreads the whole image's mean over every pixel.
+    const auto image = noiseImage (6, 5);
+    SxImageRgbaBytes spread (6, 5);
+    blurRgba (*image, spread, std::numeric_limits<float>::infinity());
+    const auto mean = windowedMean (image->getPixels(), 6, 5, 4, 6);
+    EXPECT_EQ (bytesOf (spread), mean);
+    EXPECT_EQ (testimages::pixelOf (spread, 0, 0), testimages::pixelOf (spread, 5, 4));
 }
