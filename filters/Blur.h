@@ -13,9 +13,11 @@
     Every blur takes the source before the destination. The destination may be the
     source (the same pixels): the blur then works from a private copy. All four bytes of
     a colour pixel (A, R, G, B) are blurred alike, without premultiplying the colours by
-    alpha (except in motionBlurRgba). A radius that is NaN counts as below every limit,
-    so the blur copies. Source and destination are expected to have equal sizes; where
-    they differ only the area both share is read and written.
+    alpha (except in motionBlurRgba). A radius or length that is NaN counts as 0; an
+    infinite or huge one is limited where a larger value could not change the result
+    (or, where it could, to a bound that keeps the work and memory finite). Source and
+    destination are expected to have equal sizes; where they differ only the area both
+    share is read and written.
 
     Results are byte-exact to the rule each operation states: running sums are kept in
     single precision in the order the box blur describes, so a sum that outgrows a

@@ -8,13 +8,14 @@ using namespace blursupport;
 
 namespace
 {
-    /** sum / (r + 1)^2 rounded down, through a table while the table stays small (sums
-        are always below 256 x (r + 1)^2), by division beyond that: both give the same
-        quotient. */
+    /** sum / (r + 1)^2 rounded down (sums are always below 256 x (r + 1)^2): through a
+        table while the table stays small, beyond that by a reciprocal whose estimate is
+        corrected to the exact quotient, which a hardware division would give too but
+        many times slower. */
     class TentDivider
     {
     public:
-        explicit TentDivider (int r) : divisor ((int64_t) (r + 1) * (r + 1))
+        explicit TentDivider (int r) : divisor ((int64_t) (r + 1) * (r + 1)), reciprocal (1.0 / (double) divisor)
         {
             if (divisor * 256 <= (int64_t) 1 << 20)
             {
@@ -26,11 +27,17 @@ namespace
 
         uint8_t operator() (int64_t sum) const noexcept
         {
-            return table.empty() ? (uint8_t) (sum / divisor) : table[(size_t) sum];
+            if (! table.empty())
+                return table[(size_t) sum];
+            int64_t q = (int64_t) ((double) sum * reciprocal);
+            q += (q + 1) * divisor <= sum ? 1 : 0;
+            q -= q * divisor > sum ? 1 : 0;
+            return (uint8_t) q;
         }
 
     private:
         int64_t divisor;
+        double reciprocal;
         std::vector<uint8_t> table;
     };
 
@@ -82,7 +89,11 @@ namespace
         for (int x = 0; x < n; ++x)
         {
             out[(size_t) x * outStride] = divide (sums.sum);
-            sums.advance (at (x + 1), at (x - r), at (x + r + 2));
+            if (x >= r && x + r + 2 < n)  // the window lies inside the line
+                sums.advance (in[(size_t) (x + 1) * inStride], in[(size_t) (x - r) * inStride],
+                              in[(size_t) (x + r + 2) * inStride]);
+            else
+                sums.advance (at (x + 1), at (x - r), at (x + r + 2));
         }
     }
 
