@@ -76,8 +76,8 @@ namespace
                 kernelLength = gaussianKernelFromSigma (radius, kernel);
                 return;
             }
-            // sqrt(2 pi) in single precision, the rest in double. A width past twice the
-            // longest line gives every pass the whole-line mean, so larger widths are cut.
+            // sqrt(2 pi) in single precision, the rest in double. The limit only keeps an
+            // absurd radius inside an int; filter() cuts widths to the line.
             const double width = (double) std::sqrt (6.2831855f) * (radius * 3.0) * 0.25 + 0.5;
             boxWidth = (int) std::min (width, 1.0e6);
         }
@@ -90,6 +90,8 @@ namespace
                 convolveRow (kernel.data(), kernelLength, line, spare, count, 4);
                 return;
             }
+            // Past twice the line's length every window holds the whole line, so a wider
+            // box (of the same parity, which picks the passes) gives the same bytes.
             const int w = std::min (boxWidth, 2 * count + 2 + (boxWidth & 1));
             if ((w & 1) != 0)
             {

@@ -382,3 +382,25 @@ TEST (BoxBlur, BlendMaskInFixedPoint)
         EXPECT_EQ (pushed.data[i], v < 0 ? 0 : std::min (v >> 8, 255));
     }
 }
+
+TEST (BoxBlur, MapCopiesKeepPositions)
+{
+    Gray16Map small (3, 2), large (5, 4);
+    for (int i = 0; i < 6; ++i)
+        small.samples[i] = (uint16_t) (1000 + i);
+    for (int i = 0; i < 20; ++i)
+        large.samples[i] = 7;
+    large.copyFrom (small);
+    const uint16_t expected[20] = { 1000, 1001, 1002, 7, 7, 1003, 1004, 1005, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 };
+    EXPECT_TRUE (std::equal (expected, expected + 20, large.samples));
+
+    small.copyFrom (large);  // a larger source fills the smaller map from its top-left
+    EXPECT_EQ (small.samples[5], 1005);
+
+    const Gray16Map copy (large);
+    EXPECT_TRUE (std::equal (expected, expected + 20, copy.samples));
+    FloatMap floats (2, 2);
+    floats.samples[3] = 2.5f;
+    EXPECT_EQ (FloatMap (floats).samples[3], 2.5f);
+    EXPECT_EQ (FloatMap (0, 3).samples, nullptr);
+}
