@@ -106,6 +106,30 @@ namespace
         setRate (state, w, h);
     }
 
+    void BM_GaussianUnsharpMask (benchmark::State& state)
+    {
+        const int w = (int) state.range (0), h = (int) state.range (1);
+        auto image = makePhoto (w, h);
+        for (auto _ : state)
+        {
+            gaussianUnsharpMaskRgba (*image, *image, (double) state.range (2), 0.5);
+            benchmark::ClobberMemory();
+        }
+        setRate (state, w, h);
+    }
+
+    void BM_GaussianBlurMask (benchmark::State& state)
+    {
+        const int w = (int) state.range (0), h = (int) state.range (1);
+        SxImageAlphaByte mask (*makePhoto (w, h));
+        for (auto _ : state)
+        {
+            gaussianBlurMask (mask, (double) state.range (2));
+            benchmark::ClobberMemory();
+        }
+        setRate (state, w, h);
+    }
+
     void sizes (benchmark::internal::Benchmark* b)
     {
         b->Args ({ 1100, 825 })->Args ({ 6000, 4000 })->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -125,5 +149,10 @@ BENCHMARK (BM_UnsharpMaskScene)->Apply (sizes);
 BENCHMARK_TEMPLATE (BM_ColourBlur, boxBlurRgba)->Name ("BM_BoxBlurRgba")->Apply (sizesAndRadii);
 BENCHMARK_TEMPLATE (BM_ColourBlur, stackBlurRgba)->Name ("BM_StackBlurRgba")->Apply (sizesAndRadii);
 BENCHMARK (BM_BoxBlurMask)->Apply (sizesAndRadii);
+
+// The library's Gaussian forms: a kernel below radius 10, triple box passes above.
+BENCHMARK (BM_GaussianUnsharpMask)->Args ({ 1100, 825, 5 })->Args ({ 1100, 825, 50 })->Args ({ 6000, 4000, 50 })
+    ->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_GaussianBlurMask)->Args ({ 1100, 825, 5 })->Unit (benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

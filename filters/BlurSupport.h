@@ -6,7 +6,9 @@
 #include "foundation/PixelImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 /** Small shared pieces of the blur and sharpening operations. Internal to the filters. */
 namespace blursupport
@@ -121,5 +123,35 @@ namespace blursupport
         area.bottom = height - 1;
         blurengine::RunningSums<4, uint8_t> sums (source.getPixels(), (size_t) source.getLineStride(), area, { r, r }, use);
         sums.run (writer);
+    }
+
+    /** Runs filter (line, count) on every column of a width x height image of
+        bytesPerPixel-byte pixels, stride bytes a row; the filter works on the line in
+        place. Sixteen columns at a time are copied into contiguous lines and back, so
+        the image is read and written in row segments rather than a byte per row. */
+    template <typename Filter>
+    void filterColumns (uint8_t* pixels, size_t stride, int width, int height, int bytesPerPixel, Filter filter)
+    {
+        const int block = 16;
+        const size_t p = (size_t) bytesPerPixel, lineBytes = (size_t) height * p;
+        std::vector<uint8_t> lines ((size_t) block * lineBytes);
+        for (int first = 0; first < width; first += block)
+        {
+            const int n = std::min (block, width - first);
+            for (int y = 0; y < height; ++y)
+            {
+                const uint8_t* row = pixels + (size_t) y * stride + (size_t) first * p;
+                for (int k = 0; k < n; ++k)
+                    std::memcpy (lines.data() + (size_t) k * lineBytes + (size_t) y * p, row + (size_t) k * p, p);
+            }
+            for (int k = 0; k < n; ++k)
+                filter (lines.data() + (size_t) k * lineBytes, height);
+            for (int y = 0; y < height; ++y)
+            {
+                uint8_t* row = pixels + (size_t) y * stride + (size_t) first * p;
+                for (int k = 0; k < n; ++k)
+                    std::memcpy (row + (size_t) k * p, lines.data() + (size_t) k * lineBytes + (size_t) y * p, p);
+            }
+        }
     }
 }

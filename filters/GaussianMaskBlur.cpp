@@ -1,4 +1,5 @@
 #include "Blur.h"
+#include "BlurSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,15 +40,15 @@ std::vector<int> buildGaussianKernelInt (double sigma, int& halfLength)
 
 namespace
 {
-    /** Blurs one line of n bytes read and written every stride bytes. partial[k] is the
+    /** Blurs one line of n contiguous bytes in place. partial[k] is the
         sum of the weights of the offsets -L .. -L + k - 1, so any span of offsets costs
         one subtraction, and a run of equal values one multiplication. */
-    void blurLine (uint8_t* line, size_t stride, int n, int L, const std::vector<int64_t>& partial,
+    void blurLine (uint8_t* line, int n, int L, const std::vector<int64_t>& partial,
                    std::vector<RunLengthPair>& runs, std::vector<uint8_t>& results)
     {
-        runLengthEncode (line, runs.data(), (int) stride, n);
+        runLengthEncode (line, runs.data(), 1, n);
         const int64_t total = partial[(size_t) (2 * L)];
-        const int64_t first = line[0], last = line[(size_t) (n - 1) * stride];
+        const int64_t first = line[0], last = line[n - 1];
         auto weightOf = [&] (int64_t from, int64_t to) { return partial[(size_t) to] - partial[(size_t) from]; };
 
         for (int p = 0; p < n; ++p)
@@ -66,8 +67,7 @@ namespace
                 sum += last * weightOf (beyond, 2 * L);
             results[(size_t) p] = (uint8_t) (sum / total);
         }
-        for (int p = 0; p < n; ++p)
-            line[(size_t) p * stride] = results[(size_t) p];
+        std::copy_n (results.begin(), n, line);
     }
 }
 
@@ -92,8 +92,10 @@ void gaussianBlurMask (SxImageAlphaByte& mask, double radius)
     std::vector<uint8_t> results ((size_t) longest);
     const size_t stride = (size_t) mask.width;
 
-    for (int x = 0; x < mask.width; ++x)
-        blurLine (mask.data + x, stride, mask.height, L, partial, runs, results);
+    blursupport::filterColumns (mask.data, stride, mask.width, mask.height, 1, [&] (uint8_t* column, int count)
+    {
+        blurLine (column, count, L, partial, runs, results);
+    });
     for (int y = 0; y < mask.height; ++y)
-        blurLine (mask.data + (size_t) y * stride, 1, mask.width, L, partial, runs, results);
+        blurLine (mask.data + (size_t) y * stride, mask.width, L, partial, runs, results);
 }

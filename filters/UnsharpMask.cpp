@@ -170,16 +170,11 @@ void gaussianUnsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBy
         std::copy_n (spare.data(), (size_t) w * 4, destination.getRowPointer (y));
     }
 
-    const size_t stride = (size_t) destination.getLineStride();
-    for (int x = 0; x < w; ++x)
+    filterColumns (destination.getPixels(), (size_t) destination.getLineStride(), w, h, 4, [&] (uint8_t* column, int count)
     {
-        uint8_t* column = destination.getPixels() + (size_t) x * 4;
-        for (int y = 0; y < h; ++y)
-            std::copy_n (column + (size_t) y * stride, 4, line.data() + (size_t) y * 4);
-        blur.filter (line.data(), spare.data(), h);
-        for (int y = 0; y < h; ++y)
-            std::copy_n (spare.data() + (size_t) y * 4, 4, column + (size_t) y * stride);
-    }
+        blur.filter (column, spare.data(), count);
+        std::copy_n (spare.data(), (size_t) count * 4, column);
+    });
 
     sharpenRows (s, destination, SharpenTable (amount), 4, rgbaRow);
 }
