@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using blendfixtures::packed;
@@ -142,4 +144,41 @@ TEST (BlendWorkedValues, ValuesTheRulesGive)
 
     for (const auto& c : cases)
         EXPECT_EQ (c.run(), c.expected) << c.name;
+}
+
+TEST (BlendWorkedValues, SharedTablesServeTwoThreadsAtOnce)
+{
+    // Two threads alternate brightness and contrast settings of the single-pixel rule and
+    // take the colour-burn table on first use together; each must see its own values.
+    struct Setting { float brightness, contrast; };
+    const Setting settings[2][2] = { { { 0.2f, 0.3f }, { -0.4f, -0.5f } }, { { 0.6f, -0.2f }, { -0.1f, 0.7f } } };
+    auto expectedFor = [] (const Setting& s, int v)
+    {
+        uint8_t p[4] = { 255, (uint8_t) v, (uint8_t) (255 - v), (uint8_t) (v / 2) };
+        SxImageRgbaBytes image (1, 1);
+        image.setPixelBytes (p, 0, 0);
+        brightnessContrastRgba (image, image, s.brightness, s.contrast);
+        return loadPixel (image.getPixels());
+    };
+
+    const uint8_t* tables[2] = {};
+    int mismatches[2] = {};
+    auto work = [&] (int t)
+    {
+        tables[t] = getColorBurnTable();
+        for (int round = 0; round < 200; ++round)
+            for (int v = 0; v < 256; v += 5)
+            {
+                const Setting& s = settings[t][round & 1];
+                uint8_t p[4] = { 255, (uint8_t) v, (uint8_t) (255 - v), (uint8_t) (v / 2) };
+                brightnessContrastPixel (p, s.brightness, s.contrast);
+                mismatches[t] += loadPixel (p) != expectedFor (s, v) ? 1 : 0;
+            }
+    };
+    std::thread first (work, 0), second (work, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ (mismatches[0], 0);
+    EXPECT_EQ (mismatches[1], 0);
+    EXPECT_EQ (tables[0], tables[1]);
 }
