@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/PixelImage.h"
+#include "foundation/PixelOps.h"
 
 #include <cstdint>
 
@@ -87,15 +88,14 @@ namespace blendrules
     constexpr uint32_t kOpaqueBlack = 0x000000FFu;
     constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-    /** The per-byte mix of two pixels: each of the four bytes becomes
-        int(v * t + p * (1 - t)) limited to 0..255, in single precision. */
+    /** lerpPixel on pixel words: each of the four bytes becomes int(v * t + p * (1 - t))
+        limited to 0..255, in single precision. */
     inline uint32_t mixPixelWord (uint32_t p, uint32_t v, float t) noexcept
     {
-        const float k = 1.0f - t;
-        uint32_t out = 0;
-        for (int c = 0; c < 4; ++c)
-            out |= (uint32_t) truncClamp255 ((float) channelOf (v, c) * t + (float) channelOf (p, c) * k) << (8 * c);
-        return out;
+        uint8_t bytes[4];
+        storePixel (bytes, p);
+        lerpPixel (bytes, v, t);
+        return loadPixel (bytes);
     }
 
     /** The pixel at (x, y), or 0 (transparent black) outside the image. */
