@@ -136,3 +136,46 @@ TEST (CodecBadInput, DamagedPngs)
         { "taller than its data", withHeader (64, 4096), false },
     });
 }
+
+TEST (CodecBadInput, RandomlyDamagedFilesFailCleanly)
+{
+    // Deterministic damage to small files of every format the program writes: a few bytes
+    // changed, sometimes the end cut. Whatever the decoders make of it, they must stay
+    // inside the data (checked by AddressSanitizer) and give either an image or nothing.
+    JpegSpec jpegSpec;
+    jpegSpec.width = 40;
+    jpegSpec.height = 24;
+    jpegSpec.markers = photoMarkers();
+    PngSpec pngSpec;
+    pngSpec.width = 20;
+    pngSpec.height = 12;
+    pngSpec.colourType = PNG_COLOR_TYPE_PALETTE;
+    pngSpec.paletteTransparency = true;
+    juce::MemoryOutputStream kra;
+    kra.write ("KRA", 3);
+    for (int v : { 7, 5, 1 })
+        kra.writeInt (v);
+    for (int i = 0; i < 7 * 4 * 5; ++i)
+        kra.writeByte ((char) i);
+
+    juce::Random random (20261216);
+    for (const auto& original : { makeJpeg (jpegSpec), makePng (pngSpec), toBytes (kra.getMemoryBlock()) })
+    {
+        for (int round = 0; round < 300; ++round)
+        {
+            auto bytes = original;
+            for (int changes = 1 + random.nextInt (4); --changes >= 0;)
+                bytes[(size_t) random.nextInt ((int) bytes.size())] = (uint8_t) random.nextInt (256);
+            if (random.nextInt (4) == 0)
+                bytes.resize ((size_t) random.nextInt ((int) bytes.size()));
+
+            std::unique_ptr<uint8_t[]> exact (new uint8_t[std::max<size_t> (bytes.size(), 1)]);
+            std::copy (bytes.begin(), bytes.end(), exact.get());
+            const DecodedImage decoded = loadImageFrom (exact.get(), bytes.size());
+            if (decoded.isValid())
+            {
+                EXPECT_GT (decoded.image.getWidth(), 0);
+            }
+        }
+    }
+}
