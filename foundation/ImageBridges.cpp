@@ -57,6 +57,9 @@ namespace
 
     PixelRange clipForCopy (FloatRect rect, const SxImageRgbaBytes& image, const juce::Image& other)
     {
+        if (! (std::isfinite (rect.left) && std::isfinite (rect.top) && std::isfinite (rect.right) && std::isfinite (rect.bottom)))
+            return { 0, 0, -1, -1 };
+
         clipRectTo (rect, { 0.0f, 0.0f, (float) (image.getWidth() - 1), (float) (image.getHeight() - 1) });
 
         // The rows run from int (top) while y <= bottom: the last row is the largest
