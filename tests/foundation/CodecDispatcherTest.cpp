@@ -116,11 +116,6 @@ TEST (CodecDispatcher, RecognisesEveryFormatByContent)
 
 TEST (CodecDispatcher, DecodesGifThroughTheFramework)
 {
-#if defined (__SANITIZE_ADDRESS__)
-    // The framework's GIF reader indexes two bytes before its own buffer on its first code
-    // (juce_GIFLoader.cpp, getCode), which the bounds sanitizer stops.
-    GTEST_SKIP() << "the framework's GIF reader is not clean under UBSan";
-#endif
     const auto gif = gifData();
     const DecodedImage decoded = loadImageFrom (gif.getData(), gif.getSize());
     ASSERT_TRUE (decoded.isValid());
