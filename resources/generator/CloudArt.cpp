@@ -22,39 +22,40 @@ namespace
         int octaves;
         float persistence;
         float cover;         // 0..1, how much of the sky the clouds fill
-        float contrast;
+        float spread;        // mean distance from the mean, in grey levels
         float topWeight;     // > 0 darkens/brightens towards the top (storm banks)
         int rainStreaks;     // number of streaks
         float rainAngle;     // degrees from vertical, positive leans right
         float rainLength;    // pixels
         float rainStrength;  // 0..1
         float blur;          // final blur radius in pixels
-        bool turbulent;      // billowing (turbulence) instead of smooth noise
+        bool billows;        // separate clouds with soft edges instead of an even haze
     };
 
     CloudStyle styleFor (const juce::String& name)
     {
-        //                     seed size  sx   oct pers cover contr top  rain ang  len  str  blur turb
-        if (name == "01-mist 2")       return { 11, 420, 3.0f, 5, 0.55f, 0.55f, 0.8f, 0.0f,    0,   0,   0, 0,    6, false };
-        if (name == "01-mist")         return { 12, 300, 4.0f, 5, 0.50f, 0.50f, 0.9f, 0.2f,    0,   0,   0, 0,    8, false };
-        if (name == "01-rain-clouds")  return { 13, 260, 1.6f, 6, 0.55f, 0.60f, 1.3f, 0.6f, 2600,   6,  90, 0.55f, 1, true };
-        if (name == "02-gloom-b")      return { 14, 500, 1.5f, 4, 0.45f, 0.50f, 0.6f, 0.3f,    0,   0,   0, 0,   14, false };
-        if (name == "02-rain-down")    return { 15, 380, 1.2f, 4, 0.50f, 0.45f, 0.5f, 0.0f, 5200,   0, 120, 0.9f,  1, false };
-        if (name == "03-clouds 2")     return { 16, 340, 1.8f, 6, 0.55f, 0.55f, 1.5f, 0.0f,    0,   0,   0, 0,    1, true };
-        if (name == "03-clouds-b")     return { 17, 280, 1.4f, 6, 0.55f, 0.45f, 1.6f, 0.0f,    0,   0,   0, 0,    1, true };
-        if (name == "03-clouds")       return { 18, 400, 2.0f, 6, 0.60f, 0.60f, 1.4f, 0.2f,    0,   0,   0, 0,    1, true };
-        if (name == "04-angled-left")  return { 19, 400, 1.0f, 3, 0.50f, 0.40f, 0.4f, 0.0f, 4200, -24, 140, 0.9f,  1, false };
-        if (name == "04-angled-right") return { 20, 400, 1.0f, 3, 0.50f, 0.40f, 0.4f, 0.0f, 4200,  24, 140, 0.9f,  1, false };
-        if (name == "05-rain-storm")   return { 21, 300, 1.5f, 6, 0.60f, 0.65f, 1.6f, 0.8f, 3800,  10, 110, 0.7f,  1, true };
-        if (name == "06-storm-clouds") return { 22, 320, 1.7f, 7, 0.62f, 0.70f, 1.9f, 0.9f,    0,   0,   0, 0,    1, true };
-        if (name == "07-storm-clouds") return { 23, 260, 1.3f, 7, 0.62f, 0.65f, 2.1f, 0.6f,    0,   0,   0, 0,    1, true };
-        if (name == "08-storm-rain")   return { 24, 300, 1.6f, 6, 0.60f, 0.70f, 1.7f, 0.9f, 4500,  -8, 120, 0.75f, 1, true };
-        if (name == "09-Mist")         return { 25, 360, 5.0f, 4, 0.45f, 0.55f, 0.7f, 0.0f,    0,   0,   0, 0,   10, false };
-        if (name == "Rain1")           return { 26, 500, 1.0f, 3, 0.50f, 0.40f, 0.3f, 0.0f, 3000,   4,  70, 1.0f,  0, false };
-        if (name == "Rain3")           return { 27, 500, 1.0f, 3, 0.50f, 0.40f, 0.3f, 0.0f, 6500,  -6,  50, 0.8f,  0, false };
-        if (name == "Rain5")           return { 28, 500, 1.0f, 3, 0.50f, 0.40f, 0.3f, 0.0f, 5000,  14, 180, 0.9f,  1, false };
-        if (name == "Rain6")           return { 29, 500, 1.0f, 3, 0.50f, 0.40f, 0.3f, 0.0f, 8000,   2,  90, 0.8f,  0, false };
-        return                                { 30, 500, 1.0f, 3, 0.50f, 0.40f, 0.3f, 0.0f, 4000,  -3, 240, 0.9f,  1, false };
+        // seed, feature size, stretch, octaves, persistence, cover, spread, top weight,
+        // streaks, angle, length, streak strength, blur, billows
+        if (name == "01-mist 2")       return { 11, 420, 3.0f, 5, 0.55f, 0.55f, 20.0f, 0.0f, 0, 0, 0, 0, 6, false };
+        if (name == "01-mist")         return { 12, 300, 4.0f, 5, 0.50f, 0.50f, 24.0f, 0.2f, 0, 0, 0, 0, 8, false };
+        if (name == "01-rain-clouds")  return { 13, 260, 1.6f, 6, 0.55f, 0.60f, 38.0f, 0.6f, 2600, 6, 90, 0.55f, 3, true };
+        if (name == "02-gloom-b")      return { 14, 500, 1.5f, 4, 0.45f, 0.50f, 26.0f, 0.3f, 0, 0, 0, 0, 14, false };
+        if (name == "02-rain-down")    return { 15, 380, 1.2f, 4, 0.50f, 0.45f, 30.0f, 0.0f, 5200, 0, 120, 0.9f, 1, false };
+        if (name == "03-clouds 2")     return { 16, 340, 1.8f, 6, 0.55f, 0.55f, 40.0f, 0.0f, 0, 0, 0, 0, 3, true };
+        if (name == "03-clouds-b")     return { 17, 280, 1.4f, 6, 0.55f, 0.45f, 42.0f, 0.0f, 0, 0, 0, 0, 3, true };
+        if (name == "03-clouds")       return { 18, 400, 2.0f, 6, 0.60f, 0.60f, 40.0f, 0.2f, 0, 0, 0, 0, 3, true };
+        if (name == "04-angled-left")  return { 19, 400, 1.0f, 3, 0.50f, 0.40f, 30.0f, 0.0f, 4200, -24, 140, 0.9f, 1, false };
+        if (name == "04-angled-right") return { 20, 400, 1.0f, 3, 0.50f, 0.40f, 30.0f, 0.0f, 4200, 24, 140, 0.9f, 1, false };
+        if (name == "05-rain-storm")   return { 21, 300, 1.5f, 6, 0.60f, 0.65f, 42.0f, 0.8f, 3800, 10, 110, 0.7f, 3, true };
+        if (name == "06-storm-clouds") return { 22, 320, 1.7f, 7, 0.62f, 0.70f, 46.0f, 0.9f, 0, 0, 0, 0, 3, true };
+        if (name == "07-storm-clouds") return { 23, 260, 1.3f, 7, 0.62f, 0.65f, 46.0f, 0.6f, 0, 0, 0, 0, 3, true };
+        if (name == "08-storm-rain")   return { 24, 300, 1.6f, 6, 0.60f, 0.70f, 44.0f, 0.9f, 4500, -8, 120, 0.75f, 3, true };
+        if (name == "09-Mist")         return { 25, 360, 2.6f, 5, 0.45f, 0.55f, 22.0f, 0.0f, 0, 0, 0, 0, 10, false };
+        if (name == "Rain1")           return { 26, 500, 1.0f, 3, 0.50f, 0.40f, 32.0f, 0.0f, 3000, 4, 70, 1.0f, 0, false };
+        if (name == "Rain3")           return { 27, 500, 1.0f, 3, 0.50f, 0.40f, 32.0f, 0.0f, 6500, -6, 50, 0.8f, 0, false };
+        if (name == "Rain5")           return { 28, 500, 1.0f, 3, 0.50f, 0.40f, 32.0f, 0.0f, 5000, 14, 180, 0.9f, 1, false };
+        if (name == "Rain6")           return { 29, 500, 1.0f, 3, 0.50f, 0.40f, 32.0f, 0.0f, 8000, 2, 90, 0.8f, 0, false };
+        return                                { 30, 500, 1.0f, 3, 0.50f, 0.40f, 32.0f, 0.0f, 4000, -3, 240, 0.9f, 1, false };
     }
 
     /** Three box passes along rows and columns approximate a Gaussian of the radius. */
@@ -83,13 +84,22 @@ namespace
         }
     }
 
+    float smoothStep (float e0, float e1, float x)
+    {
+        const float t = std::clamp ((x - e0) / (e1 - e0), 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+
     Field cloudField (const CloudStyle& s, int w, int h)
     {
-        ValueNoise noise (s.seed * 97);
+        ValueNoise noise (s.seed * 97), detail (s.seed * 97 + 31);
         noise.setOctaves (s.octaves);
         noise.setPersistence (s.persistence);
+        detail.setOctaves (3);
         Field f ((size_t) w * (size_t) h);
         const float sx = 1.0f / (s.featureSize * s.stretchX), sy = 1.0f / s.featureSize;
+        // Fractal noise gathers around 0.5; the cover moves the edge of the clouds across it.
+        const float edge = 0.6f - 0.2f * s.cover;
         for (int y = 0; y < h; ++y)
         {
             float* row = f.data() + (size_t) y * (size_t) w;
@@ -97,11 +107,14 @@ namespace
             for (int x = 0; x < w; ++x)
             {
                 const float fx = (float) x * sx + 3.1f, fy = (float) y * sy + 7.3f;
-                float v = s.turbulent ? 1.0f - noise.evaluateTurbulence (fx, fy) : noise.evaluate (fx, fy);
-                // Cover: a soft threshold, so that clouds have edges and gaps of open sky.
-                v = (v - (1.0f - s.cover)) * s.contrast + 0.5f;
-                v -= s.topWeight * (0.5f - vertical) * 0.6f;
-                row[x] = v;
+                float v = noise.evaluate (fx, fy);
+                if (s.billows)
+                {
+                    const float density = smoothStep (edge - 0.12f, edge + 0.12f, v);
+                    v = density * (0.65f + 0.35f * detail.evaluate (fx * 4.0f, fy * 4.0f)) + 0.15f * v;
+                }
+                // Heavy skies are darker at the top, where the cloud bank is thickest.
+                row[x] = v - s.topWeight * (0.5f - vertical) * 0.35f;
             }
         }
         return f;
@@ -136,7 +149,7 @@ namespace
     }
 
     /** Levels the field to bytes with the given mean; the spread keeps the field's shape. */
-    std::vector<uint8_t> toBytes (const Field& f, float mean)
+    std::vector<uint8_t> toBytes (const Field& f, float mean, float targetSpread)
     {
         double sum = 0;
         for (float v : f) sum += v;
@@ -144,7 +157,7 @@ namespace
         double spread = 0;
         for (float v : f) spread += std::abs (v - average);
         spread /= (double) f.size();
-        const float gain = spread > 1e-6 ? (float) (48.0 / spread) : 1.0f;
+        const float gain = spread > 1e-6 ? (float) (targetSpread / spread) : 1.0f;
 
         std::vector<uint8_t> out (f.size());
         // Clipping moves the mean, so the offset is corrected a few times.
@@ -174,7 +187,7 @@ GreyImage drawCloud (const juce::String& name)
     if (style.rainStreaks > 0)
         addRain (f, style, image.width, image.height);
     blurField (f, image.width, image.height, (int) style.blur);
-    image.pixels = toBytes (f, 127.0f);
+    image.pixels = toBytes (f, 127.0f, style.spread);
     return image;
 }
 }

@@ -908,8 +908,9 @@ void mummy (juce::Graphics& g, Area a)
 void skeleton (juce::Graphics& g, Area a)
 {
     g.setColour (kBone);
-    const float w = unit (a) * 0.04f;
-    skull (g, sub (a, 0.4f, 0.0f, 0.2f, 0.16f), kBone);
+    const float w = a.getWidth() * 0.06f;
+    skull (g, sub (a, 0.36f, 0.0f, 0.28f, 0.17f), kBone);
+    g.setColour (kBone);
     line (g, a, 0.5f, 0.16f, 0.5f, 0.55f, w);
     for (int i = 0; i < 5; ++i)
     {
@@ -1180,21 +1181,45 @@ void victorianFigure (juce::Graphics& g, Area a, bool man)
     Path p;
     if (man)
     {
-        p = polygon (a, { { 0.36f, 0.24f }, { 0.64f, 0.24f }, { 0.68f, 0.6f }, { 0.62f, 1.0f }, { 0.52f, 1.0f }, { 0.5f, 0.65f }, { 0.48f, 1.0f }, { 0.38f, 1.0f }, { 0.32f, 0.6f } });
-        p.addRectangle (sub (a, 0.4f, 0.0f, 0.2f, 0.12f));
-        p.addRectangle (sub (a, 0.34f, 0.11f, 0.32f, 0.02f));
+        // Top hat, frock coat with tails, trousers and a cane.
+        p.addRectangle (sub (a, 0.4f, 0.0f, 0.2f, 0.11f));
+        p.addRoundedRectangle (sub (a, 0.33f, 0.1f, 0.34f, 0.025f), 4.0f);
+        p.addEllipse (sub (a, 0.42f, 0.11f, 0.16f, 0.11f));
+        p.addPath (smoothShape (a, { { 0.5f, 0.2f }, { 0.68f, 0.24f }, { 0.7f, 0.45f }, { 0.74f, 0.66f }, { 0.62f, 0.62f },
+                                     { 0.38f, 0.62f }, { 0.26f, 0.66f }, { 0.3f, 0.45f }, { 0.32f, 0.24f } }));
+        p.addPath (polygon (a, { { 0.38f, 0.58f }, { 0.49f, 0.58f }, { 0.47f, 0.98f }, { 0.39f, 0.98f } }));
+        p.addPath (polygon (a, { { 0.51f, 0.58f }, { 0.62f, 0.58f }, { 0.61f, 0.98f }, { 0.53f, 0.98f } }));
+        p.addPath (polygon (a, { { 0.68f, 0.26f }, { 0.78f, 0.5f }, { 0.74f, 0.52f }, { 0.64f, 0.32f } }));
+        p.addPath (polygon (a, { { 0.32f, 0.26f }, { 0.24f, 0.52f }, { 0.28f, 0.53f }, { 0.36f, 0.32f } }));
     }
     else
     {
-        p = smoothShape (a, { { 0.5f, 0.2f }, { 0.62f, 0.26f }, { 0.6f, 0.45f }, { 0.85f, 1.0f }, { 0.15f, 1.0f }, { 0.4f, 0.45f }, { 0.38f, 0.26f } });
-        p.addEllipse (sub (a, 0.36f, 0.03f, 0.28f, 0.12f));
+        // Hair in a bun, puffed sleeves, narrow waist and a long bell skirt.
+        p.addEllipse (sub (a, 0.43f, 0.0f, 0.14f, 0.07f));
+        p.addEllipse (sub (a, 0.4f, 0.05f, 0.2f, 0.13f));
+        p.addPath (smoothShape (a, { { 0.5f, 0.18f }, { 0.62f, 0.22f }, { 0.58f, 0.38f }, { 0.55f, 0.42f }, { 0.45f, 0.42f }, { 0.42f, 0.38f }, { 0.38f, 0.22f } }));
+        p.addEllipse (sub (a, 0.3f, 0.19f, 0.16f, 0.11f));
+        p.addEllipse (sub (a, 0.54f, 0.19f, 0.16f, 0.11f));
+        p.addPath (polygon (a, { { 0.33f, 0.27f }, { 0.28f, 0.5f }, { 0.33f, 0.51f }, { 0.4f, 0.3f } }));
+        p.addPath (polygon (a, { { 0.67f, 0.27f }, { 0.72f, 0.5f }, { 0.67f, 0.51f }, { 0.6f, 0.3f } }));
+        Path skirt;
+        skirt.startNewSubPath (at (a, 0.44f, 0.4f));
+        skirt.lineTo (at (a, 0.56f, 0.4f));
+        skirt.cubicTo (at (a, 0.66f, 0.6f), at (a, 0.86f, 0.85f), at (a, 0.9f, 1.0f));
+        for (int i = 0; i < 6; ++i)
+            skirt.quadraticTo (at (a, 0.83f - i * 0.133f, i % 2 == 0 ? 0.93f : 1.0f), at (a, 0.76f - i * 0.133f, i % 2 == 0 ? 0.98f : 0.95f));
+        skirt.cubicTo (at (a, 0.14f, 0.85f), at (a, 0.34f, 0.6f), at (a, 0.44f, 0.4f));
+        skirt.closeSubPath();
+        p.addPath (skirt);
     }
-    p.addEllipse (sub (a, 0.42f, 0.1f, 0.16f, 0.14f));
-    glow (g, p, Colour (0xffa8d0ff), unit (a) * 0.04f);
-    g.setGradientFill (vertical (Colour (0xddeef6ff), Colour (0x30c8dcff), a));
+    glow (g, p, Colour (0xffa8d0ff), unit (a) * 0.05f);
+    g.setGradientFill (vertical (Colour (0xeef0f8ff), Colour (0x40b8d0ff), a));
     g.fillPath (p);
-    g.setColour (Colour (0x80203048));
-    g.fillEllipse (sub (a, 0.45f, 0.15f, 0.03f, 0.02f));
-    g.fillEllipse (sub (a, 0.52f, 0.15f, 0.03f, 0.02f));
+    g.setColour (Colour (0x60f8fcff));
+    g.strokePath (p, juce::PathStrokeType (unit (a) * 0.006f));
+    g.setColour (Colour (0x90203048));
+    const float eyeY = man ? 0.155f : 0.1f;
+    g.fillEllipse (sub (a, 0.455f, eyeY, 0.03f, 0.015f));
+    g.fillEllipse (sub (a, 0.515f, eyeY, 0.03f, 0.015f));
 }
 }

@@ -1,7 +1,8 @@
 // The asset generator: draws every embedded file of the program and writes them with an
 // assembler file that embeds them (.incbin) as the tables of three parallel arrays.
 //
-//   quill_asset_generator --names FOLDER --out FOLDER [--contact-sheet FILE.png] [--threads N]
+//   quill_asset_generator --names FOLDER --out FOLDER [--contact-sheet FILE.png]
+//                         [--interface-sheet FILE.png] [--threads N]
 //
 // --names holds the committed name lists (one name a line, in table order).
 #include "AssetArt.h"
@@ -180,7 +181,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    juce::File namesFolder, outFolder, contactSheet;
+    juce::File namesFolder, outFolder, contactSheet, interfaceSheet;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String option (argv[i]), value (argv[i + 1]);
@@ -188,11 +189,13 @@ int main (int argc, char** argv)
         if (option == "--names")              namesFolder = file;
         else if (option == "--out")           outFolder = file;
         else if (option == "--contact-sheet") contactSheet = file;
+        else if (option == "--interface-sheet") interfaceSheet = file;
         else if (option == "--threads")       gThreadCount = value.getIntValue();
     }
-    if (namesFolder == juce::File() || (outFolder == juce::File() && contactSheet == juce::File()))
+    if (namesFolder == juce::File() || (outFolder == juce::File() && contactSheet == juce::File() && interfaceSheet == juce::File()))
     {
-        std::fprintf (stderr, "usage: quill_asset_generator --names FOLDER [--out FOLDER] [--contact-sheet FILE.png] [--threads N]\n");
+        std::fprintf (stderr, "usage: quill_asset_generator --names FOLDER [--out FOLDER] [--contact-sheet FILE.png]"
+                              " [--interface-sheet FILE.png] [--threads N]\n");
         return 2;
     }
     if (gThreadCount <= 0)
@@ -213,6 +216,22 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "quill_asset_generator: incomplete name lists in %s\n", namesFolder.getFullPathName().toRawUTF8());
         return 1;
+    }
+
+    if (interfaceSheet != juce::File())
+    {
+        // The interface art is reviewed on a sheet of its own, on a checkerboard-free dark ground.
+        std::vector<std::pair<juce::String, juce::Image>> items ((size_t) (uiNames.size() + interfaceNames.size()));
+        parallelFor ((int) items.size(), [&] (int i)
+        {
+            bool asJpeg = false;
+            const bool ui = i < uiNames.size();
+            const juce::String name = ui ? uiNames[i] : interfaceNames[i - uiNames.size()];
+            items[(size_t) i] = { name, ui ? drawFunItemUiImage (name) : drawInterfaceImage (name, asJpeg) };
+        });
+        writeContactSheet (interfaceSheet, items);
+        if (outFolder == juce::File() && contactSheet == juce::File())
+            return 0;
     }
 
     OutTable objects { "gObjectImages", std::vector<OutFile> ((size_t) objectNames.size()) };

@@ -2,6 +2,8 @@
 // segment and slider pieces, panels and shadows, all at twice their display size.
 #include "AssetArt.h"
 
+#include <map>
+
 namespace assetgen
 {
 namespace
@@ -16,14 +18,17 @@ namespace
     State stateOf (const juce::String& n)
     {
         if (has (n, "disabled")) return State::disabled;
+        if (has (n, "inactive")) return State::normal;
         if (has (n, "active") || has (n, "selected") || has (n, "pressed") || n.endsWith ("2")) return State::active;
         if (has (n, "down") || has (n, "over")) return State::down;
         if (has (n, "hover")) return State::hover;
         return State::normal;
     }
 
-    juce::Colour faceFor (State s)
+    juce::Colour faceFor (State s, const juce::String& n)
     {
+        if (has (n, "blu") || has (n, "Cyan"))
+            return s == State::down || s == State::active ? juce::Colour (0xff1f5fa8) : juce::Colour (0xff3a86d8);
         switch (s)
         {
             case State::down:     return kDown;
@@ -51,7 +56,10 @@ namespace
             { "selection", "\xe2\xac\x9a" }, { "to-front", "\xe2\xa7\x89" }, { "to-back", "\xe2\xa7\x88" }, { "random", "\xe2\x9a\x84" },
             { "orig", "\xe2\x97\x90" }, { "home", "\xe2\x8c\x82" }, { "rotate", "\xe2\x86\xbb" }, { "move", "\xe2\x9c\xa5" },
             { "pan", "\xe2\x9c\x8b" }, { "unlock", "\xe2\x97\x8b" }, { "lock", "\xe2\x97\x8f" }, { "show", "\xe2\x97\x89" },
-            { "hide", "\xe2\x97\x8c" }, { "photo", "\xe2\x96\xa3" }, { "image", "\xe2\x96\xa3" }, { "print", "\xe2\x8e\x99" },
+            { "hide", "\xe2\x97\x8c" }, { "photo", "\xe2\x96\xa3" }, { "image", "\xe2\x96\xa3" }, { "print", "\xe2\x96\xa4" },
+            { "share_fb", "f" }, { "share_tweet", "t" }, { "share_tmblr", "t" }, { "share_flkr", "\xe2\x97\x8f\xe2\x97\x8f" },
+            { "share_instagram", "\xe2\x97\x8e" }, { "share_mms", "\xe2\x9c\x89" }, { "share_contact", "\xe2\x98\xba" },
+            { "share_newsletter", "\xe2\x96\xa4" }, { "share_korv", "\xe2\x8c\x82" }, { "share_unknown", "?" },
             { "mail", "\xe2\x9c\x89" }, { "settings", "\xe2\x9a\x99" }, { "duplicate", "\xe2\xa7\x89" }, { "clone", "\xe2\xa7\x89" },
             { "ellipse", "\xe2\x97\xaf" }, { "lasso", "\xe2\x9e\xb0" }, { "flip-h", "\xe2\x87\x86" }, { "flip-v", "\xe2\x87\x85" },
             { "border", "\xe2\x96\xa2" }, { "vignette", "\xe2\x97\x8e" }, { "texture", "\xe2\x96\xa6" }, { "color", "\xe2\x97\x95" },
@@ -67,13 +75,55 @@ namespace
         return {};
     }
 
+    /** Pixel sizes the interface code relies on (its layouts use half of them). */
+    const std::map<juce::String, juce::Point<int>>& knownSizes()
+    {
+        static const std::map<juce::String, juce::Point<int>> sizes = []
+        {
+            std::map<juce::String, juce::Point<int>> m;
+            auto set = [&m] (std::initializer_list<const char*> names, int w, int h) { for (auto* n : names) m[n] = { w, h }; };
+            set ({ "box_big_drag_here" }, 116, 116);
+            set ({ "butn_close", "butn_clone", "butn_lock", "butn_unlock", "butn_edit", "butn_reset" }, 46, 46);
+            set ({ "butn_tool", "butn_tool-down", "tool_pan-clear", "tool_pan-hover", "tool_pan-down" }, 102, 60);
+            set ({ "Notify_Number_Circle" }, 26, 26);
+            set ({ "buttonArrowR", "buttonArrowR-down", "buttonArrowR-hover" }, 24, 28);
+            set ({ "check_box_square_active", "check_box_square_inactive", "check_box_circle_active", "check_box_circle_inactive" }, 32, 32);
+            set ({ "ui_slider-thumb" }, 46, 46);
+            set ({ "ui_slider_thumb_phone" }, 38, 38);
+            set ({ "activity-window", "activity-window2" }, 472, 338);
+            set ({ "butn_blu-dialog-r", "butn_blu-dialog-r-down", "butn_blk-dialog-r", "butn_blk-dialog-r-down",
+                   "butn_iphone-dialog", "butn_iphone-dialog-down" }, 194, 62);
+            set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);
+            set ({ "breaker-bar_share" }, 294, 2);
+            set ({ "ShareTableButton_Down", "ShareTableButton_Normal" }, 516, 72);
+            set ({ "shadow-preset" }, 220, 220);
+            set ({ "ImageListBorder" }, 108, 108);
+            set ({ "Thumbnail_Number-Circle" }, 60, 59);
+            set ({ "shadow-image-list" }, 110, 110);
+            set ({ "drag-image-here" }, 544, 544);
+            set ({ "bar_top-shadow" }, 82, 16);
+            set ({ "ui_rpanel-top-left", "ui_rpanel-top-right", "ui_bpanel-left", "ui_bpanel-right",
+                   "ui_rpanel-bottom-left", "ui_rpanel-bottom-right" }, 52, 54);
+            set ({ "ui_rpanel-top-center", "ui_bpanel-center", "ui_rpanel-bottom-center" }, 118, 54);
+            set ({ "ui_inset-rpanel-top", "ui_inset-rpanel-center", "ui_inset-rpanel-bottom" }, 446, 54);
+            set ({ "doc_shadow-up-L", "doc_shadow-up-R", "doc_shadow-low-L", "doc_shadow-low-R",
+                   "doc_shadow-cntr-T", "doc_shadow-cntr-B", "doc_shadow-cntr-L", "doc_shadow-cntr-R" }, 44, 44);
+            set ({ "Button_Cyan_Left", "Button_Cyan_Center", "Button_Cyan_Right", "Button_Cyan_Left_Active",
+                   "Button_Cyan_Center_Active", "Button_Cyan_Right_Active" }, 12, 54);
+            return m;
+        }();
+        return sizes;
+    }
+
     juce::Point<int> sizeFor (const juce::String& n)
     {
+        if (const auto known = knownSizes().find (n); known != knownSizes().end())
+            return known->second;
+        if (n.startsWith ("icon_Mtab_"))     return { 48, 48 };
         if (n.startsWith ("Tindlewick_Wizard_Page_1")) return has (n, "Phone") ? juce::Point<int> { 640, 1136 }
                                                          : (has (n, "iPad") ? juce::Point<int> { 1536, 1152 } : juce::Point<int> { 1600, 1000 });
         if (n == "BackgroundTile")           return { 256, 256 };
         if (n.startsWith ("activity-window")) return { 400, 200 };
-        if (n.startsWith ("icon_Mtab_"))     return { 96, 64 };
         if (n.startsWith ("icon_"))          return { 64, 64 };
         if (n.startsWith ("share_scrollview") || n.startsWith ("share_brushed") || n.startsWith ("share_TitleBar")) return { 256, 64 };
         if (n.startsWith ("share_"))         return { 120, 120 };
@@ -128,6 +178,20 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         }
         return image;
     }
+    if (n.startsWith ("Activity_Indicator"))
+    {
+        // A ring of twelve bars fading round the circle; the still frame shows them even.
+        const bool still = n.endsWith ("Still");
+        for (int i = 0; i < 12; ++i)
+        {
+            g.setColour (kGlyph.withAlpha (still ? 0.6f : 0.15f + 0.85f * (float) i / 11.0f));
+            const auto t = juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::twoPi / 12.0f, r.getCentreX(), r.getCentreY());
+            juce::Path bar;
+            bar.addRoundedRectangle (r.getCentreX() - r.getWidth() * 0.04f, r.getY() + r.getHeight() * 0.08f, r.getWidth() * 0.08f, r.getHeight() * 0.26f, r.getWidth() * 0.04f);
+            g.fillPath (bar, t);
+        }
+        return image;
+    }
     if (has (n, "shadow"))
     {
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.45f), r.getCentreX(), r.getCentreY(),
@@ -170,7 +234,8 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
     if (has (n, "bar") || has (n, "divider") || has (n, "breaker") || has (n, "gripper") || has (n, "swipe"))
     {
         g.setGradientFill (juce::ColourGradient (kHover, 0, 0, kDown, 0, r.getHeight(), false));
-        g.fillRect (r.reduced (0, r.getHeight() * (has (n, "divider") || has (n, "breaker") ? 0.42f : 0.0f)));
+        const bool thinLine = (has (n, "divider") || has (n, "breaker")) && r.getHeight() > 4.0f;
+        g.fillRect (r.reduced (0, r.getHeight() * (thinLine ? 0.42f : 0.0f)));
         return image;
     }
 
@@ -182,14 +247,14 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
                         || n.startsWith ("Ellipse") || n == "eyedropper_cursor" || n == "funStuffrotate";
     if (! isIcon || n.startsWith ("tool_main") || n.startsWith ("tool_button"))
     {
-        g.setGradientFill (juce::ColourGradient (faceFor (state).brighter (0.15f), 0, face.getY(), faceFor (state).darker (0.2f), 0, face.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (faceFor (state, n).brighter (0.15f), 0, face.getY(), faceFor (state, n).darker (0.2f), 0, face.getBottom(), false));
         g.fillRoundedRectangle (face, corner);
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         g.drawRoundedRectangle (face, corner, 1.5f);
     }
     else if (state != State::normal)
     {
-        g.setColour (faceFor (state).withAlpha (state == State::active ? 0.35f : 0.6f));
+        g.setColour (faceFor (state, n).withAlpha (state == State::active ? 0.35f : 0.6f));
         g.fillRoundedRectangle (face, corner);
     }
     const juce::String glyph = glyphFor (n);

@@ -1,38 +1,9 @@
 #include "PresetScenes.h"
 
-#include <cstdio>
+#include "foundation/PropertySet.h"
 
 namespace assetgen
 {
-namespace
-{
-    /** Stored numbers: "%g" with six significant digits and a "." decimal point. */
-    juce::String number (double v)
-    {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%g", v);
-        return juce::String (text).replaceCharacter (',', '.');
-    }
-
-    struct Pairs
-    {
-        juce::StringArray keys, values;
-        void add (const juce::String& k, const juce::String& v) { keys.add (k); values.add (v); }
-
-        std::unique_ptr<juce::XmlElement> toPlist() const
-        {
-            auto plist = std::make_unique<juce::XmlElement> ("plist");
-            auto* dict = plist->createNewChildElement ("dict");
-            for (int i = 0; i < keys.size(); ++i)
-            {
-                dict->createNewChildElement ("key")->addTextElement (keys[i]);
-                dict->createNewChildElement ("string")->addTextElement (values[i]);
-            }
-            return plist;
-        }
-    };
-}
-
 const std::vector<Scene>& builtInScenes()
 {
     static const std::vector<Scene> scenes {
@@ -79,43 +50,42 @@ const std::vector<Scene>& builtInScenes()
 
 juce::String presetText (const Scene& scene)
 {
-    Pairs set;
-    set.add ("layerName", "");
-    set.add ("layerOpacity", "1");
-    set.add ("visible", "1");
-    set.add ("strength", number (scene.cloudStrength));
-    set.add ("cloudFileName", scene.cloud);
-    set.add ("toneColorStrength", number (scene.toneStrength));
-    set.add ("toneColorRed", juce::String (scene.red));
-    set.add ("toneColorGreen", juce::String (scene.green));
-    set.add ("toneColorBlue", juce::String (scene.blue));
-    set.add ("toneColorAlpha", "255");
-    set.add ("brightnessStrength", number (scene.darken));
-    set.add ("contrastStrength", number (scene.contrast));
-    set.add ("objectBlend", number (scene.objectBlend));
-    set.add ("placementPointsSize", juce::String ((int) scene.objects.size()));
+    // The keys and their order are those the scene effect's saveState writes, with the
+    // layer-level "objectBlend" that built-in presets carry instead of per-object blends.
+    SxPropertySet set;
+    set.setStringValue ("layerName", "");
+    set.setDoubleValue ("layerOpacity", 1.0f);
+    set.setBoolValue ("visible", true);
+    set.setDoubleValue ("strength", scene.cloudStrength);
+    set.setStringValue ("cloudFileName", scene.cloud);
+    set.setDoubleValue ("toneColorStrength", scene.toneStrength);
+    set.setIntValue ("toneColorRed", scene.red);
+    set.setIntValue ("toneColorGreen", scene.green);
+    set.setIntValue ("toneColorBlue", scene.blue);
+    set.setIntValue ("toneColorAlpha", 255);
+    set.setDoubleValue ("brightnessStrength", scene.darken);
+    set.setDoubleValue ("contrastStrength", scene.contrast);
+    set.setDoubleValue ("objectBlend", scene.objectBlend);
+    set.setIntValue ("placementPointsSize", (int) scene.objects.size());
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
         const auto& o = scene.objects[i];
         const ObjectSpec spec = describeObject (o.name);
-        const double height = o.height * kSceneHeight;
-        const double width = height * spec.width / spec.height;
-        Pairs item;
-        item.add ("fileName", o.name);
-        item.add ("imageSize.x", juce::String (kSceneWidth));
-        item.add ("imageSize.y", juce::String (kSceneHeight));
-        item.add ("scaleX", number (width));
-        item.add ("scaleY", number (height));
-        item.add ("centerX", number (o.centreX * kSceneWidth));
-        item.add ("centerY", number (o.centreY * kSceneHeight));
-        item.add ("orientation", number (o.orientation));
-        item.add ("isCurrentlyLocked", "0");
-        // A nested record is the one-line document text of its plist, after the XML declaration.
-        set.add ("FunItemPreset_" + juce::String ((int) i),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
-                     + item.toPlist()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        const float height = o.height * (float) kSceneHeight;
+        const float width = height * (float) spec.width / (float) spec.height;
+        SxPropertySet item;
+        item.setStringValue ("fileName", o.name);
+        item.setIntValue ("imageSize.x", kSceneWidth);
+        item.setIntValue ("imageSize.y", kSceneHeight);
+        item.setDoubleValue ("scaleX", width);
+        item.setDoubleValue ("scaleY", height);
+        item.setDoubleValue ("centerX", o.centreX * (float) kSceneWidth);
+        item.setDoubleValue ("centerY", o.centreY * (float) kSceneHeight);
+        item.setDoubleValue ("orientation", o.orientation);
+        item.setBoolValue ("isCurrentlyLocked", false);
+        SxPropertySet::setNestedSet (set, "FunItemPreset_" + juce::String ((int) i), item);
     }
-    return set.toPlist()->toString();
+    return set.toPlistXml()->toString();
 }
 
 juce::Image presetThumbnail (const Scene& scene, const GreyImage& cloud,

@@ -1,3 +1,4 @@
+#include "foundation/PropertySet.h"
 #include "resources/EmbeddedTables.h"
 
 #include <gtest/gtest.h>
@@ -5,22 +6,14 @@
 
 namespace
 {
-    /** The pairs of a plist XML property set: "dict" children alternate key and value. */
-    juce::StringPairArray parsePlist (const juce::String& text)
+    /** A preset file's property set, read from its plist XML form. */
+    SxPropertySet parsePreset (int index)
     {
-        juce::StringPairArray pairs;
-        const auto plist = juce::XmlDocument::parse (text);
-        if (plist == nullptr || plist->getFirstChildElement() == nullptr)
-            return pairs;
-        const auto* dict = plist->getFirstChildElement();
-        for (int i = 0; i + 1 < dict->getNumChildElements(); i += 2)
-            pairs.set (dict->getChildElement (i)->getAllSubText(), dict->getChildElement (i + 1)->getAllSubText());
-        return pairs;
-    }
-
-    juce::String textOf (int index)
-    {
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (gBuiltInPresetFilesData[index]), gBuiltInPresetFilesSizes[index]);
+        SxPropertySet set;
+        const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (gBuiltInPresetFilesData[index]), gBuiltInPresetFilesSizes[index]);
+        if (const auto plist = juce::XmlDocument::parse (text))
+            set.fromPlistXml (*plist);
+        return set;
     }
 }
 
@@ -32,26 +25,26 @@ TEST (BuiltInPresets, EveryPresetIsAScenePropertySetNamingExistingAssets)
     {
         const juce::String name = gBuiltInPresetFilesNames[i];
         SCOPED_TRACE (name);
-        const auto set = parsePlist (textOf (i));
+        const SxPropertySet set = parsePreset (i);
         for (const char* key : { "strength", "cloudFileName", "toneColorStrength", "toneColorRed", "toneColorGreen", "toneColorBlue",
                                  "toneColorAlpha", "brightnessStrength", "contrastStrength", "objectBlend", "placementPointsSize" })
             EXPECT_TRUE (set.containsKey (key)) << key;
-        EXPECT_GE (findEmbeddedTableIndex (clouds, set["cloudFileName"]), 0) << set["cloudFileName"];
+        EXPECT_GE (findEmbeddedTableIndex (clouds, set.getValue ("cloudFileName")), 0) << set.getValue ("cloudFileName");
         for (const char* key : { "strength", "toneColorStrength", "brightnessStrength", "contrastStrength", "objectBlend" })
         {
-            EXPECT_GE (set[key].getDoubleValue(), 0.0) << key;
-            EXPECT_LE (set[key].getDoubleValue(), 1.0) << key;
+            EXPECT_GE (set.getDoubleValue (key, -1.0), 0.0) << key;
+            EXPECT_LE (set.getDoubleValue (key, 2.0), 1.0) << key;
         }
 
-        const int count = set["placementPointsSize"].getIntValue();
+        const int count = set.getIntValue ("placementPointsSize", 0);
         EXPECT_GE (count, 2);
         for (int k = 0; k < count; ++k)
         {
-            const auto item = parsePlist (set["FunItemPreset_" + juce::String (k)]);
-            EXPECT_GE (findEmbeddedTableIndex (objects, item["fileName"]), 0) << item["fileName"];
+            const SxPropertySet item = SxPropertySet::getNestedSet (set, "FunItemPreset_" + juce::String (k));
+            EXPECT_GE (findEmbeddedTableIndex (objects, item.getValue ("fileName")), 0) << item.getValue ("fileName");
             for (const char* key : { "imageSize.x", "imageSize.y", "scaleX", "scaleY", "centerX", "centerY", "orientation" })
                 EXPECT_TRUE (item.containsKey (key)) << key;
-            EXPECT_GT (item["scaleX"].getDoubleValue(), 0.0);
+            EXPECT_GT (item.getDoubleValue ("scaleX", 0.0), 0.0);
             EXPECT_FALSE (item.containsKey ("objectBlend"));     // the layer's value applies
             EXPECT_FALSE (item.containsKey ("isFreeFormAspect"));
         }
