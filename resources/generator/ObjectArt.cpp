@@ -196,8 +196,9 @@ namespace
         if (n == "torch-pumpkin")  { torch (g, a, true); return; }
         if (n == "torch-skull")    { torch (g, a, false); return; }
 
-        if (n == "c_caldron" || n == "caldron") { cauldron (g, n == "caldron" ? sub (a, 0.0f, 0.15f, 1.0f, 0.85f) : a, Colour (0xff5cff3a));
-                                                  if (n == "caldron") vapour (g, sub (a, 0.2f, 0.0f, 0.6f, 0.35f), Colour (0xff7aff5a), 3); return; }
+        if (n == "c_caldron") { cauldron (g, a, Colour (0xff5cff3a)); return; }
+        if (n == "caldron")   { cauldron (g, sub (a, 0.0f, 0.15f, 1.0f, 0.85f), Colour (0xff5cff3a));
+                                vapour (g, sub (a, 0.2f, 0.0f, 0.6f, 0.35f), Colour (0xff7aff5a), 3); return; }
         if (n == "caldron-pumpkins") { cauldron (g, sub (a, 0.2f, 0.0f, 0.6f, 0.8f), Colour (0xffff8a2a)); pumpkin (g, sub (a, 0.0f, 0.55f, 0.3f, 0.45f), 1, true);
                                        pumpkin (g, sub (a, 0.7f, 0.5f, 0.3f, 0.5f), 2, true); return; }
         if (n == "bottle-vapor")   { bottle (g, a, Colour (0xff7aff8a)); return; }
