@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace juce { class Image; }
+class SxPropertySet;
+
 //==============================================================================
 /** Base of every pixel image: a reference count that starts at 1 in each derived
     constructor. Holders that share an image use addReference/dropReference; the last
@@ -56,6 +59,9 @@ public:
 
     /** A copy with its own buffer and a new id. */
     SxImageRgbaBytes (const SxImageRgbaBytes& other);
+
+    /** Converts a framework image (un-premultiplying ARGB); see ImageBridges.h. */
+    explicit SxImageRgbaBytes (const juce::Image& image);
 
     SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;
 
@@ -112,6 +118,19 @@ public:
     /** Frees an owned buffer and leaves the image without pixels. */
     void releaseBuffer() noexcept;
 
+    //==============================================================================
+    /** Rectangle copies to and from a framework ARGB image of this image's size, with their
+        own premultiply rounding; see ImageBridges.h. */
+    void copyRectToJuceImage (juce::Image& image, FloatRect rect) const;
+    void copyRectFromJuceImage (const juce::Image& image, FloatRect rect);
+    /** Stores the image in set under keys starting with prefix. raw: prefix + "_width" and
+        prefix + "_height" as numbers and prefix + "_data" as the framework's base-64 text of
+        the pixel bytes; otherwise only prefix + "_data", the base-64 text of a zlib stream of
+        a flag byte 0, int16 width, int16 height and the pixels. The packed form stores
+        nothing for an image wider or taller than 32767. Defined with the other stored forms
+        (ImagePersistence.cpp); SxImagePersistence::loadFromPropertySet reads it back. */
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& prefix, bool raw) const;
+
 protected:
     uint8_t* pixels = nullptr;
     int width = 0;
@@ -155,6 +174,12 @@ public:
 
     /** (R + G + B) / 3 of every source pixel, truncated; the alpha is ignored. */
     explicit SxImageAlphaByte (const SxImageRgbaBytes& source);
+
+    /** Grey levels of a framework image; see ImageBridges.h. */
+    explicit SxImageAlphaByte (const juce::Image& image);
+
+    /** The mask as an opaque grey framework ARGB image; see ImageBridges.h. */
+    void toJuceImage (juce::Image& out) const;
 
     SxImageAlphaByte (const SxImageAlphaByte& other);
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
