@@ -1,7 +1,8 @@
 #include "EmbeddedTables.h"
 
 #include "ImageCaches.h"
-#include "ImageDecoding.h"
+
+#include "foundation/ImageBridges.h"
 
 namespace
 {
@@ -28,13 +29,13 @@ namespace
     SxImageRgbaBytes* loadColourFrom (const EmbeddedTable& table, const juce::String& name)
     {
         const int index = findEmbeddedTableIndex (table, name);
-        return index >= 0 ? decodeColourImageBytes (table.data[index], (size_t) table.sizes[index]) : nullptr;
+        return index >= 0 ? decodeColourImage (table.data[index], (size_t) table.sizes[index], nullptr) : nullptr;
     }
 
     SxImageAlphaByte* loadAlphaFrom (const EmbeddedTable& table, const juce::String& name)
     {
         const int index = findEmbeddedTableIndex (table, name);
-        return index >= 0 ? decodeAlphaImageBytes (table.data[index], (size_t) table.sizes[index]) : nullptr;
+        return index >= 0 ? decodeAlphaImage (table.data[index], (size_t) table.sizes[index], nullptr) : nullptr;
     }
 
     template <typename Cache, typename Loader>

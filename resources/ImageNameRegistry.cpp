@@ -1,7 +1,8 @@
 #include "ImageNameRegistry.h"
 
 #include "EmbeddedTables.h"
-#include "ImageDecoding.h"
+
+#include "foundation/ImageBridges.h"
 
 #include <cstring>
 
@@ -17,7 +18,7 @@ SxImageRgbaBytes* ImageNameRegistry::decodeColourImage (const juce::String& name
     const int index = indexOf (name);
     if (index < 0 || sizes[index] <= 0 || data[index] == nullptr)
         return nullptr;
-    return decodeColourImageBytes (data[index], (size_t) sizes[index]);
+    return ::decodeColourImage (data[index], (size_t) sizes[index], nullptr);
 }
 
 SxImageAlphaByte* ImageNameRegistry::decodeAlphaImage (const juce::String& name) const
@@ -25,7 +26,7 @@ SxImageAlphaByte* ImageNameRegistry::decodeAlphaImage (const juce::String& name)
     const int index = indexOf (name);
     if (index < 0 || sizes[index] <= 0 || data[index] == nullptr)
         return nullptr;
-    return decodeAlphaImageBytes (data[index], (size_t) sizes[index]);
+    return ::decodeAlphaImage (data[index], (size_t) sizes[index], nullptr);
 }
 
 namespace
@@ -53,26 +54,37 @@ ImageNameRegistry& getImageNameRegistry()
 }
 
 //==============================================================================
+namespace
+{
+    /** The file a name stands for, open for reading: only absolute paths are taken, so a
+        plain image name never reaches the current folder. Null when it cannot be opened. */
+    std::unique_ptr<juce::FileInputStream> openNamedFile (const juce::String& name)
+    {
+        if (! juce::File::isAbsolutePath (name))
+            return nullptr;
+        auto stream = std::make_unique<juce::FileInputStream> (juce::File (name));
+        return stream->openedOk() ? std::move (stream) : nullptr;
+    }
+}
+
 SxImageRgbaBytes* loadColourImageByName (const juce::String& name)
 {
     if (auto* image = getImageNameRegistry().decodeColourImage (name))
         return image;
     int size = 0;
     if (const uint8_t* bytes = findEmbeddedResource (name.toRawUTF8(), size))
-        if (auto* image = decodeColourImageBytes (bytes, (size_t) size))
+        if (auto* image = decodeColourImage (bytes, (size_t) size, nullptr))
             return image;
-    if (! juce::File::isAbsolutePath (name))
-        return nullptr;
-    return decodeColourImageFile (juce::File (name));
+    std::unique_ptr<juce::FileInputStream> file = openNamedFile (name);
+    return file != nullptr ? decodeColourImage (nullptr, 0, file.get()) : nullptr;
 }
 
 SxImageAlphaByte* loadAlphaImageByName (const juce::String& name)
 {
     if (auto* image = getImageNameRegistry().decodeAlphaImage (name))
         return image;
-    if (! juce::File::isAbsolutePath (name))
-        return nullptr;
-    return decodeAlphaImageFile (juce::File (name));
+    std::unique_ptr<juce::FileInputStream> file = openNamedFile (name);
+    return file != nullptr ? decodeAlphaImage (nullptr, 0, file.get()) : nullptr;
 }
 
 int32_t hashResourceName (const char* utf8Name) noexcept
