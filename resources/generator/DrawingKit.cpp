@@ -752,27 +752,63 @@ void crypt (juce::Graphics& g, Area a)
 
 void gargoyle (juce::Graphics& g, Area a, int variant)
 {
-    const Colour stone = variant % 2 == 0 ? Colour (0xff6c6f75) : Colour (0xff54575d);
-    const float spread = 0.1f * (float) (variant % 3);
-    Path wings = polygon (a, { { 0.5f, 0.35f }, { 0.1f - spread, 0.05f }, { 0.15f - spread, 0.25f }, { 0.05f - spread, 0.3f }, { 0.18f, 0.45f },
-                               { 0.1f - spread * 0.5f, 0.5f }, { 0.35f, 0.55f }, { 0.65f, 0.55f }, { 0.9f + spread * 0.5f, 0.5f },
-                               { 0.82f, 0.45f }, { 0.95f + spread, 0.3f }, { 0.85f + spread, 0.25f }, { 0.9f + spread, 0.05f } });
-    g.setColour (stone.darker (0.3f));
-    g.fillPath (wings, juce::AffineTransform().scaled (0.8f, 1.0f, a.getCentreX(), a.getY()));
-    Path body = smoothShape (a, { { 0.5f, 0.22f }, { 0.68f, 0.35f }, { 0.72f, 0.75f }, { 0.62f, 0.9f }, { 0.38f, 0.9f }, { 0.28f, 0.75f }, { 0.32f, 0.35f } });
-    body.addEllipse (sub (a, 0.38f, 0.1f, 0.24f, 0.22f));
-    body.addPath (polygon (a, { { 0.4f, 0.16f }, { 0.36f, 0.02f }, { 0.46f, 0.12f } }));
-    body.addPath (polygon (a, { { 0.6f, 0.16f }, { 0.64f, 0.02f }, { 0.54f, 0.12f } }));
-    fillOutlined (g, body, juce::FillType (juce::ColourGradient (stone.brighter (0.3f), a.getCentreX(), a.getY() + a.getHeight() * 0.3f,
+    // A crouching winged demon on a plinth; variants change the stone, the wings and the side it faces.
+    const Colour stone = variant % 2 == 0 ? Colour (0xff767a80) : Colour (0xff5c6066);
+    const bool facingLeft = variant == 3 || variant == 5;
+    g.saveState();
+    if (facingLeft)
+        g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, a.getCentreX(), 0.0f));
+    const float lift = 0.06f * (float) (variant % 3);
+    Path wings;
+    for (int side = 0; side < 2; ++side)
+    {
+        const float d = side == 0 ? -1.0f : 1.0f;
+        auto x = [d] (float f) { return 0.5f + d * f; };
+        wings.startNewSubPath (at (a, x (0.05f), 0.42f));
+        wings.quadraticTo (at (a, x (0.2f), 0.12f - lift), at (a, x (0.46f), 0.02f - lift * 0.5f));
+        wings.quadraticTo (at (a, x (0.4f), 0.2f), at (a, x (0.48f), 0.36f));
+        wings.quadraticTo (at (a, x (0.36f), 0.32f), at (a, x (0.38f), 0.48f));
+        wings.quadraticTo (at (a, x (0.28f), 0.4f), at (a, x (0.26f), 0.56f));
+        wings.quadraticTo (at (a, x (0.18f), 0.48f), at (a, x (0.1f), 0.58f));
+        wings.closeSubPath();
+    }
+    fillOutlined (g, wings, juce::FillType (vertical (stone.darker (0.1f), stone.darker (0.55f), a)), stone.darker (0.8f), unit (a) * 0.008f);
+    g.setColour (stone.darker (0.6f));
+    for (int side = 0; side < 2; ++side)
+    {
+        const float d = side == 0 ? -1.0f : 1.0f;
+        for (float tip : { 0.36f, 0.26f, 0.16f })
+            line (g, a, 0.5f + d * 0.08f, 0.36f, 0.5f + d * (tip + 0.1f), 0.42f - lift * 0.3f, unit (a) * 0.008f);
+    }
+    Path body;
+    body.addEllipse (sub (a, 0.26f, 0.55f, 0.26f, 0.3f));   // haunches
+    body.addEllipse (sub (a, 0.48f, 0.55f, 0.26f, 0.3f));
+    body.addPath (smoothShape (a, { { 0.5f, 0.3f }, { 0.66f, 0.36f }, { 0.68f, 0.62f }, { 0.5f, 0.72f }, { 0.32f, 0.62f }, { 0.34f, 0.36f } }));
+    body.addPath (polygon (a, { { 0.36f, 0.45f }, { 0.42f, 0.45f }, { 0.44f, 0.86f }, { 0.36f, 0.86f } }));   // forelegs
+    body.addPath (polygon (a, { { 0.58f, 0.45f }, { 0.64f, 0.45f }, { 0.64f, 0.86f }, { 0.56f, 0.86f } }));
+    body.addEllipse (sub (a, 0.38f, 0.16f, 0.24f, 0.2f));                                                       // head
+    body.addPath (polygon (a, { { 0.4f, 0.22f }, { 0.33f, 0.06f - lift }, { 0.45f, 0.18f } }));                // horns
+    body.addPath (polygon (a, { { 0.6f, 0.22f }, { 0.67f, 0.06f - lift }, { 0.55f, 0.18f } }));
+    body.addPath (polygon (a, { { 0.38f, 0.26f }, { 0.3f, 0.22f }, { 0.39f, 0.31f } }));                        // ears
+    body.addPath (polygon (a, { { 0.62f, 0.26f }, { 0.7f, 0.22f }, { 0.61f, 0.31f } }));
+    fillOutlined (g, body, juce::FillType (juce::ColourGradient (stone.brighter (0.35f), a.getX() + a.getWidth() * 0.42f, a.getY() + a.getHeight() * 0.3f,
                                                                 stone.darker (0.5f), a.getRight(), a.getBottom(), true)),
-                  stone.darker (0.7f), unit (a) * 0.01f);
+                  stone.darker (0.75f), unit (a) * 0.008f);
     g.setColour (variant == 4 ? Colour (0xffff3a20) : Colour (0xff1c1c1c));
-    g.fillEllipse (sub (a, 0.43f, 0.17f, 0.04f, 0.04f));
-    g.fillEllipse (sub (a, 0.53f, 0.17f, 0.04f, 0.04f));
-    g.setColour (juce::Colours::white.withAlpha (0.8f));
-    g.fillPath (polygon (a, { { 0.45f, 0.26f }, { 0.47f, 0.3f }, { 0.49f, 0.26f }, { 0.51f, 0.26f }, { 0.53f, 0.3f }, { 0.55f, 0.26f } }));
-    g.setColour (kStoneDark);
-    g.fillRect (sub (a, 0.2f, 0.9f, 0.6f, 0.1f));
+    g.fillPath (polygon (a, { { 0.42f, 0.23f }, { 0.48f, 0.25f }, { 0.43f, 0.27f } }));
+    g.fillPath (polygon (a, { { 0.58f, 0.23f }, { 0.52f, 0.25f }, { 0.57f, 0.27f } }));
+    g.setColour (Colour (0xff1c1c1c));
+    g.fillRoundedRectangle (sub (a, 0.43f, 0.3f, 0.14f, 0.04f), unit (a) * 0.01f);
+    g.setColour (kBone.withAlpha (0.9f));
+    g.fillPath (polygon (a, { { 0.44f, 0.3f }, { 0.455f, 0.335f }, { 0.47f, 0.3f }, { 0.53f, 0.3f }, { 0.545f, 0.335f }, { 0.56f, 0.3f } }));
+    g.setColour (stone.darker (0.65f));
+    for (float x : { 0.37f, 0.4f, 0.57f, 0.6f })
+        line (g, a, x, 0.84f, x - 0.01f, 0.87f, unit (a) * 0.01f);                                               // claws
+    g.restoreState();
+    g.setGradientFill (vertical (kStone.brighter (0.1f), kStoneDark, sub (a, 0.2f, 0.86f, 0.6f, 0.14f)));
+    g.fillRect (sub (a, 0.2f, 0.86f, 0.6f, 0.14f));
+    g.setColour (kStoneDark.darker (0.4f));
+    g.drawRect (sub (a, 0.2f, 0.86f, 0.6f, 0.14f), unit (a) * 0.006f);
 }
 
 void grimReaper (juce::Graphics& g, Area a)

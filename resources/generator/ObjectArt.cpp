@@ -89,18 +89,29 @@ namespace
                 batSwarm (g, sub (a, 0.5f, 0.1f, 0.5f, 0.8f), 4, seed);
                 break;
             case 6:
+                // Spiders hanging on their threads at different heights.
                 for (int i = 0; i < 5; ++i)
                 {
-                    const float x = 0.1f + i * 0.2f, len = 0.3f + 0.6f * r.nextFloat();
-                    g.setColour (juce::Colours::white.withAlpha (0.8f));
-                    g.drawLine ({ at (a, x, 0.0f), at (a, x, len) }, 2.0f);
+                    const float x = 0.1f + (float) i * 0.2f, len = 0.25f + 0.45f * r.nextFloat();
+                    g.setColour (juce::Colours::white.withAlpha (0.85f));
+                    g.drawLine ({ at (a, x, 0.0f), at (a, x, len) }, 3.0f);
+                    const Area body = sub (a, x - 0.045f, len, 0.09f, 0.2f);
                     g.setColour (kBatBlack);
-                    g.fillEllipse (sub (a, x - 0.03f, len, 0.06f, 0.12f));
                     for (int leg = 0; leg < 4; ++leg)
                     {
-                        g.drawLine ({ at (a, x, len + 0.04f + leg * 0.02f), at (a, x - 0.06f, len + leg * 0.05f) }, 3.0f);
-                        g.drawLine ({ at (a, x, len + 0.04f + leg * 0.02f), at (a, x + 0.06f, len + leg * 0.05f) }, 3.0f);
+                        const float y = len + 0.05f + (float) leg * 0.035f, reach = 0.085f - (float) std::abs (leg - 1.5f) * 0.01f;
+                        juce::Path legs;
+                        legs.startNewSubPath (at (a, x, y));
+                        legs.quadraticTo (at (a, x - reach * 0.6f, y - 0.09f), at (a, x - reach, y + 0.05f));
+                        legs.startNewSubPath (at (a, x, y));
+                        legs.quadraticTo (at (a, x + reach * 0.6f, y - 0.09f), at (a, x + reach, y + 0.05f));
+                        g.strokePath (legs, juce::PathStrokeType (a.getWidth() * 0.005f));
                     }
+                    g.fillEllipse (body.withTrimmedTop (body.getHeight() * 0.3f));
+                    g.fillEllipse (body.withHeight (body.getHeight() * 0.4f).reduced (body.getWidth() * 0.15f, 0));
+                    g.setColour (juce::Colour (0xffff3020));
+                    g.fillEllipse (sub (a, x - 0.015f, len + 0.04f, 0.01f, 0.02f));
+                    g.fillEllipse (sub (a, x + 0.005f, len + 0.04f, 0.01f, 0.02f));
                 }
                 break;
             case 7:
