@@ -35,6 +35,11 @@ bool loadFonts()
     return f.sans != nullptr && f.sansBold != nullptr && f.serif != nullptr && f.serifBold != nullptr;
 }
 
+void releaseFonts()
+{
+    fonts() = {};
+}
+
 juce::Font sansFont (float height, bool bold)
 {
     return juce::Font (bold ? fonts().sansBold : fonts().sans).withHeight (height);

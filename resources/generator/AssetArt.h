@@ -52,6 +52,9 @@ namespace assetgen
     /** Loads the font files; false when they are missing. Call once before any drawing. */
     bool loadFonts();
 
+    /** Drops the loaded fonts (before the program ends). */
+    void releaseFonts();
+
     /** A square thumbnail: the image fitted with a margin onto the given background. */
     juce::Image makeThumbnail (const juce::Image& image, int size, juce::Colour background);
 }

@@ -90,31 +90,48 @@ namespace
         return t * t * (3.0f - 2.0f * t);
     }
 
+    /** The noise is sampled every second pixel and interpolated: the finest detail that
+        survives the final blur is several pixels wide, and drawing costs a quarter. */
     Field cloudField (const CloudStyle& s, int w, int h)
     {
         ValueNoise noise (s.seed * 97), detail (s.seed * 97 + 31);
         noise.setOctaves (s.octaves);
         noise.setPersistence (s.persistence);
         detail.setOctaves (3);
-        Field f ((size_t) w * (size_t) h);
+        const int step = 2, gw = w / step + 2, gh = h / step + 2;
+        Field grid ((size_t) gw * (size_t) gh);
         const float sx = 1.0f / (s.featureSize * s.stretchX), sy = 1.0f / s.featureSize;
         // Fractal noise gathers around 0.5; the cover moves the edge of the clouds across it.
         const float edge = 0.6f - 0.2f * s.cover;
-        for (int y = 0; y < h; ++y)
-        {
-            float* row = f.data() + (size_t) y * (size_t) w;
-            const float vertical = (float) y / (float) h;
-            for (int x = 0; x < w; ++x)
+        for (int gy = 0; gy < gh; ++gy)
+            for (int gx = 0; gx < gw; ++gx)
             {
-                const float fx = (float) x * sx + 3.1f, fy = (float) y * sy + 7.3f;
+                const float fx = (float) (gx * step) * sx + 3.1f, fy = (float) (gy * step) * sy + 7.3f;
                 float v = noise.evaluate (fx, fy);
                 if (s.billows)
                 {
                     const float density = smoothStep (edge - 0.12f, edge + 0.12f, v);
                     v = density * (0.65f + 0.35f * detail.evaluate (fx * 4.0f, fy * 4.0f)) + 0.15f * v;
                 }
-                // Heavy skies are darker at the top, where the cloud bank is thickest.
-                row[x] = v - s.topWeight * (0.5f - vertical) * 0.35f;
+                grid[(size_t) gy * (size_t) gw + (size_t) gx] = v;
+            }
+
+        Field f ((size_t) w * (size_t) h);
+        for (int y = 0; y < h; ++y)
+        {
+            float* row = f.data() + (size_t) y * (size_t) w;
+            const int gy = y / step;
+            const float ty = (float) (y % step) / (float) step;
+            const float* g0 = grid.data() + (size_t) gy * (size_t) gw;
+            const float* g1 = g0 + gw;
+            // Heavy skies are darker at the top, where the cloud bank is thickest.
+            const float shade = s.topWeight * (0.5f - (float) y / (float) h) * 0.35f;
+            for (int x = 0; x < w; ++x)
+            {
+                const int gx = x / step;
+                const float tx = (float) (x % step) / (float) step;
+                const float top = g0[gx] + (g0[gx + 1] - g0[gx]) * tx, bottom = g1[gx] + (g1[gx + 1] - g1[gx]) * tx;
+                row[x] = top + (bottom - top) * ty - shade;
             }
         }
         return f;

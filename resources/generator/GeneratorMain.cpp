@@ -47,6 +47,21 @@ namespace
             t.join();
     }
 
+    /** A grey RGB copy of a one-channel image (whose drawing would treat it as a mask). */
+    juce::Image greyToRgb (const juce::Image& grey)
+    {
+        juce::Image rgb (juce::Image::RGB, grey.getWidth(), grey.getHeight(), false);
+        const juce::Image::BitmapData in (grey, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (rgb, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < grey.getHeight(); ++y)
+            for (int x = 0; x < grey.getWidth(); ++x)
+            {
+                const uint8_t v = in.getLinePointer (y)[x * in.pixelStride];
+                out.setPixelColour (x, y, juce::Colour (v, v, v));
+            }
+        return rgb;
+    }
+
     juce::StringArray readNames (const juce::File& folder, const char* table)
     {
         juce::StringArray lines;
@@ -179,6 +194,15 @@ namespace
     }
 }
 
+/** Releases the fonts and the framework's caches, so that nothing is left for the leak
+    checks of debug and sanitizer builds. */
+static int finish (int result)
+{
+    releaseFonts();
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}
+
 int main (int argc, char** argv)
 {
     juce::File namesFolder, outFolder, contactSheet, interfaceSheet;
@@ -231,7 +255,7 @@ int main (int argc, char** argv)
         });
         writeContactSheet (interfaceSheet, items);
         if (outFolder == juce::File() && contactSheet == juce::File())
-            return 0;
+            return finish (0);
     }
 
     OutTable objects { "gObjectImages", std::vector<OutFile> ((size_t) objectNames.size()) };
@@ -244,10 +268,11 @@ int main (int argc, char** argv)
         const juce::Image image = drawObject (name);
         if (outFolder != juce::File())
             objects.files[(size_t) i] = { name, "png", encodePng (image, describeObject (name).hasAlpha, 6) };
+        // One high-quality reduction serves the thumbnail, the preset thumbnails and the sheet.
         const float scale = 300.0f / (float) juce::jmax (image.getWidth(), image.getHeight());
         objectPreviews[(size_t) i] = image.rescaled (juce::roundToInt (image.getWidth() * scale), juce::roundToInt (image.getHeight() * scale),
                                                      juce::Graphics::highResamplingQuality);
-        objectThumbImages[(size_t) i] = makeThumbnail (image, 200, thumbBackground);
+        objectThumbImages[(size_t) i] = makeThumbnail (objectPreviews[(size_t) i], 200, thumbBackground);
         objectThumbs.files[(size_t) i] = { name, "jpg", encodeJpeg (objectThumbImages[(size_t) i], 85) };
     });
 
@@ -261,19 +286,20 @@ int main (int argc, char** argv)
         GreyImage cloud = drawCloud (name);
         if (outFolder != juce::File())
             clouds.files[(size_t) i] = { name, "jpg", encodeGreyJpeg (cloud.pixels.data(), cloud.width, cloud.height, 82) };
-        juce::Image full (juce::Image::RGB, cloud.width, cloud.height, false);
+        juce::Image full (juce::Image::SingleChannel, cloud.width, cloud.height, false);
         {
             juce::Image::BitmapData data (full, juce::Image::BitmapData::writeOnly);
             for (int y = 0; y < cloud.height; ++y)
+            {
+                uint8_t* row = data.getLinePointer (y);
+                const uint8_t* in = cloud.pixels.data() + (size_t) y * (size_t) cloud.width;
                 for (int x = 0; x < cloud.width; ++x)
-                {
-                    const uint8_t v = cloud.pixels[(size_t) y * (size_t) cloud.width + (size_t) x];
-                    data.setPixelColour (x, y, juce::Colour (v, v, v));
-                }
+                    row[x * data.pixelStride] = in[x];
+            }
         }
         const int side = juce::jmin (cloud.width, cloud.height);
-        cloudThumbImages[(size_t) i] = full.getClippedImage ({ (cloud.width - side) / 2, 0, side, side })
-                                           .rescaled (200, 200, juce::Graphics::highResamplingQuality);
+        cloudThumbImages[(size_t) i] = greyToRgb (full.getClippedImage ({ (cloud.width - side) / 2, 0, side, side })
+                                                      .rescaled (200, 200, juce::Graphics::highResamplingQuality));
         cloudThumbs.files[(size_t) i] = { name, "jpg", encodeJpeg (cloudThumbImages[(size_t) i], 85) };
         cloudImages[(size_t) i] = std::move (cloud);
     });
@@ -322,7 +348,7 @@ int main (int argc, char** argv)
         writeContactSheet (contactSheet, items);
     }
     if (outFolder == juce::File())
-        return 0;
+        return finish (0);
 
     OutTable ui { "gFunItemUiImages", std::vector<OutFile> ((size_t) uiNames.size()) };
     parallelFor (uiNames.size(), [&] (int i)
@@ -344,7 +370,7 @@ int main (int argc, char** argv)
     if (! writeTables (outFolder, tables))
     {
         std::fprintf (stderr, "quill_asset_generator: cannot write into %s\n", outFolder.getFullPathName().toRawUTF8());
-        return 1;
+        return finish (1);
     }
-    return 0;
+    return finish (0);
 }

@@ -71,22 +71,41 @@ namespace
         return out;
     }
 
-    /** Straight-alpha RGBA or RGB rows of a framework image. */
+    /** Straight-alpha RGBA or RGB rows of a framework image (ARGB premultiplied, RGB or
+        single-channel), read from the bitmap's own rows. */
     std::vector<uint8_t> unpremultipliedRows (const juce::Image& image, bool withAlpha)
     {
         const int w = image.getWidth(), h = image.getHeight();
-        const int channels = withAlpha ? 4 : 3;
-        std::vector<uint8_t> rows ((size_t) w * (size_t) h * (size_t) channels);
+        const size_t channels = withAlpha ? 4 : 3;
+        std::vector<uint8_t> rows ((size_t) w * (size_t) h * channels);
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        const auto format = image.getFormat();
         for (int y = 0; y < h; ++y)
         {
-            uint8_t* out = rows.data() + (size_t) y * (size_t) w * (size_t) channels;
-            for (int x = 0; x < w; ++x, out += channels)
+            const uint8_t* in = data.getLinePointer (y);
+            uint8_t* out = rows.data() + (size_t) y * (size_t) w * channels;
+            for (int x = 0; x < w; ++x, in += data.pixelStride, out += channels)
             {
-                const juce::Colour c = data.getPixelColour (x, y);
-                out[0] = c.getRed(); out[1] = c.getGreen(); out[2] = c.getBlue();
+                uint8_t r, g, b, a = 255;
+                if (format == juce::Image::ARGB)
+                {
+                    const juce::PixelARGB p = *reinterpret_cast<const juce::PixelARGB*> (in);
+                    a = p.getAlpha();
+                    const int scale = a == 0 ? 0 : 255;
+                    r = a == 0 ? 0 : (uint8_t) ((p.getRed() * scale + a / 2) / a);
+                    g = a == 0 ? 0 : (uint8_t) ((p.getGreen() * scale + a / 2) / a);
+                    b = a == 0 ? 0 : (uint8_t) ((p.getBlue() * scale + a / 2) / a);
+                }
+                else if (format == juce::Image::RGB)
+                {
+                    const juce::PixelRGB p = *reinterpret_cast<const juce::PixelRGB*> (in);
+                    r = p.getRed(); g = p.getGreen(); b = p.getBlue();
+                }
+                else
+                    r = g = b = *in;
+                out[0] = r; out[1] = g; out[2] = b;
                 if (withAlpha)
-                    out[3] = c.getAlpha();
+                    out[3] = a;
             }
         }
         return rows;

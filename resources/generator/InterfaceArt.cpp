@@ -86,6 +86,8 @@ namespace
             set ({ "butn_close", "butn_clone", "butn_lock", "butn_unlock", "butn_edit", "butn_reset" }, 46, 46);
             set ({ "butn_tool", "butn_tool-down", "tool_pan-clear", "tool_pan-hover", "tool_pan-down" }, 102, 60);
             set ({ "Notify_Number_Circle" }, 26, 26);
+            set ({ "butn_calender" }, 50, 40);
+            set ({ "align_left", "align_center", "align_right" }, 62, 54);
             set ({ "buttonArrowR", "buttonArrowR-down", "buttonArrowR-hover" }, 24, 28);
             set ({ "check_box_square_active", "check_box_square_inactive", "check_box_circle_active", "check_box_circle_inactive" }, 32, 32);
             set ({ "ui_slider-thumb" }, 46, 46);
