@@ -32,7 +32,23 @@ bool loadFonts()
     f.sansBold = loadTypeface ("DejaVuSans-Bold.ttf");
     f.serif = loadTypeface ("DejaVuSerif.ttf");
     f.serifBold = loadTypeface ("DejaVuSerif-Bold.ttf");
-    return f.sans != nullptr && f.sansBold != nullptr && f.serif != nullptr && f.serifBold != nullptr;
+    if (f.sans == nullptr || f.sansBold == nullptr || f.serif == nullptr || f.serifBold == nullptr)
+        return false;
+    juce::String characters = interfaceSymbols();
+    for (juce::juce_wchar c = 32; c < 127; ++c)
+        characters += juce::String::charToString (c);
+    for (auto* typeface : { f.sans.get(), f.sansBold.get(), f.serif.get(), f.serifBold.get() })
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions (characters, glyphs, offsets);
+        for (int glyph : glyphs)
+        {
+            juce::Path outline;
+            typeface->getOutlineForGlyph (glyph, outline);
+        }
+    }
+    return true;
 }
 
 void releaseFonts()

@@ -38,6 +38,9 @@ namespace assetgen
     /** An interface image at twice its display size; asJpeg tells the file format. */
     juce::Image drawInterfaceImage (const juce::String& name, bool& asJpeg);
 
+    /** Every symbol the interface art draws from the font (loaded ahead of the drawing). */
+    juce::String interfaceSymbols();
+
     /** One of the placed-object editing controls, at twice its display size. */
     juce::Image drawFunItemUiImage (const juce::String& name);
 
@@ -49,7 +52,9 @@ namespace assetgen
     juce::Font sansFont (float height, bool bold);
     juce::Font serifFont (float height, bool bold);
 
-    /** Loads the font files; false when they are missing. Call once before any drawing. */
+    /** Loads the font files and every glyph the assets use; false when a file is missing.
+        Call once, before any drawing: the framework loads a glyph on its first use and
+        that is not safe while other threads draw with the same font. */
     bool loadFonts();
 
     /** Drops the loaded fonts (before the program ends). */

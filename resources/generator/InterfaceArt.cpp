@@ -40,36 +40,37 @@ namespace
         return kFace;
     }
 
+    struct Rule { const char* word; const char* glyph; };
+    const Rule kSymbolRules[] = {
+        { "undo", "\xe2\x86\xb6" }, { "redo", "\xe2\x86\xb7" }, { "zoom-in", "+" }, { "zoom-out", "\xe2\x88\x92" },
+        { "arrowL", "\xe2\x97\x80" }, { "arrow-left", "\xe2\x97\x80" }, { "arrowR", "\xe2\x96\xb6" }, { "arrow-right", "\xe2\x96\xb6" },
+        { "arrow-up", "\xe2\x96\xb2" }, { "arrow_up", "\xe2\x96\xb2" }, { "arrow-down", "\xe2\x96\xbc" }, { "arrow_down", "\xe2\x96\xbc" },
+        { "close", "\xe2\x9c\x95" }, { "delete", "\xe2\x9c\x95" }, { "clear", "\xe2\x9c\x95" }, { "add", "+" },
+        { "reset", "\xe2\x9f\xb2" }, { "info", "i" }, { "save", "\xe2\x86\x93" }, { "crop", "\xe2\x8c\x97" },
+        { "brush", "\xe2\x9c\x8e" }, { "eraser", "\xe2\x8c\xab" }, { "eye", "\xe2\x97\x89" }, { "light", "\xe2\x98\x80" },
+        { "text", "T" }, { "cloud", "\xe2\x98\x81" }, { "rain", "\xe2\x98\x82" }, { "snowflake", "\xe2\x9d\x84" },
+        { "quillmere", "\xe2\x98\xbe" }, { "funobject", "\xe2\x98\x85" }, { "adjust", "\xe2\x89\xa1" }, { "style", "\xe2\x9c\xb1" },
+        { "selection", "\xe2\xac\x9a" }, { "to-front", "\xe2\xa7\x89" }, { "to-back", "\xe2\xa7\x88" }, { "random", "\xe2\x9a\x84" },
+        { "orig", "\xe2\x97\x90" }, { "home", "\xe2\x8c\x82" }, { "rotate", "\xe2\x86\xbb" }, { "move", "\xe2\x9c\xa5" },
+        { "pan", "\xe2\x9c\x8b" }, { "unlock", "\xe2\x97\x8b" }, { "lock", "\xe2\x97\x8f" }, { "show", "\xe2\x97\x89" },
+        { "hide", "\xe2\x97\x8c" }, { "photo", "\xe2\x96\xa3" }, { "image", "\xe2\x96\xa3" }, { "print", "\xe2\x96\xa4" },
+        { "share_fb", "f" }, { "share_tweet", "t" }, { "share_tmblr", "t" }, { "share_flkr", "\xe2\x97\x8f\xe2\x97\x8f" },
+        { "share_instagram", "\xe2\x97\x8e" }, { "share_mms", "\xe2\x9c\x89" }, { "share_contact", "\xe2\x98\xba" },
+        { "share_newsletter", "\xe2\x96\xa4" }, { "share_korv", "\xe2\x8c\x82" }, { "share_unknown", "?" },
+        { "mail", "\xe2\x9c\x89" }, { "settings", "\xe2\x9a\x99" }, { "duplicate", "\xe2\xa7\x89" }, { "clone", "\xe2\xa7\x89" },
+        { "ellipse", "\xe2\x97\xaf" }, { "lasso", "\xe2\x9e\xb0" }, { "flip-h", "\xe2\x87\x86" }, { "flip-v", "\xe2\x87\x85" },
+        { "border", "\xe2\x96\xa2" }, { "vignette", "\xe2\x97\x8e" }, { "texture", "\xe2\x96\xa6" }, { "color", "\xe2\x97\x95" },
+        { "overlay", "\xe2\x97\xa7" }, { "spotlight", "\xe2\x97\x8e" }, { "diagnol", "\xe2\x95\xb1" }, { "layer", "\xe2\x96\xa4" },
+        { "share", "\xe2\x87\xaa" }, { "fx", "f" }, { "focus", "\xe2\x8a\x99" }, { "content", "\xe2\x96\xa4" },
+        { "freeform", "\xe2\x88\xbf" }, { "keyboard", "\xe2\x8c\xa8" }, { "calender", "\xe2\x96\xa6" }, { "align_left", "\xe2\x89\xa1" },
+        { "align_right", "\xe2\x89\xa1" }, { "align_center", "\xe2\x89\xa1" }, { "zoom", "\xe2\x8a\x95" }, { "products", "\xe2\x96\xa6" },
+        { "take-pict", "\xe2\x97\x89" }, { "get", "\xe2\x96\xa3" }, { "placement", "\xe2\x9c\xa5" }, { "object", "\xe2\x98\x85" },
+    };
+
     /** A symbol for the image's meaning, drawn from the interface font. */
     juce::String glyphFor (const juce::String& n)
     {
-        struct Rule { const char* word; const char* glyph; };
-        static const Rule rules[] = {
-            { "undo", "\xe2\x86\xb6" }, { "redo", "\xe2\x86\xb7" }, { "zoom-in", "+" }, { "zoom-out", "\xe2\x88\x92" },
-            { "arrowL", "\xe2\x97\x80" }, { "arrow-left", "\xe2\x97\x80" }, { "arrowR", "\xe2\x96\xb6" }, { "arrow-right", "\xe2\x96\xb6" },
-            { "arrow-up", "\xe2\x96\xb2" }, { "arrow_up", "\xe2\x96\xb2" }, { "arrow-down", "\xe2\x96\xbc" }, { "arrow_down", "\xe2\x96\xbc" },
-            { "close", "\xe2\x9c\x95" }, { "delete", "\xe2\x9c\x95" }, { "clear", "\xe2\x9c\x95" }, { "add", "+" },
-            { "reset", "\xe2\x9f\xb2" }, { "info", "i" }, { "save", "\xe2\x86\x93" }, { "crop", "\xe2\x8c\x97" },
-            { "brush", "\xe2\x9c\x8e" }, { "eraser", "\xe2\x8c\xab" }, { "eye", "\xe2\x97\x89" }, { "light", "\xe2\x98\x80" },
-            { "text", "T" }, { "cloud", "\xe2\x98\x81" }, { "rain", "\xe2\x98\x82" }, { "snowflake", "\xe2\x9d\x84" },
-            { "quillmere", "\xe2\x98\xbe" }, { "funobject", "\xe2\x98\x85" }, { "adjust", "\xe2\x89\xa1" }, { "style", "\xe2\x9c\xb1" },
-            { "selection", "\xe2\xac\x9a" }, { "to-front", "\xe2\xa7\x89" }, { "to-back", "\xe2\xa7\x88" }, { "random", "\xe2\x9a\x84" },
-            { "orig", "\xe2\x97\x90" }, { "home", "\xe2\x8c\x82" }, { "rotate", "\xe2\x86\xbb" }, { "move", "\xe2\x9c\xa5" },
-            { "pan", "\xe2\x9c\x8b" }, { "unlock", "\xe2\x97\x8b" }, { "lock", "\xe2\x97\x8f" }, { "show", "\xe2\x97\x89" },
-            { "hide", "\xe2\x97\x8c" }, { "photo", "\xe2\x96\xa3" }, { "image", "\xe2\x96\xa3" }, { "print", "\xe2\x96\xa4" },
-            { "share_fb", "f" }, { "share_tweet", "t" }, { "share_tmblr", "t" }, { "share_flkr", "\xe2\x97\x8f\xe2\x97\x8f" },
-            { "share_instagram", "\xe2\x97\x8e" }, { "share_mms", "\xe2\x9c\x89" }, { "share_contact", "\xe2\x98\xba" },
-            { "share_newsletter", "\xe2\x96\xa4" }, { "share_korv", "\xe2\x8c\x82" }, { "share_unknown", "?" },
-            { "mail", "\xe2\x9c\x89" }, { "settings", "\xe2\x9a\x99" }, { "duplicate", "\xe2\xa7\x89" }, { "clone", "\xe2\xa7\x89" },
-            { "ellipse", "\xe2\x97\xaf" }, { "lasso", "\xe2\x9e\xb0" }, { "flip-h", "\xe2\x87\x86" }, { "flip-v", "\xe2\x87\x85" },
-            { "border", "\xe2\x96\xa2" }, { "vignette", "\xe2\x97\x8e" }, { "texture", "\xe2\x96\xa6" }, { "color", "\xe2\x97\x95" },
-            { "overlay", "\xe2\x97\xa7" }, { "spotlight", "\xe2\x97\x8e" }, { "diagnol", "\xe2\x95\xb1" }, { "layer", "\xe2\x96\xa4" },
-            { "share", "\xe2\x87\xaa" }, { "fx", "f" }, { "focus", "\xe2\x8a\x99" }, { "content", "\xe2\x96\xa4" },
-            { "freeform", "\xe2\x88\xbf" }, { "keyboard", "\xe2\x8c\xa8" }, { "calender", "\xe2\x96\xa6" }, { "align_left", "\xe2\x89\xa1" },
-            { "align_right", "\xe2\x89\xa1" }, { "align_center", "\xe2\x89\xa1" }, { "zoom", "\xe2\x8a\x95" }, { "products", "\xe2\x96\xa6" },
-            { "take-pict", "\xe2\x97\x89" }, { "get", "\xe2\x96\xa3" }, { "placement", "\xe2\x9c\xa5" }, { "object", "\xe2\x98\x85" },
-        };
-        for (const auto& r : rules)
+        for (const auto& r : kSymbolRules)
             if (has (n, r.word))
                 return juce::String::fromUTF8 (r.glyph);
         return {};
@@ -157,6 +158,14 @@ namespace
         g.drawFittedText ("1. Get a photo\n2. Choose a scene preset\n3. Add Halloween objects and move them around\n4. Save your photo",
                           r.reduced (r.getWidth() * 0.12f, r.getHeight() * 0.3f).toNearestInt(), juce::Justification::centredLeft, 8);
     }
+}
+
+juce::String interfaceSymbols()
+{
+    juce::String all = juce::String::fromUTF8 ("\xe2\x9f\xb3\xe2\x86\xbb\xe2\x9c\x95");
+    for (const auto& r : kSymbolRules)
+        all += juce::String::fromUTF8 (r.glyph);
+    return all;
 }
 
 juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <memory>
 
 namespace
@@ -151,18 +150,25 @@ TEST (EmbeddedTables, CloudsHaveTheirSizesAndABalancedMean)
     }
 }
 
-TEST (EmbeddedTables, ObjectsDecodeWithAlphaWhereTheyHaveIt)
+TEST (EmbeddedTables, EveryObjectDecodesWithAlphaWhereItHasIt)
 {
-    for (const char* name : { "castle", "hand 2", "word-14", "c_skull01" })
+    const auto objects = getObjectImageTable();
+    for (int i = 0; i < objects.count; ++i)
     {
+        const juce::String name = objects.names[i];
         Owned<SxImageRgbaBytes> image (loadObjectImage (name));
         ASSERT_NE (image, nullptr) << name;
-        EXPECT_EQ (image->getPixel (std::array<uint8_t, 4>().data(), 0, 0)[0], 0) << name;   // a transparent corner
+        EXPECT_EQ (image->getWidth(), pngWidth (objects.data[i])) << name;
+        // An object with an alpha channel stands free: some of its pixels are transparent.
+        bool anyTransparent = false;
+        for (int y = 0; y < image->getHeight() && ! anyTransparent; ++y)
+        {
+            const uint8_t* row = image->getRowPointer (y);
+            for (int x = 0; x < image->getWidth() && ! anyTransparent; ++x)
+                anyTransparent = row[x * 4] == 0;
+        }
+        EXPECT_EQ (anyTransparent, pngColourType (objects.data[i]) == 6) << name;
     }
-    Owned<SxImageRgbaBytes> wall (loadObjectImage ("stonewall"));
-    ASSERT_NE (wall, nullptr);
-    uint8_t corner[4];
-    EXPECT_EQ (wall->getPixel (corner, 0, 0)[0], 255);
 }
 
 //==============================================================================
