@@ -2,6 +2,7 @@
 
 #include "foundation/PropertySet.h"
 #include "layers/FunItemHost.h"
+#include "widgets/SxComponent.h"
 
 //==============================================================================
 SxFunItem::SxFunItem()
@@ -78,10 +79,11 @@ void SxFunItem::createControlPanel()
     updateCorners();
     const auto size = getControlPanelSize();
     controls.clear();
-    controlPanel = std::make_unique<juce::Component>();
+    // Kit containers delete their children, so the panel takes its content with it.
+    controlPanel = std::make_unique<SxComponent> (juce::String());
     controlPanel->setSize (size.x, size.y);
 
-    auto* content = new juce::Component();
+    auto* content = new SxComponent (juce::String());
     if (isPanelTitled)
         content->setBounds (10, 30, size.x - 20, size.y - 30 - 14);
     else

@@ -8,7 +8,9 @@
 add_executable(quill_preset_thumbnails ${CMAKE_CURRENT_LIST_DIR}/QuillmerePresetThumbnails.cpp)
 target_include_directories(quill_preset_thumbnails PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(quill_preset_thumbnails PRIVATE ${QUILL_CXX_FLAGS})
-target_link_libraries(quill_preset_thumbnails PRIVATE quill_layers)
+# quill_app only for the main component's type information, which sanitizer checks of the
+# layer code need; it must stay free of the embedded tables.
+target_link_libraries(quill_preset_thumbnails PRIVATE quill_layers quill_app)
 
 set(preset_thumbnail_stamp ${asset_folder}/preset-thumbnails.stamp)
 add_custom_command(
