@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 using namespace pixelops;
 
 float bicubicWeight (float x) noexcept
@@ -43,14 +47,28 @@ namespace
 
     /** Bilinear colour from two rows: across by fx on each row (truncating), then down by fy.
         This is lerpPixel three times; with both fractions in 0..1 every mix already lies in
-        0..255, so the clamps drop out and the channels can run side by side. */
+        0..255, so the clamps drop out and the four channels can run side by side. The SSE2
+        form does the same single-precision multiplies and adds in the same order (no fused
+        multiply-add), so its bytes equal the scalar form's. */
     inline void bilinearPixel (const uint8_t* row0, const uint8_t* row1, const LinearStep& sx, float fy, uint8_t* out) noexcept
     {
-        // Read the four words before writing out: out may alias nothing, but the compiler
-        // cannot know that, and byte stores between the reads would serialise the channels.
+        // All four words are read before out is written: the compiler cannot rule out that
+        // out aliases a source row, and byte stores between the reads would serialise them.
         const uint32_t a0 = loadPixel (row0 + (size_t) sx.i0 * 4u), a1 = loadPixel (row0 + (size_t) sx.i1 * 4u);
         const uint32_t b0 = loadPixel (row1 + (size_t) sx.i0 * 4u), b1 = loadPixel (row1 + (size_t) sx.i1 * 4u);
         const float fx = sx.f, keepX = 1.0f - fx, keepY = 1.0f - fy;
+#if defined (__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        auto channels = [zero] (uint32_t w) {
+            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) w), zero), zero));
+        };
+        const __m128 vfx = _mm_set1_ps (fx), vkeepX = _mm_set1_ps (keepX);
+        const __m128 top = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (channels (a1), vfx), _mm_mul_ps (channels (a0), vkeepX))));
+        const __m128 bottom = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (channels (b1), vfx), _mm_mul_ps (channels (b0), vkeepX))));
+        const __m128i mixed = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (bottom, _mm_set1_ps (fy)), _mm_mul_ps (top, _mm_set1_ps (keepY))));
+        const __m128i packed = _mm_packus_epi16 (_mm_packs_epi32 (mixed, zero), zero);
+        storePixel (out, (uint32_t) _mm_cvtsi128_si32 (packed));
+#else
         uint32_t result = 0;
         for (int shift = 0; shift < 32; shift += 8)
         {
@@ -60,6 +78,7 @@ namespace
             result |= (uint32_t) (int) ((float) bottom * fy + (float) top * keepY) << shift;
         }
         storePixel (out, result);
+#endif
     }
 
     /** The weights of the columns -1, 0, +1, +2 around a position with fraction f. */

@@ -91,9 +91,13 @@ TEST (PixelOpsSampling, ColourSamplingModes)
     EXPECT_EQ (sampled (*image, 9.0f, 9.0f, 1), bytesAt (*image, 4, 3));
     EXPECT_EQ (sampled (*image, 1.7f, 2.9f, 0), bytesAt (*image, 1, 2));
 
+    // Bilinear on a dense grid of fractions, the edges and outside included.
+    for (float y = -0.4f; y < 4.5f; y += 0.13f)
+        for (float x = -0.5f; x < 5.5f; x += 0.17f)
+            ASSERT_EQ (sampled (*image, x, y, 1), referenceBilinear (*image, x, y)) << x << "," << y;
+
     for (auto [x, y] : { std::pair { 0.25f, 0.5f }, { 1.7f, 2.9f }, { 3.5f, 0.1f }, { 3.99f, 2.999f } })
     {
-        EXPECT_EQ (sampled (*image, x, y, 1), referenceBilinear (*image, x, y)) << x << "," << y;
         const auto bicubic = sampled (*image, x, y, 2);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ (bicubic[(size_t) c], referenceBicubic ([&] (int i, int j) { return pixel (*image, i, j)[c]; }, 5, 4, x, y))
