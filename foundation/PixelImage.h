@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace juce { class Image; }
 class SxPropertySet;
 
 //==============================================================================
@@ -58,6 +59,9 @@ public:
 
     /** A copy with its own buffer and a new id. */
     SxImageRgbaBytes (const SxImageRgbaBytes& other);
+
+    /** Converts a framework image (un-premultiplying ARGB); see ImageBridges.h. */
+    explicit SxImageRgbaBytes (const juce::Image& image);
 
     SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;
 
@@ -115,6 +119,10 @@ public:
     void releaseBuffer() noexcept;
 
     //==============================================================================
+    /** Rectangle copies to and from a framework ARGB image of this image's size, with their
+        own premultiply rounding; see ImageBridges.h. */
+    void copyRectToJuceImage (juce::Image& image, FloatRect rect) const;
+    void copyRectFromJuceImage (const juce::Image& image, FloatRect rect);
     /** Stores the image in set under keys starting with prefix. raw: prefix + "_width" and
         prefix + "_height" as numbers and prefix + "_data" as the framework's base-64 text of
         the pixel bytes; otherwise only prefix + "_data", the base-64 text of a zlib stream of
@@ -166,6 +174,12 @@ public:
 
     /** (R + G + B) / 3 of every source pixel, truncated; the alpha is ignored. */
     explicit SxImageAlphaByte (const SxImageRgbaBytes& source);
+
+    /** Grey levels of a framework image; see ImageBridges.h. */
+    explicit SxImageAlphaByte (const juce::Image& image);
+
+    /** The mask as an opaque grey framework ARGB image; see ImageBridges.h. */
+    void toJuceImage (juce::Image& out) const;
 
     SxImageAlphaByte (const SxImageAlphaByte& other);
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
