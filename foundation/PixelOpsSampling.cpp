@@ -127,6 +127,36 @@ namespace
         }
     }
 
+    /** Bicubic colour: the scalar sum per channel, or with SSE2 the four channels in the
+        lanes of one register, each lane adding the same products in the same order. */
+    void bicubicColourSample (const SxImageRgbaBytes& image, float x, float y, uint8_t* out) noexcept
+    {
+#if defined (__SSE2__)
+        const int width = image.getWidth(), height = image.getHeight();
+        const int ix = truncToInt (x), iy = truncToInt (y);
+        float wx[4], wy[4];
+        bicubicWeights (x - (float) ix, wx);
+        bicubicWeights (y - (float) iy, wy);
+        const __m128i zero = _mm_setzero_si128();
+        __m128 sum = _mm_setzero_ps();
+        for (int j = 0; j < 4; ++j)
+        {
+            const uint8_t* row = image.getRowPointer (clampIndex (iy - 1 + j, height));
+            for (int i = 0; i < 4; ++i)
+            {
+                const uint32_t w = loadPixel (row + (size_t) clampIndex (ix - 1 + i, width) * 4u);
+                const __m128 channels = _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) w), zero), zero));
+                sum = _mm_add_ps (sum, _mm_mul_ps (channels, _mm_set1_ps (wx[i] * wy[j])));
+            }
+        }
+        // The saturating packs are the clamp to 0..255 of the truncated, rounded sums.
+        const __m128i rounded = _mm_cvttps_epi32 (_mm_add_ps (sum, _mm_set1_ps (0.5f)));
+        storePixel (out, (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (rounded, zero), zero)));
+#else
+        bicubicSample<4> (image.getPixels(), image.getWidth(), image.getHeight(), x, y, out);
+#endif
+    }
+
     void cubicSample (const uint8_t* data, int width, int height, float x, float y, uint8_t* out) noexcept
     {
         const int ix = truncToInt (x), iy = truncToInt (y);
@@ -203,7 +233,7 @@ uint8_t* sample (const SxImageRgbaBytes& image, uint8_t* out, float x, float y, 
     {
         case 0:  std::memcpy (out, pixelAt (image, truncToInt (x), truncToInt (y)), 4); break;
         case 1:  sampleBilinear (image, x, y, out); break;
-        case 2:  bicubicSample<4> (image.getPixels(), w, h, x, y, out); break;
+        case 2:  bicubicColourSample (image, x, y, out); break;
         default: cubicSample (image.getPixels(), w, h, x, y, out); break;
     }
     return out;
