@@ -33,13 +33,52 @@ int GenericAppComponent::getMaxLayerCount() const                  { return -1; 
 
 void GenericAppComponent::modalShown (juce::Component* component, bool)
 {
-    if (component != nullptr)
-        modalComponents.addIfNotAlreadyThere (component);
+    if (component != nullptr && ! modalComponents.contains (component))
+        modalComponents.add (component);
 }
 
 void GenericAppComponent::modalDismissed (juce::Component* component)
 {
-    modalComponents.removeFirstMatchingValue (component);
+    modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
+}
+
+bool GenericAppComponent::hasModalComponent() const noexcept
+{
+    for (const auto& recorded : modalComponents)
+        if (recorded != nullptr)
+            return true;
+
+    return false;
+}
+
+void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
+{
+    layerManager->isFinalRender = false;
+    layerManager->renderStack (&rect, noCloudOnObjects, false);
+}
+
+std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
+{
+    auto* base = layerManager->getBaseLayer();
+    auto* working = getSourceImage();
+    auto* photo = getOriginalImage();
+
+    if (base == nullptr || working == nullptr || photo == nullptr)
+        return {};
+
+    auto* firstEffect = layerManager->getFirstEffectLayer();
+    auto* source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
+
+    layerManager->isFinalRender = true;
+    base->image = source;
+    layerManager->notifyImageCropped (working, source);
+
+    std::unique_ptr<SxImageRgbaBytes> result (layerManager->renderStack (nullptr, false, true));
+
+    layerManager->isFinalRender = false;
+    base->image = working;
+    layerManager->notifyImageCropReverted (working, source);
+    return result;
 }
 
 bool GenericAppComponent::takeFirstRunFlag() noexcept
