@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+/** What the generator draws: every function is deterministic for a name, so two runs
+    write identical files, and safe to call from several threads at once. */
+namespace assetgen
+{
+    //==============================================================================
+    /** Pixel size of a decorative object and whether its file keeps an alpha channel. */
+    struct ObjectSpec
+    {
+        int width = 800;
+        int height = 800;
+        bool hasAlpha = true;
+    };
+
+    ObjectSpec describeObject (const juce::String& name);
+
+    /** Draws the object into a transparent image of its described size. */
+    juce::Image drawObject (const juce::String& name);
+
+    //==============================================================================
+    /** A greyscale cloud overlay: width x height bytes, mean close to 127. */
+    struct GreyImage
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+    };
+
+    GreyImage drawCloud (const juce::String& name);
+
+    //==============================================================================
+    /** An interface image at twice its display size; asJpeg tells the file format. */
+    juce::Image drawInterfaceImage (const juce::String& name, bool& asJpeg);
+
+    /** Every symbol the interface art draws from the font (loaded ahead of the drawing). */
+    juce::String interfaceSymbols();
+
+    /** One of the placed-object editing controls, at twice its display size. */
+    juce::Image drawFunItemUiImage (const juce::String& name);
+
+    /** The application icon at size x size. */
+    juce::Image drawAppIcon (int size);
+
+    //==============================================================================
+    /** The fonts of the assets (DejaVu, loaded from the font files once). */
+    juce::Font sansFont (float height, bool bold);
+    juce::Font serifFont (float height, bool bold);
+
+    /** Loads the font files and every glyph the assets use; false when a file is missing.
+        Call once, before any drawing: the framework loads a glyph on its first use and
+        that is not safe while other threads draw with the same font. */
+    bool loadFonts();
+
+    /** Drops the loaded fonts (before the program ends). */
+    void releaseFonts();
+
+    /** A square thumbnail: the image fitted with a margin onto the given background. */
+    juce::Image makeThumbnail (const juce::Image& image, int size, juce::Colour background);
+}
