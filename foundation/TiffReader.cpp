@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -48,9 +49,10 @@ std::unique_ptr<SxImageRgbaBytes> readTiffFile (const juce::String& path, TiffRe
     {
         float value = 0;
         *resolution = TiffResolution();
-        if (TIFFGetField (tiff.get(), TIFFTAG_XRESOLUTION, &value))
+        // libtiff reports both tags once either is present, the missing one as 0.
+        if (TIFFGetField (tiff.get(), TIFFTAG_XRESOLUTION, &value) && value > 0 && std::isfinite (value))
             resolution->x = value;
-        if (TIFFGetField (tiff.get(), TIFFTAG_YRESOLUTION, &value))
+        if (TIFFGetField (tiff.get(), TIFFTAG_YRESOLUTION, &value) && value > 0 && std::isfinite (value))
             resolution->y = value;
     }
 

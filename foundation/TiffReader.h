@@ -6,7 +6,7 @@
 #include <memory>
 
 /** Resolution read from a TIFF's tags 282 and 283, in the file's own unit (the unit tag is
-    not consulted); 72 for a tag the file lacks. */
+    not consulted); 72 for a tag the file lacks or whose value is not a positive number. */
 struct TiffResolution
 {
     float x = 72.0f;
