@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace juce { class Image; }
+
 //==============================================================================
 /** Base of every pixel image: a reference count that starts at 1 in each derived
     constructor. Holders that share an image use addReference/dropReference; the last
@@ -56,6 +58,9 @@ public:
 
     /** A copy with its own buffer and a new id. */
     SxImageRgbaBytes (const SxImageRgbaBytes& other);
+
+    /** Converts a framework image (un-premultiplying ARGB); see ImageBridges.h. */
+    explicit SxImageRgbaBytes (const juce::Image& image);
 
     SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;
 
@@ -112,6 +117,12 @@ public:
     /** Frees an owned buffer and leaves the image without pixels. */
     void releaseBuffer() noexcept;
 
+    //==============================================================================
+    /** Rectangle copies to and from a framework ARGB image of this image's size, with their
+        own premultiply rounding; see ImageBridges.h. */
+    void copyRectToJuceImage (juce::Image& image, FloatRect rect) const;
+    void copyRectFromJuceImage (const juce::Image& image, FloatRect rect);
+
 protected:
     uint8_t* pixels = nullptr;
     int width = 0;
@@ -155,6 +166,12 @@ public:
 
     /** (R + G + B) / 3 of every source pixel, truncated; the alpha is ignored. */
     explicit SxImageAlphaByte (const SxImageRgbaBytes& source);
+
+    /** Grey levels of a framework image; see ImageBridges.h. */
+    explicit SxImageAlphaByte (const juce::Image& image);
+
+    /** The mask as an opaque grey framework ARGB image; see ImageBridges.h. */
+    void toJuceImage (juce::Image& out) const;
 
     SxImageAlphaByte (const SxImageAlphaByte& other);
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;

@@ -1,0 +1,93 @@
+#include "app/GenericAppComponent.h"
+
+#include "canvas/SxTool.h"
+#include "foundation/PixelImage.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "platform/AppFolders.h"
+
+GenericAppComponent::GenericAppComponent()
+    : layerManager (std::make_unique<LayerManager>())
+{
+    jassert (gMainComponent == nullptr);
+    layerManager->callback = this;
+    gMainComponent = this;
+}
+
+GenericAppComponent::~GenericAppComponent()
+{
+    // The layers may still ask for the main component while they are destroyed.
+    layerManager.reset();
+    currentTool = nullptr;
+    panTool.reset();
+
+    if (gMainComponent == this)
+        gMainComponent = nullptr;
+}
+
+//==============================================================================
+juce::String GenericAppComponent::getApplicationDisplayName() const { return getProductDisplayName(); }
+bool GenericAppComponent::isLayerMode() const                      { return false; }
+bool GenericAppComponent::usesSharedToolBar() const                { return false; }
+int GenericAppComponent::getMaxLayerCount() const                  { return -1; }
+
+void GenericAppComponent::modalShown (juce::Component* component, bool)
+{
+    if (component != nullptr)
+        modalComponents.addIfNotAlreadyThere (component);
+}
+
+void GenericAppComponent::modalDismissed (juce::Component* component)
+{
+    modalComponents.removeFirstMatchingValue (component);
+}
+
+bool GenericAppComponent::takeFirstRunFlag() noexcept
+{
+    if (! firstRunFlag)
+        return true;
+
+    firstRunFlag = false;
+    return false;
+}
+
+//==============================================================================
+SxImageRgbaBytes* GenericAppComponent::getSourceImage()   { return sourceImage.get(); }
+SxImageRgbaBytes* GenericAppComponent::getOriginalImage() { return originalImage.get(); }
+
+void GenericAppComponent::setActiveTool (SxTool* tool)
+{
+    if (tool == currentTool)
+        return;
+
+    auto* consulted = isLayerMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
+
+    if (consulted != nullptr && ! consulted->acceptsTool (tool))
+        return;
+
+    if (currentTool != nullptr)
+        currentTool->setSelected (false);
+
+    currentTool = tool;
+
+    if (currentTool != nullptr)
+        currentTool->setSelected (true);
+}
+
+void GenericAppComponent::forgetCurrentTool()
+{
+    currentTool = nullptr;
+}
+
+float GenericAppComponent::getRenderScale()
+{
+    if (getSourceImage() == nullptr)
+        return 1.0f;
+
+    auto* base = layerManager->getBaseLayer();
+
+    if (base == nullptr || base->image == nullptr)
+        return 1.0f;
+
+    return (float) juce::jmax (base->image->getWidth(), base->image->getHeight()) * 0.0009765625f;
+}

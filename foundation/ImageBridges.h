@@ -1,0 +1,137 @@
+#pragma once
+
+#include "PixelImage.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/*  Conversions between the program's pixel images (A, R, G, B bytes, straight alpha) and the
+    framework's images (ARGB: bytes B, G, R, A in memory, colour premultiplied; RGB: B, G, R;
+    single channel: one byte).
+
+    Two premultiply roundings exist on purpose and must not be unified:
+      - a full copy for the framework (ImageRGBAPixelData, wrapAsJuceImage) truncates:
+        c' = c x a / 255, so opaque white stays 255;
+      - the rectangle copy of the canvas (SxImageRgbaBytes::copyRectToJuceImage) rounds as
+        c' = (c x a + 127) >> 8, so opaque white gives 254.
+    The way back un-premultiplies: a = 0 gives the zero pixel, otherwise
+    c = min (255, c' x 255 / a) (integer division).
+
+    Defined here as well (declared in PixelImage.h):
+      SxImageRgbaBytes (const juce::Image&)   ARGB un-premultiplied (a = 255 unchanged), RGB
+                                              and single-channel images opaque; any other
+                                              format leaves the image transparent black.
+      SxImageAlphaByte (const juce::Image&)   ARGB: 0 where a = 0, else (b + g + r) / 3 of the
+                                              premultiplied bytes; RGB: (b + g + r) / 3;
+                                              single channel: the byte; otherwise zeros.
+      SxImageAlphaByte::toJuceImage (out)     a new ARGB image, pixel = opaque grey (v, v, v);
+                                              a mask without data gives a null image.
+      SxImageRgbaBytes::copyRectToJuceImage (image, rect)
+      SxImageRgbaBytes::copyRectFromJuceImage (image, rect)
+          rect (inclusive edges) is clipped to (0, 0, width - 1, height - 1) of the pixel
+          image and further to the framework image; rows int (top)..bottom and columns
+          int (left)..right are copied. A framework image that is not ARGB is left alone.
+          To: a = 0 gives the zero word, otherwise the rounding above. From: the
+          un-premultiply above.
+*/
+
+//==============================================================================
+/** What the two pixel-data classes share: ARGB pixels with a stride of width x 4 bytes, the
+    framework's software renderer, and a reference held on the source image
+    (addReference / dropReference), so that a clone made later (after duplicateIfShared,
+    for instance) can still read it once its other holders have let it go by dropReference. */
+class SxImagePixelData : public juce::ImagePixelData
+{
+public:
+    ~SxImagePixelData() override;
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
+    std::unique_ptr<juce::ImageType> createType() const override;
+
+    /** Points the bitmap at the pixel memory; the mode makes no difference. */
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
+                               juce::Image::BitmapData::ReadWriteMode mode) override;
+
+protected:
+    explicit SxImagePixelData (SxImageRgbaBytes& source);
+
+    virtual uint8_t* getPixelMemory() const noexcept = 0;
+
+    const int pixelStride = 4;
+    const int lineStride;
+    SxImageRgbaBytes* const source;
+
+    JUCE_DECLARE_NON_COPYABLE (SxImagePixelData)
+};
+
+/** Framework pixel data holding a premultiplied copy of an SxImageRgbaBytes. */
+class ImageRGBAPixelData : public SxImagePixelData
+{
+public:
+    /** Copies and premultiplies source (which must have pixels). */
+    explicit ImageRGBAPixelData (SxImageRgbaBytes& source);
+    ~ImageRGBAPixelData() override;
+
+    /** A new copy made again from the source's current pixels, not from this copy. */
+    juce::ImagePixelData::Ptr clone() override;
+
+private:
+    uint8_t* getPixelMemory() const noexcept override { return buffer; }
+
+    uint8_t* buffer = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageRGBAPixelData)
+};
+
+/** Framework pixel data over an SxImageRgbaBytes's own buffer, which wrapAsJuceImage has
+    turned into the framework's layout. */
+class ImageRGBAPixelDataNoCopy : public SxImagePixelData
+{
+public:
+    explicit ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source) : SxImagePixelData (source) {}
+
+    /** Another view of the same source buffer. */
+    juce::ImagePixelData::Ptr clone() override;
+
+private:
+    uint8_t* getPixelMemory() const noexcept override { return source->getPixels(); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageRGBAPixelDataNoCopy)
+};
+
+//==============================================================================
+/** Stores into out a framework image over a new ImageRGBAPixelData of image (replacing
+    what out held); an image without pixels gives a null image. */
+void createJuceImageCopy (SxImageRgbaBytes& image, juce::Image& out);
+
+/** Converts image's own buffer in place to the framework's premultiplied B, G, R, A bytes
+    (truncating) and stores into out a framework image over it. Afterwards image no longer
+    holds A, R, G, B pixels; drawing through out writes into it. An image without pixels
+    gives a null image and is left alone. */
+void wrapAsJuceImage (SxImageRgbaBytes& image, juce::Image& out);
+
+//==============================================================================
+/** Decodes the stream when given, otherwise the memory block, by content through the
+    program's formats, into a new image owned by the caller. Null when there is nothing to
+    decode (no stream and no data or size 0), for 4 bytes or less of memory, or when no
+    format can decode it. */
+SxImageRgbaBytes* decodeColourImage (const void* data, size_t size, juce::InputStream* stream);
+
+/** Decodes the same way into a new grey mask of (R + G + B) / 3 owned by the caller, or
+    null. */
+SxImageAlphaByte* decodeAlphaImage (const void* data, size_t size, juce::InputStream* stream);
+
+//==============================================================================
+/** Draws a rectangle (inclusive edges l, t, r, b) into image with the framework's renderer:
+    W = int (r - l + 1), H = int (b - t + 1). With cornerSize > 0 the rounded rectangle at
+    (l + k / 2, t + k / 2) of size (W - k, H - k) is filled in fillColour and outlined with
+    thickness k in strokeColour; otherwise the rectangle (l, t, W, H) is filled and outlined
+    inside. Colours are packed words (A in the low byte, then R, G, B). Every pixel of the
+    image is then replaced by the drawn result, un-premultiplied. Edge values are the
+    renderer's antialiasing. */
+void drawRoundedRectIntoImage (SxImageRgbaBytes& image, const FloatRect& rect, uint32_t fillColour,
+                               uint32_t strokeColour, float cornerSize, float lineThickness);
+
+/** The same on a mask, drawn in opaque greys of fillValue and strokeValue; every byte of the
+    mask becomes the red level of the drawn result. */
+void drawRoundedRectIntoMask (SxImageAlphaByte& mask, const FloatRect& rect, uint8_t fillValue,
+                              uint8_t strokeValue, float cornerSize, float lineThickness);

@@ -1,0 +1,437 @@
+#include "JpegFormat.h"
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+// Rows go straight between libjpeg and the framework's RGB images: the codec's BGR layout
+// must be the framework's in-memory byte order.
+static_assert (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1 && juce::PixelRGB::indexR == 2,
+               "RGB images are expected as blue, green, red bytes");
+
+namespace
+{
+    constexpr int kMarkerApp0 = JPEG_APP0;
+    constexpr int kMarkerApp15 = JPEG_APP0 + 15;
+    constexpr int kMarkerComment = JPEG_COM;
+    constexpr size_t kMaxMarkerPayload = 65533;
+
+    bool isKeptMarkerCode (int code) noexcept
+    {
+        return (code >= kMarkerApp0 && code <= kMarkerApp15) || code == kMarkerComment;
+    }
+
+    //==============================================================================
+    /** libjpeg leaves through error_exit; it must not return, so it jumps back. */
+    struct ErrorManager
+    {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+        bool ranOut = false;        // the source had no more bytes and fed a fake end marker
+        bool dataCutShort = false;  // ... while the entropy decoder still needed data
+    };
+
+    [[noreturn]] void leaveOnError (j_common_ptr cinfo)
+    {
+        std::longjmp (reinterpret_cast<ErrorManager*> (cinfo->err)->jump, 1);
+    }
+
+    void noteWarning (j_common_ptr cinfo, int level)
+    {
+        auto* err = reinterpret_cast<ErrorManager*> (cinfo->err);
+
+        if (level < 0 && err->pub.msg_code == JWRN_HIT_MARKER && err->ranOut)
+            err->dataCutShort = true;
+    }
+
+    void silentOutput (j_common_ptr) {}
+
+    void setUpErrors (ErrorManager& err)
+    {
+        jpeg_std_error (&err.pub);
+        err.pub.error_exit = leaveOnError;
+        err.pub.emit_message = noteWarning;
+        err.pub.output_message = silentOutput;
+    }
+
+    //==============================================================================
+    const JOCTET kFakeEndOfImage[2] = { 0xFF, JPEG_EOI };
+
+    void initSource (j_decompress_ptr) {}
+    void termSource (j_decompress_ptr) {}
+
+    boolean fillInput (j_decompress_ptr cinfo)
+    {
+        // No more data: hand the codec an end marker, as the codec's own memory source does.
+        reinterpret_cast<ErrorManager*> (cinfo->err)->ranOut = true;
+        cinfo->src->next_input_byte = kFakeEndOfImage;
+        cinfo->src->bytes_in_buffer = 2;
+        return TRUE;
+    }
+
+    void skipInput (j_decompress_ptr cinfo, long count)
+    {
+        if (count <= 0)
+            return;
+
+        while ((size_t) count > cinfo->src->bytes_in_buffer)
+        {
+            count -= (long) cinfo->src->bytes_in_buffer;
+            fillInput (cinfo);
+        }
+
+        cinfo->src->next_input_byte += count;
+        cinfo->src->bytes_in_buffer -= (size_t) count;
+    }
+
+    //==============================================================================
+    /** Everything the decoder produces; owned by the caller so that a longjmp out of the
+        codec never skips a destructor. */
+    struct DecodeResult
+    {
+        juce::Image image;
+        juce::NamedValueSet properties;
+        size_t bytesConsumed = 0;
+    };
+
+    void recordMarkersAndDensity (const jpeg_decompress_struct& cinfo, juce::NamedValueSet& properties)
+    {
+        int count = 0;
+
+        for (auto* m = cinfo.marker_list; m != nullptr; m = m->next)
+        {
+            ++count;
+            setMarker (properties, count, (int) m->marker, juce::MemoryBlock (m->data, m->data_length));
+        }
+
+        if (count > 0)
+            properties.set ("markerCount", count);
+
+        const bool dotsPerInch = cinfo.saw_JFIF_marker && cinfo.density_unit == 1
+                                  && cinfo.X_density != 1 && cinfo.Y_density != 1;
+        properties.set ("resX", dotsPerInch ? (int) cinfo.X_density : 72);
+        properties.set ("resY", dotsPerInch ? (int) cinfo.Y_density : 72);
+    }
+
+    /** True when the image was decoded completely into result. */
+    bool decodeJpeg (const juce::MemoryBlock& data, DecodeResult& result)
+    {
+        jpeg_decompress_struct cinfo;
+        ErrorManager err;
+        jpeg_source_mgr source;
+        volatile bool allRowsRead = false;
+
+        setUpErrors (err);
+        cinfo.err = &err.pub;
+
+        if (setjmp (err.jump) != 0)
+        {
+            // An error after the last row (in the codec's tidy-up) does not spoil the image.
+            jpeg_destroy_decompress (&cinfo);
+            return allRowsRead;
+        }
+
+        jpeg_create_decompress (&cinfo);
+
+        source.init_source = initSource;
+        source.fill_input_buffer = fillInput;
+        source.skip_input_data = skipInput;
+        source.resync_to_restart = jpeg_resync_to_restart;
+        source.term_source = termSource;
+        source.next_input_byte = static_cast<const JOCTET*> (data.getData());
+        source.bytes_in_buffer = data.getSize();
+        cinfo.src = &source;
+
+        for (int code = kMarkerApp0; code <= kMarkerApp15; ++code)
+            jpeg_save_markers (&cinfo, code, 0xFFFF);
+        jpeg_save_markers (&cinfo, kMarkerComment, 0xFFFF);
+
+        jpeg_read_header (&cinfo, TRUE);
+
+        if (! isAcceptableImageSize (cinfo.image_width, cinfo.image_height))
+        {
+            jpeg_destroy_decompress (&cinfo);
+            return false;
+        }
+
+        cinfo.out_color_space = JCS_EXT_BGR;
+        jpeg_start_decompress (&cinfo);
+
+        if (cinfo.output_components != 3)
+        {
+            jpeg_destroy_decompress (&cinfo);
+            return false;
+        }
+
+        result.image = createDecodedImage (juce::Image::RGB, (int) cinfo.output_width, (int) cinfo.output_height, false);
+
+        if (! result.image.isValid())
+        {
+            jpeg_destroy_decompress (&cinfo);
+            return false;
+        }
+
+        const RawPixels pixels = getRawPixels (result.image, juce::Image::BitmapData::writeOnly);
+
+        while (cinfo.output_scanline < cinfo.output_height)
+        {
+            JSAMPROW row = pixels.data + (size_t) cinfo.output_scanline * pixels.lineStride;
+            jpeg_read_scanlines (&cinfo, &row, 1);
+        }
+
+        if (err.dataCutShort)
+        {
+            jpeg_destroy_decompress (&cinfo);
+            return false;
+        }
+
+        recordMarkersAndDensity (cinfo, result.properties);
+        result.properties.set ("originalImageHadAlpha", false);
+        allRowsRead = true;
+
+        jpeg_finish_decompress (&cinfo);
+        result.bytesConsumed = err.ranOut ? data.getSize() : data.getSize() - cinfo.src->bytes_in_buffer;
+        jpeg_destroy_decompress (&cinfo);
+        return true;
+    }
+
+    //==============================================================================
+    struct Destination
+    {
+        jpeg_destination_mgr pub;
+        juce::OutputStream* output = nullptr;
+        bool failed = false;
+        JOCTET buffer[16384];
+    };
+
+    void initDestination (j_compress_ptr cinfo)
+    {
+        auto* d = reinterpret_cast<Destination*> (cinfo->dest);
+        d->pub.next_output_byte = d->buffer;
+        d->pub.free_in_buffer = sizeof (d->buffer);
+    }
+
+    boolean emptyOutput (j_compress_ptr cinfo)
+    {
+        auto* d = reinterpret_cast<Destination*> (cinfo->dest);
+
+        if (! d->output->write (d->buffer, sizeof (d->buffer)))
+            d->failed = true;
+
+        initDestination (cinfo);
+        return TRUE;
+    }
+
+    void termDestination (j_compress_ptr cinfo)
+    {
+        auto* d = reinterpret_cast<Destination*> (cinfo->dest);
+        const size_t pending = sizeof (d->buffer) - d->pub.free_in_buffer;
+
+        if (pending > 0 && ! d->output->write (d->buffer, pending))
+            d->failed = true;
+    }
+
+    /** A kept marker ready to be written. */
+    struct MarkerToWrite
+    {
+        int code;
+        juce::MemoryBlock payload;
+    };
+
+    bool startsWith (const juce::MemoryBlock& block, const char (&signature)[6]) noexcept
+    {
+        return block.getSize() >= 5 && std::memcmp (block.getData(), signature, 5) == 0;
+    }
+
+    std::vector<MarkerToWrite> collectMarkers (const juce::NamedValueSet& properties)
+    {
+        std::vector<MarkerToWrite> markers;
+        const int count = getMarkerCount (properties);
+
+        for (int n = 1; n <= count; ++n)
+        {
+            MarkerToWrite marker { getMarkerCode (properties, n), {} };
+
+            if (! isKeptMarkerCode (marker.code)
+                 || ! getMarkerPayload (properties, n, marker.payload)
+                 || marker.payload.getSize() > kMaxMarkerPayload)
+                continue;
+
+            // The writer has just written its own JFIF header; a kept one would be a second.
+            if (marker.code == kMarkerApp0
+                 && (startsWith (marker.payload, "JFIF\0") || startsWith (marker.payload, "Adobe")))
+                continue;
+
+            markers.push_back (std::move (marker));
+        }
+
+        return markers;
+    }
+
+    uint16_t densityProperty (const juce::NamedValueSet& properties, const char* key)
+    {
+        const juce::var* value = properties.getVarPointer (key);
+        const double density = value != nullptr ? (double) *value : 72.0;
+
+        if (! std::isfinite (density) || std::abs (density) >= 2147483648.0)
+            return 72;
+
+        return (uint16_t) (int64_t) density; // an integer, kept in 16 bits
+    }
+
+    /** Inputs of one compression, owned by the caller (see DecodeResult). */
+    struct EncodeJob
+    {
+        juce::Image image;
+        std::vector<MarkerToWrite> markers;
+        std::vector<JSAMPLE> rowBuffer;
+        uint16_t densityX = 72, densityY = 72;
+        int qualityPercent = 85;
+    };
+
+    bool encodeJpeg (EncodeJob& job, Destination& destination)
+    {
+        jpeg_compress_struct cinfo;
+        ErrorManager err;
+
+        setUpErrors (err);
+        cinfo.err = &err.pub;
+
+        if (setjmp (err.jump) != 0)
+        {
+            jpeg_destroy_compress (&cinfo);
+            return false;
+        }
+
+        jpeg_create_compress (&cinfo);
+
+        destination.pub.init_destination = initDestination;
+        destination.pub.empty_output_buffer = emptyOutput;
+        destination.pub.term_destination = termDestination;
+        cinfo.dest = &destination.pub;
+
+        const RawPixels pixels = getRawPixels (job.image, juce::Image::BitmapData::readOnly);
+        const bool directRows = job.image.getFormat() == juce::Image::RGB && pixels.pixelStride == 3;
+
+        cinfo.image_width = (JDIMENSION) job.image.getWidth();
+        cinfo.image_height = (JDIMENSION) job.image.getHeight();
+        cinfo.input_components = 3;
+        cinfo.in_color_space = directRows ? JCS_EXT_BGR : JCS_RGB;
+        jpeg_set_defaults (&cinfo);
+
+        cinfo.write_JFIF_header = TRUE;
+        cinfo.density_unit = 1;
+        cinfo.X_density = job.densityX;
+        cinfo.Y_density = job.densityY;
+        cinfo.dct_method = JDCT_FLOAT;
+        cinfo.optimize_coding = TRUE;
+        jpeg_set_quality (&cinfo, job.qualityPercent, TRUE);
+
+        jpeg_start_compress (&cinfo, TRUE);
+
+        for (const auto& marker : job.markers)
+            jpeg_write_marker (&cinfo, marker.code, static_cast<const JOCTET*> (marker.payload.getData()),
+                               (unsigned int) marker.payload.getSize());
+
+        const int width = job.image.getWidth();
+
+        while (cinfo.next_scanline < cinfo.image_height)
+        {
+            const uint8_t* source = pixels.data + (size_t) cinfo.next_scanline * pixels.lineStride;
+            JSAMPROW row;
+
+            if (directRows)
+            {
+                row = const_cast<JSAMPROW> (source); // the codec only reads input rows
+            }
+            else
+            {
+                // ARGB: colour un-premultiplied, alpha dropped.
+                row = job.rowBuffer.data();
+                JSAMPLE* out = row;
+
+                for (int x = 0; x < width; ++x, source += pixels.pixelStride, out += 3)
+                {
+                    juce::PixelARGB p (source[juce::PixelARGB::indexA], source[juce::PixelARGB::indexR],
+                                       source[juce::PixelARGB::indexG], source[juce::PixelARGB::indexB]);
+                    p.unpremultiply();
+                    out[0] = p.getRed();
+                    out[1] = p.getGreen();
+                    out[2] = p.getBlue();
+                }
+            }
+
+            jpeg_write_scanlines (&cinfo, &row, 1);
+        }
+
+        jpeg_finish_compress (&cinfo);
+        jpeg_destroy_compress (&cinfo);
+        return ! destination.failed;
+    }
+}
+
+//==============================================================================
+bool JPEGImageFormat::canUnderstand (juce::InputStream& input)
+{
+    uint8_t header[3] = {};
+    return input.read (header, 3) == 3 && header[0] == 0xFF && header[1] == 0xD8 && header[2] == 0xFF;
+}
+
+bool JPEGImageFormat::usesFileExtension (const juce::File& file)
+{
+    return file.hasFileExtension ("jpeg;jpg");
+}
+
+std::unique_ptr<PropertyImageFormat> JPEGImageFormat::createCopy() const
+{
+    auto copy = std::make_unique<JPEGImageFormat>();
+    copy->setQuality (quality);
+    return copy;
+}
+
+juce::Image JPEGImageFormat::decodeImageWithProperties (juce::InputStream& input, juce::NamedValueSet& properties)
+{
+    const juce::int64 start = input.getPosition();
+    juce::MemoryBlock data;
+    input.readIntoMemoryBlock (data);
+
+    DecodeResult result;
+
+    if (data.getSize() <= 16 || ! decodeJpeg (data, result))
+        return {};
+
+    input.setPosition (start + (juce::int64) result.bytesConsumed);
+
+    for (const auto& entry : result.properties)
+        properties.set (entry.name, entry.value);
+
+    return result.image;
+}
+
+bool JPEGImageFormat::writeImageWithProperties (const juce::Image& image, const juce::NamedValueSet& properties,
+                                                juce::OutputStream& output)
+{
+    if (! image.isValid())
+        return false;
+
+    if (! (quality >= 0.0f)) // also catches a NaN
+        quality = 0.85f;
+
+    EncodeJob job;
+    job.image = asRgbOrArgb (image);
+    job.markers = collectMarkers (properties);
+    job.rowBuffer.resize ((size_t) image.getWidth() * 3);
+    job.densityX = densityProperty (properties, "resX");
+    job.densityY = densityProperty (properties, "resY");
+    // Halves round to even, as the framework's rounding does.
+    job.qualityPercent = juce::jlimit (0, 100, (int) std::nearbyint (quality * 100.0f));
+
+    auto destination = std::make_unique<Destination>();
+    destination->output = &output;
+    return encodeJpeg (job, *destination);
+}

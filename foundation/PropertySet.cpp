@@ -1,0 +1,195 @@
+#include "PropertySet.h"
+#include "NumberText.h"
+
+#include <cstring>
+
+namespace
+{
+    // The magic words as the little-endian integers whose bytes spell them.
+    constexpr int kCompressedMagic = 0x50525043;   // "CPRP"
+    constexpr int kPlainMagic      = 0x504F5250;   // "PROP"
+
+    constexpr int kPairReadBufferSize = 2048;
+    constexpr int kFileWriteBufferSize = 32768;
+}
+
+SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
+
+SxPropertySet::~SxPropertySet() = default;
+
+//==============================================================================
+void SxPropertySet::setStringValue (juce::String key, juce::String value)
+{
+    // The framework ignores an empty key as well, but asserts first.
+    if (key.isNotEmpty())
+        juce::PropertySet::setValue (key, value);
+}
+
+void SxPropertySet::setIntValue (juce::String key, int value)
+{
+    setStringValue (std::move (key), juce::String (value));
+}
+
+void SxPropertySet::setDoubleValue (juce::String key, float value)
+{
+    setStringValue (std::move (key), formatStoredNumber ((double) value));
+}
+
+void SxPropertySet::setBoolValue (juce::String key, bool value)
+{
+    setIntValue (std::move (key), value ? 1 : 0);
+}
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
+{
+    setStringValue (juce::String (key.text),
+                    xml == nullptr ? juce::String()
+                                   : xml->toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+//==============================================================================
+void SxPropertySet::writePairs (juce::OutputStream& out) const
+{
+    const auto& pairs = const_cast<SxPropertySet*> (this)->getAllProperties();
+    const auto& keys = pairs.getAllKeys();
+    const auto& values = pairs.getAllValues();
+
+    out.writeInt (keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        out.writeString (keys[i]);     // UTF-8 and the terminating 0x00
+        out.writeString (values[i]);
+    }
+}
+
+void SxPropertySet::loadPairs (juce::InputStream& in)
+{
+    juce::BufferedInputStream buffered (&in, kPairReadBufferSize, false);
+    auto& pairs = getAllProperties();
+
+    // No storage is reserved from the count: a hostile count only makes the loop run until
+    // the data ends.
+    const int count = buffered.readInt();
+    for (int i = 0; i < count; ++i)
+    {
+        if (buffered.isExhausted())
+            break;
+
+        // readString stops at a 0x00 or at the end of the data; the terminator stays in its
+        // buffer, so a truncated UTF-8 sequence cannot be decoded past the bytes read.
+        const juce::String key = buffered.readString();
+        const juce::String value = buffered.readString();
+        if (key.isNotEmpty())
+            pairs.set (key, value);
+    }
+}
+
+std::unique_ptr<uint8_t[]> SxPropertySet::writePairsToMemory (int& size) const
+{
+    juce::MemoryOutputStream memory (256);
+    writePairs (memory);
+    size = (int) memory.getDataSize();
+    auto bytes = std::make_unique<uint8_t[]> ((size_t) size);
+    std::memcpy (bytes.get(), memory.getData(), (size_t) size);
+    return bytes;
+}
+
+bool SxPropertySet::saveToFile (const juce::File& file, bool compressed) const
+{
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream stream (temporary.getFile(), kFileWriteBufferSize);
+        if (! stream.openedOk())
+            return false;
+
+        stream.writeInt (compressed ? kCompressedMagic : kPlainMagic);
+        stream.flush();
+
+        if (compressed)
+        {
+            juce::GZIPCompressorOutputStream zlib (stream, 9);
+            writePairs (zlib);
+            zlib.flush();
+        }
+        else
+        {
+            writePairs (stream);
+        }
+
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+std::unique_ptr<SxPropertySet> SxPropertySet::loadFromFile (const juce::File& file)
+{
+    auto set = std::make_unique<SxPropertySet>();
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return set;
+
+    if (stream.readInt() == kCompressedMagic)
+    {
+        juce::GZIPDecompressorInputStream zlib (&stream, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        set->loadPairs (zlib);
+    }
+    else
+    {
+        set->loadPairs (stream);
+    }
+    return set;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> SxPropertySet::toPlistXml() const
+{
+    const juce::ScopedLock lock (getLock());
+    const auto& pairs = const_cast<SxPropertySet*> (this)->getAllProperties();
+
+    auto plist = std::make_unique<juce::XmlElement> ("plist");
+    auto* dict = plist->createNewChildElement ("dict");
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        dict->createNewChildElement ("key")->addTextElement (pairs.getAllKeys()[i]);
+        dict->createNewChildElement ("string")->addTextElement (pairs.getAllValues()[i]);
+    }
+    return plist;
+}
+
+void SxPropertySet::fromPlistXml (const juce::XmlElement& plist)
+{
+    const juce::ScopedLock lock (getLock());
+    clear();
+
+    const auto* dict = plist.getFirstChildElement();
+    if (dict == nullptr)
+        return;
+
+    auto& pairs = getAllProperties();
+    const int children = dict->getNumChildElements();
+    for (int i = 0; i < children; i += 2)
+    {
+        const auto* valueElement = dict->getChildElement (i + 1);
+        pairs.set (dict->getChildElement (i)->getAllSubText(),
+                   valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+    }
+
+    if (pairs.size() > 0)
+        propertyChanged();
+}
+
+void SxPropertySet::setNestedSet (SxPropertySet& target, juce::String key, const SxPropertySet& nested)
+{
+    const auto plist = nested.toPlistXml();
+    target.setValue (juce::StringRef (key), plist.get());
+}
+
+SxPropertySet SxPropertySet::getNestedSet (const SxPropertySet& source, juce::String key)
+{
+    SxPropertySet result;
+    if (const auto plist = source.getXmlValue (key))
+        result.fromPlistXml (*plist);
+    return result;
+}

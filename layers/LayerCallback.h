@@ -1,0 +1,26 @@
+#pragma once
+
+class SxImageRgbaBytes;
+class SxTool;
+
+//==============================================================================
+/** What a layer asks of its host, the application's main component. Every operation
+    has a harmless default, so a host overrides only what it provides. */
+class LayerCallback
+{
+public:
+    virtual ~LayerCallback() = default;
+
+    /** The working copy of the photo the preview renders from; null before a photo is
+        open. Owned by the host. */
+    virtual SxImageRgbaBytes* getSourceImage() { return nullptr; }
+
+    /** The full-size photo; null before a photo is open. Owned by the host. */
+    virtual SxImageRgbaBytes* getOriginalImage() { return nullptr; }
+
+    /** Records an undo state now. */
+    virtual void pushUndoSnapshot() {}
+
+    /** Makes a canvas tool current, or none for null. */
+    virtual void setActiveTool (SxTool* tool) {}
+};

@@ -1,0 +1,208 @@
+#include "foundation/ImageFormats.h"
+#include "foundation/JpegFormat.h"
+#include "foundation/KraFormat.h"
+#include "foundation/PngFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::Image smallImage (juce::Image::PixelFormat format)
+    {
+        juce::Image image (format, 5, 4, true);
+        image.setPixelAt (2, 1, juce::Colour (200, 40, 10));
+        return image;
+    }
+
+    juce::MemoryBlock encoded (PropertyImageFormat& format, const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (format.writeImageWithProperties (image, {}, out));
+        return out.getMemoryBlock();
+    }
+
+    /** A 1 x 1 GIF with a two-colour table. */
+    juce::MemoryBlock gifData()
+    {
+        const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                    ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';' };
+        return { gif, sizeof (gif) };
+    }
+
+    /** A stream that reads forward only, as a pipe or a decompressor may. */
+    class ForwardOnlyStream : public juce::InputStream
+    {
+    public:
+        explicit ForwardOnlyStream (const juce::MemoryBlock& data) : inner (data, false) {}
+        juce::int64 getTotalLength() override                 { return -1; }
+        bool isExhausted() override                           { return inner.isExhausted(); }
+        int read (void* dest, int bytes) override             { return inner.read (dest, bytes); }
+        juce::int64 getPosition() override                    { return inner.getPosition(); }
+        bool setPosition (juce::int64 p) override             { return p == inner.getPosition(); }
+
+    private:
+        juce::MemoryInputStream inner;
+    };
+
+    juce::MemoryBlock contentsOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data;
+    }
+
+    juce::File freshFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("codecs", "");
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+TEST (CodecDispatcher, DefaultListOrder)
+{
+    auto* const* formats = defaultImageFormats();
+    const char* names[] = { "PNG", "JPEG", "GIF", "KRA" };
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE (formats[i], nullptr);
+        EXPECT_EQ (formats[i]->getFormatName(), names[i]);
+    }
+    EXPECT_EQ (formats[4], nullptr);
+    EXPECT_EQ (defaultImageFormats(), formats); // built once
+
+    struct Case { const char* file; const char* format; };
+    for (const auto& c : { Case { "a.PNG", "PNG" }, { "b.jpg", "JPEG" }, { "c.Jpeg", "JPEG" }, { "d.gif", "GIF" },
+                           { "e.kra", "KRA" }, { "f.tif", nullptr }, { "png", nullptr } })
+    {
+        auto* format = findImageFormatForFileExtension (juce::File ("/tmp").getChildFile (c.file));
+        EXPECT_EQ (format != nullptr ? format->getFormatName() : juce::String(), juce::String (c.format)) << c.file;
+    }
+}
+
+TEST (CodecDispatcher, RecognisesEveryFormatByContent)
+{
+    PNGImageFormat png;
+    JPEGImageFormat jpeg;
+    RAWJuceImageFormat kra;
+
+    struct Case { const char* name; juce::MemoryBlock data; const char* format; };
+    const Case cases[] = {
+        { "png", encoded (png, smallImage (juce::Image::ARGB)), "PNG" },
+        { "jpeg", encoded (jpeg, smallImage (juce::Image::RGB)), "JPEG" },
+        { "gif", gifData(), "GIF" },
+        { "kra", encoded (kra, smallImage (juce::Image::RGB)), "KRA" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryInputStream stream (c.data, false);
+        auto* format = findImageFormatForStream (stream);
+        ASSERT_NE (format, nullptr);
+        EXPECT_EQ (format->getFormatName(), c.format);
+        EXPECT_EQ (stream.getPosition(), 0);
+
+        if (juce::String (c.name) == "gif")
+            continue; // decoded below
+
+        const DecodedImage fromMemory = loadImageFrom (c.data.getData(), c.data.getSize());
+        ASSERT_TRUE (fromMemory.isValid());
+        EXPECT_EQ (fromMemory.image.getWidth(), 5);
+        if (juce::String (c.name) != "jpeg") // lossless formats give the pixel back exactly
+        {
+            EXPECT_EQ (fromMemory.image.getPixelAt (2, 1), juce::Colour (200, 40, 10));
+        }
+
+        // A stream that cannot go back still gives the decoder every byte.
+        ForwardOnlyStream forward (c.data);
+        EXPECT_TRUE (loadImageFrom (forward).isValid());
+
+        // The framework-level call carries the properties on the image itself.
+        juce::MemoryInputStream again (c.data, false);
+        const juce::Image plain = format->decodeImage (again);
+        ASSERT_TRUE (plain.isValid());
+        EXPECT_EQ (plain.getProperties()->contains ("originalImageHadAlpha"), juce::String (c.name) != "kra");
+    }
+}
+
+TEST (CodecDispatcher, DecodesGifThroughTheFramework)
+{
+#if defined (__SANITIZE_ADDRESS__)
+    // The framework's GIF reader indexes two bytes before its own buffer on its first code
+    // (juce_GIFLoader.cpp, getCode), which the bounds sanitizer stops.
+    GTEST_SKIP() << "the framework's GIF reader is not clean under UBSan";
+#endif
+    const auto gif = gifData();
+    const DecodedImage decoded = loadImageFrom (gif.getData(), gif.getSize());
+    ASSERT_TRUE (decoded.isValid());
+    EXPECT_EQ (decoded.image.getWidth(), 1);
+}
+
+TEST (CodecDispatcher, ShortAndUnknownDataGiveNothing)
+{
+    const juce::uint8 bytes[] = { 0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0 };
+
+    for (size_t size = 0; size <= sizeof (bytes); ++size)
+    {
+        EXPECT_FALSE (loadImageFrom (size == 0 ? nullptr : bytes, size).isValid()) << size;
+        juce::MemoryInputStream stream (bytes, size, false);
+        EXPECT_FALSE (loadImageFrom (stream).isValid()) << size;
+    }
+
+    const char text[] = "just some text, no image here";
+    EXPECT_FALSE (loadImageFrom (text, sizeof (text)).isValid());
+    EXPECT_FALSE (loadImageFrom (juce::File ("/nonexistent/folder/x.png")).isValid());
+}
+
+TEST (CodecDispatcher, FileIsReadByContentNotByName)
+{
+    const auto folder = freshFolder();
+    const auto file = folder.getChildFile ("really-a-kra.png");
+    RAWJuceImageFormat kra;
+    ASSERT_TRUE (writeImageToFile (smallImage (juce::Image::RGB), {}, kra, file));
+
+    const DecodedImage loaded = loadImageFrom (file);
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ (loaded.image.getPixelAt (2, 1), juce::Colour (200, 40, 10));
+    folder.deleteRecursively();
+}
+
+TEST (CodecDispatcher, FailedSaveLeavesThePreviousFile)
+{
+    const auto folder = freshFolder();
+    const auto image = smallImage (juce::Image::RGB);
+
+    const auto target = folder.getChildFile ("photo.png");
+    ASSERT_TRUE (writeImageToFile (image, {}, target));
+    const auto before = contentsOf (target);
+    ASSERT_GT (before.getSize(), 0u);
+    ASSERT_TRUE (loadImageFrom (target).isValid());
+
+    // The extension names GIF, which cannot be written, and an unknown extension.
+    const auto gif = folder.getChildFile ("photo.gif");
+    ASSERT_TRUE (gif.replaceWithData (before.getData(), before.getSize()));
+    EXPECT_FALSE (writeImageToFile (image, {}, gif));
+    EXPECT_EQ (contentsOf (gif), before);
+    EXPECT_FALSE (writeImageToFile (image, {}, folder.getChildFile ("photo.xyz")));
+
+    // A null image and a missing folder fail too.
+    EXPECT_FALSE (writeImageToFile (juce::Image(), {}, target));
+    EXPECT_FALSE (writeImageToFile (image, {}, folder.getChildFile ("missing").getChildFile ("a.png")));
+    EXPECT_EQ (contentsOf (target), before);
+
+    // No temporary file is left behind.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+    folder.deleteRecursively();
+}
+
+TEST (CodecDispatcher, ResolutionProperty)
+{
+    juce::NamedValueSet properties;
+    properties.set ("resX", 300);
+    properties.set ("resY", 96.5);
+    EXPECT_EQ (getResolutionProperty (properties, "resX"), 300.0);
+    EXPECT_EQ (getResolutionProperty (properties, "resY"), 96.5);
+    properties.remove ("resY");
+    EXPECT_EQ (getResolutionProperty (properties, "resY"), 72.0);
+}

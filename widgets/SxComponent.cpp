@@ -1,0 +1,17 @@
+#include "widgets/SxComponent.h"
+
+SxComponent::SxComponent (const juce::String& name)
+{
+    setName (name);
+}
+
+SxComponent::~SxComponent()
+{
+    deleteAllChildren();
+}
+
+void SxComponent::mouseUpOutsideModal()
+{
+    if (modalInputCallback != nullptr)
+        modalInputCallback->modalInputAttempted (this);
+}

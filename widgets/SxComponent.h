@@ -1,0 +1,38 @@
+#pragma once
+
+#include "widgets/SxModelInputCallback.h"
+#include "widgets/SxUpdateComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+//==============================================================================
+/** The kit's container component: a framework component that is also updatable and
+    can hear about clicks outside it while it is modal.
+
+    Ownership rule of the kit: a kit component owns every child it adds. The destructor
+    deletes every child still attached, last added first; a child removed before is not
+    touched. */
+class SxComponent : public juce::Component,
+                    public SxUpdateComponent,
+                    public SxModelInputCallback
+{
+public:
+    /** Builds the component with an empty name, then sets the name through the virtual
+        setName so name listeners see it. */
+    explicit SxComponent (const juce::String& name);
+
+    /** Deletes all attached children (last first), then the bases. */
+    ~SxComponent() override;
+
+    /** Called when a mouse button is released over a component that this modal
+        component blocks. Forwards to modalInputCallback with this component as the
+        source; nothing happens when it is null. */
+    virtual void mouseUpOutsideModal();
+
+    /** Told about releases outside this component while it is modal; not owned, null
+        after construction. The owner that wants the notice assigns it. */
+    SxModelInputCallback* modalInputCallback = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxComponent)
+};
