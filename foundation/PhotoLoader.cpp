@@ -1,34 +1,15 @@
 #include "PhotoLoader.h"
 
+#include "ExifOrientation.h"
 #include "ExifReader.h"
+#include "ImageBridges.h"
+#include "ImageFormats.h"
 #include "TiffReader.h"
 #include "platform/NativeFileDialog.h"
 
 namespace
 {
-    //==============================================================================
-    // Stand-ins until the project's image formats and framework-image bridges are in.
-    juce::Image decodeImageFile (const juce::File& file)
-    {
-        return juce::ImageFileFormat::loadFrom (file);
-    }
-
-    std::unique_ptr<SxImageRgbaBytes> toPixelImage (const juce::Image& image)
-    {
-        auto result = std::make_unique<SxImageRgbaBytes> (image.getWidth(), image.getHeight());
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < image.getHeight(); ++y)
-        {
-            uint8_t* row = result->getRowPointer (y);
-            for (int x = 0; x < image.getWidth(); ++x, row += 4)
-            {
-                const auto c = data.getPixelColour (x, y);
-                row[0] = c.getAlpha(); row[1] = c.getRed(); row[2] = c.getGreen(); row[3] = c.getBlue();
-            }
-        }
-        return result;
-    }
-
+    // Stand-in for the pixel images' quarter and half turns until they are in.
     std::unique_ptr<SxImageRgbaBytes> turned (const SxImageRgbaBytes& source, int orientation)
     {
         const int w = source.getWidth(), h = source.getHeight();
@@ -48,22 +29,16 @@ namespace
     }
 
     //==============================================================================
-    float propertyOr72 (const juce::NamedValueSet& properties, const char* name)
-    {
-        const juce::var* value = properties.getVarPointer (name);
-        return value != nullptr ? (float) static_cast<double> (*value) : 72.0f;
-    }
-
     void readFrameworkRoad (const juce::String& path, LoadedPhoto& photo)
     {
-        const juce::Image decoded = decodeImageFile (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        DecodedImage decoded = loadImageFrom (juce::File::getCurrentWorkingDirectory().getChildFile (path));
         if (! decoded.isValid())
             return;
 
-        photo.image = toPixelImage (decoded);
-        photo.properties = decoded.getProperties() != nullptr ? *decoded.getProperties() : juce::NamedValueSet();
-        photo.resolutionX = propertyOr72 (photo.properties, "resX");
-        photo.resolutionY = propertyOr72 (photo.properties, "resY");
+        photo.image = std::make_unique<SxImageRgbaBytes> (decoded.image);
+        photo.properties = std::move (decoded.properties);
+        photo.resolutionX = (float) getResolutionProperty (photo.properties, "resX");
+        photo.resolutionY = (float) getResolutionProperty (photo.properties, "resY");
 
         if (! isJpegPath (path))
             return;
@@ -81,7 +56,10 @@ namespace
 
         photo.exifOrientation = exif.orientation;
         if (exif.orientation == 6 || exif.orientation == 3 || exif.orientation == 8)
+        {
             photo.image = turned (*photo.image, exif.orientation);
+            setExifOrientationInProperties (photo.properties, 1);
+        }
     }
 }
 

@@ -146,10 +146,18 @@ namespace exiftest
         return b;
     }
 
-    /** Writes bytes to a new file in the temporary folder; the caller deletes it. */
+    /** This test process's own folder (the fresh HOME the test main sets up): test processes
+        run in parallel, and a shared temporary folder would let them overwrite each other's
+        files. */
+    inline juce::File scratchFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    /** Writes bytes to a new file in the scratch folder; the caller deletes it. */
     inline juce::File writeTempFile (const Bytes& bytes, const juce::String& name)
     {
-        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (
+        auto file = scratchFolder().getNonexistentChildFile (
             juce::File::createLegalFileName (name).upToLastOccurrenceOf (".", false, false),
             name.contains (".") ? "." + name.fromLastOccurrenceOf (".", false, false) : juce::String(), false);
         file.replaceWithData (bytes.data(), bytes.size());

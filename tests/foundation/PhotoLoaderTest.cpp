@@ -1,4 +1,8 @@
 #include "foundation/PhotoLoader.h"
+#include "foundation/ExifReader.h"
+#include "foundation/ImageBridges.h"
+#include "foundation/ImageFormats.h"
+#include "foundation/JpegFormat.h"
 #include "ExifTestBlocks.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +31,26 @@ namespace
         return Bytes ((const uint8_t*) out.getData(), (const uint8_t*) out.getData() + out.getDataSize());
     }
 
-    /** A JPEG of the quadrants with the Exif section (when given) right after its start. */
-    Bytes quadrantJpeg (const Bytes& exif = {})
+    /** A JPEG of the quadrants (JFIF density from "resX"/"resY" when given) with the Exif
+        section, when given, kept as a marker. */
+    Bytes quadrantJpeg (const Bytes& exif = {}, int dpi = 0)
     {
-        juce::JPEGImageFormat jpeg;
+        juce::NamedValueSet properties;
+        if (dpi > 0)
+        {
+            properties.set ("resX", dpi);
+            properties.set ("resY", dpi);
+        }
+        if (! exif.empty())
+        {
+            properties.set ("markerCount", 1);
+            setMarker (properties, 1, 0xE1, juce::MemoryBlock (exif.data() + 4, exif.size() - 4));
+        }
+        JPEGImageFormat jpeg;
         jpeg.setQuality (1.0f);
-        Bytes file = encode (jpeg, makeQuadrants());
-        file.insert (file.begin() + 2, exif.begin(), exif.end());
-        return file;
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (jpeg.writeImageWithProperties (makeQuadrants(), properties, out));
+        return Bytes ((const uint8_t*) out.getData(), (const uint8_t*) out.getData() + out.getDataSize());
     }
 
     Bytes orientationExif (bool motorola, uint32_t orientation, std::vector<Entry> more = {})
@@ -56,6 +72,24 @@ namespace
         EXPECT_NEAR (px[1], c.getRed(), 12) << "cell " << cellX << "," << cellY;
         EXPECT_NEAR (px[2], c.getGreen(), 12) << "cell " << cellX << "," << cellY;
         EXPECT_NEAR (px[3], c.getBlue(), 12) << "cell " << cellX << "," << cellY;
+    }
+
+    /** The orientation in the kept Exif marker, read back through the Exif reader. */
+    int exifOrientationKept (const juce::NamedValueSet& properties)
+    {
+        for (int n = 1; n <= getMarkerCount (properties); ++n)
+        {
+            juce::MemoryBlock payload;
+            if (getMarkerCode (properties, n) != 0xE1 || ! getMarkerPayload (properties, n, payload))
+                continue;
+            const Bytes app1 = section (0xE1, Bytes ((const uint8_t*) payload.getData(), (const uint8_t*) payload.getData() + payload.getSize()));
+            const auto file = writeTempFile (jpegHeaders ({ app1 }), "kept.jpg");
+            getExifReader().clearSectionList();
+            getExifReader().loadJpegMetadata (file.getFullPathName().toRawUTF8(), ExifReader::readAnyFile);
+            file.deleteFile();
+            return getExifReader().getImageInfo().orientation;
+        }
+        return -1;
     }
 
     class PhotoLoaderTest : public ::testing::Test
@@ -158,9 +192,56 @@ TEST_F (PhotoLoaderTest, ExifResolutionOfAJpeg)
     EXPECT_EQ (other.resolutionX, 72.0f);
 }
 
+TEST_F (PhotoLoaderTest, JfifDensityUnlessExifGivesTheResolution)
+{
+    const auto jfif = load (quadrantJpeg ({}, 300), "photo.jpg");
+    ASSERT_NE (jfif.image, nullptr);
+    EXPECT_EQ (jfif.resolutionX, 300.0f);
+    EXPECT_EQ (jfif.resolutionY, 300.0f);
+
+    TiffBuilder t (false);
+    const auto exif = load (quadrantJpeg (orientationExif (false, 1, { t.rational (283, 200, 1) }), 300), "photo.jpg");
+    EXPECT_EQ (exif.resolutionX, 200.0f);
+    EXPECT_EQ (exif.resolutionY, 200.0f);
+
+    // Without JFIF density or Exif resolution: 72.
+    const auto plain = load (quadrantJpeg (orientationExif (false, 1)), "photo.jpg");
+    EXPECT_EQ (plain.resolutionX, 72.0f);
+}
+
+TEST_F (PhotoLoaderTest, ATurnedPhotoIsSavedWithOrientationOne)
+{
+    for (bool motorola : { false, true })
+    {
+        const auto photo = load (quadrantJpeg (orientationExif (motorola, 6)), "photo.jpg");
+        ASSERT_NE (photo.image, nullptr);
+        ASSERT_EQ (photo.image->getWidth(), 16);
+        EXPECT_EQ (exifOrientationKept (photo.properties), 1);
+
+        // Saved with its properties, opened again: upright once, not turned a second time.
+        SxImageRgbaBytes copy (*photo.image);
+        juce::Image framework;
+        createJuceImageCopy (copy, framework);
+        const auto saved = scratchFolder().getNonexistentChildFile ("saved", ".jpg");
+        files.push_back (saved);
+        ASSERT_TRUE (writeImageToFile (framework, photo.properties, saved));
+
+        ::testing::internal::CaptureStderr();
+        const auto again = loadPhoto (saved.getFullPathName());
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE (again.image, nullptr);
+        EXPECT_EQ (again.exifOrientation, 1);
+        EXPECT_EQ (again.image->getWidth(), 16);
+        expectQuadrant (*again.image, 1, 0, 0);
+    }
+
+    // A photo that was not turned keeps its orientation value.
+    EXPECT_EQ (exifOrientationKept (load (quadrantJpeg (orientationExif (false, 2)), "photo.jpg").properties), 2);
+}
+
 TEST_F (PhotoLoaderTest, TiffRoadKeepsItsTagsAndNoProperties)
 {
-    const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("scan", ".TIFF");
+    const juce::File file = scratchFolder().getNonexistentChildFile ("scan", ".TIFF");
     files.push_back (file);
     TIFF* t = TIFFOpen (file.getFullPathName().toRawUTF8(), "w");
     ASSERT_NE (t, nullptr);

@@ -76,7 +76,7 @@ namespace
             return readTiffFile (file.getFullPathName(), resolution);
         }
 
-        juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("scan", ".tif");
+        juce::File file = scratchFolder().getNonexistentChildFile ("scan", ".tif");
     };
 }
 
