@@ -42,6 +42,36 @@ void GenericAppComponent::modalDismissed (juce::Component* component)
     modalComponents.removeFirstMatchingValue (component);
 }
 
+void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
+{
+    layerManager->isFinalRender = false;
+    layerManager->renderStack (&rect, noCloudOnObjects, false);
+}
+
+std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
+{
+    auto* base = layerManager->getBaseLayer();
+    auto* working = getSourceImage();
+    auto* photo = getOriginalImage();
+
+    if (base == nullptr || working == nullptr || photo == nullptr)
+        return {};
+
+    auto* firstEffect = layerManager->getFirstEffectLayer();
+    auto* source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
+
+    layerManager->isFinalRender = true;
+    base->image = source;
+    layerManager->notifyImageCropped (working, source);
+
+    std::unique_ptr<SxImageRgbaBytes> result (layerManager->renderStack (nullptr, false, true));
+
+    layerManager->isFinalRender = false;
+    base->image = working;
+    layerManager->notifyImageCropReverted (working, source);
+    return result;
+}
+
 bool GenericAppComponent::takeFirstRunFlag() noexcept
 {
     if (! firstRunFlag)

@@ -62,6 +62,23 @@ public:
     /** Forgets a modal component; nothing when it was not recorded. */
     virtual void modalDismissed (juce::Component* component);
 
+    /** Renders the inclusive rectangle of the composition at once, on the message thread:
+        the stack is rendered for that region (not final, the flag passed through), and
+        only the clean layers' cached images are reused. */
+    virtual void renderRegion (const FloatRect& rect, bool noCloudOnObjects);
+
+    /** Resets the project so that the stack is the base layer and the current effect
+        again, as after opening a photo; keepObjects keeps the effect's placed objects.
+        Provided by the component that holds the effects. */
+    virtual void resetProject (bool keepObjects) = 0;
+
+    /** The full-resolution render of a save: the first effect's full-resolution source
+        of the full-size photo goes into the base layer, every layer is told
+        (notifyImageCropped), the stack is rendered as final with a result the caller
+        owns, then the working copy goes back into the base layer and every layer is told
+        again (notifyImageCropReverted). Returns null without a photo or base layer. */
+    std::unique_ptr<SxImageRgbaBytes> renderFullResolution();
+
     /** True while a modal component is recorded. */
     bool hasModalComponent() const noexcept { return ! modalComponents.isEmpty(); }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 namespace juce { class Image; }
+class SxPropertySet;
 
 //==============================================================================
 /** Base of every pixel image: a reference count that starts at 1 in each derived
@@ -122,6 +123,13 @@ public:
         own premultiply rounding; see ImageBridges.h. */
     void copyRectToJuceImage (juce::Image& image, FloatRect rect) const;
     void copyRectFromJuceImage (const juce::Image& image, FloatRect rect);
+    /** Stores the image in set under keys starting with prefix. raw: prefix + "_width" and
+        prefix + "_height" as numbers and prefix + "_data" as the framework's base-64 text of
+        the pixel bytes; otherwise only prefix + "_data", the base-64 text of a zlib stream of
+        a flag byte 0, int16 width, int16 height and the pixels. The packed form stores
+        nothing for an image wider or taller than 32767. Defined with the other stored forms
+        (ImagePersistence.cpp); SxImagePersistence::loadFromPropertySet reads it back. */
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& prefix, bool raw) const;
 
 protected:
     uint8_t* pixels = nullptr;

@@ -381,10 +381,13 @@ SxImageRgbaBytes* LayerManager::renderStack (const FloatRect* region, bool noClo
     // final render nothing below the current input is needed again.
     const auto freeBelow = [this, many, &context] (size_t i, std::unique_ptr<SxImageRgbaBytes> Layer::* image)
     {
+        if (! isFinalRender || ! many || i < 2)
+            return;
+
         auto* below = layers[i - 1].layer;
         auto* layer = layers[i].layer;
 
-        if (isFinalRender && many && i > 1 && layer->isVisible()
+        if (layer->isVisible()
              && (below->*image) != nullptr && (layer->*image) != nullptr
              && (below->*image).get() != context.inputImage)
             (below->*image).reset();

@@ -29,12 +29,17 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 [ -n "$window" ] || { echo "FAIL: no window titled Quillmere"; exit 1; }
-sleep 1
-
 # The title text is white on dark grey: a screenshot with a fair number of light pixels
-# shows that a font was found and text rendered.
-import -window "$window" "$work/shot.png" || { echo "FAIL: screenshot"; exit 1; }
-light=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+# shows that a font was found and text rendered. A loaded machine may take a while to
+# paint the first frame, so keep looking for a few seconds.
+light=0
+for _ in $(seq 40); do
+    if import -window "$window" "$work/shot.png" 2>/dev/null; then
+        light=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+        [ "$light" -gt 200 ] && break
+    fi
+    sleep 0.25
+done
 echo "light pixels: $light"
 [ "$light" -gt 200 ] || { echo "FAIL: no text rendered"; exit 1; }
 

@@ -1,0 +1,91 @@
+#include "FilmGrain.h"
+#include "BlendRules.h"
+#include "NoiseMask.h"
+
+using namespace blendrules;
+
+namespace
+{
+    /** The grain mask to use: the caller's, or a noise mask made for this call. */
+    const SxImageAlphaByte* grainSource (const SxImageAlphaByte* given, int width, int height, float size,
+                                         float scale, int seed, std::unique_ptr<SxImageAlphaByte>& owned)
+    {
+        if (given != nullptr)
+            return given;
+        owned = makeGrainNoiseMask (width, height, size, scale, seed);
+        return owned.get();
+    }
+
+    void grainChannels (uint8_t* pixel, const int* noise, float amount) noexcept
+    {
+        const uint32_t before = loadPixel (pixel);
+        for (int c = 1; c < 4; ++c)
+            pixel[c] = (uint8_t) truncClamp255 ((float) (pixel[c] + (noise[c - 1] - 127)));
+        storePixel (pixel, mixPixelWord (loadPixel (pixel), before, 1.0f - amount));
+    }
+}
+
+//==============================================================================
+void addFilmGrain (SxImageRgbaBytes& image, const SxImageAlphaByte* grainMask, float size, float scale, int seed,
+                   float amount, const FloatRect* rect)
+{
+    PixelBounds b = boundsInImage (rect, image.getWidth(), image.getHeight());
+    if (b.isEmpty())
+        return;
+
+    std::unique_ptr<SxImageAlphaByte> owned;
+    const SxImageAlphaByte* mask = grainSource (grainMask, image.getWidth(), image.getHeight(), size, scale, seed, owned);
+    if (mask == nullptr || mask->data == nullptr)
+        return;
+    b = limitTo (b, mask->width, mask->height);
+
+    float shift[256];
+    for (int m = 0; m < 256; ++m)
+        shift[m] = (float) (m - 127) * amount;
+
+    for (int y = b.top; y <= b.bottom; ++y)
+    {
+        uint8_t* row = image.getRowPointer (y);
+        const uint8_t* maskRow = mask->data + (size_t) y * (size_t) mask->width;
+        for (int x = b.left; x <= b.right; ++x)
+        {
+            uint8_t* p = row + (size_t) x * 4u;
+            const float n = shift[maskRow[x]];
+            p[1] = (uint8_t) truncClamp255 ((float) p[1] + n);
+            p[2] = (uint8_t) truncClamp255 ((float) p[2] + n);
+            p[3] = (uint8_t) truncClamp255 ((float) p[3] + n);
+        }
+    }
+}
+
+void makeFilmGrainMask (SxImageAlphaByte& mask, const SxImageAlphaByte* grainMask, float size, float scale,
+                        int seed, float amount)
+{
+    if (mask.data == nullptr)
+        return;
+    std::unique_ptr<SxImageAlphaByte> owned;
+    const SxImageAlphaByte* grain = grainSource (grainMask, mask.width, mask.height, size, scale, seed, owned);
+    if (grain == nullptr || grain->data == nullptr)
+        return;
+
+    int o = truncToInt ((double) ((1.0f - amount) * 256.0f));
+    o = o < 0 ? 0 : (o > 256 ? 256 : o);
+    blendMasks (mask, *grain, *grain, limitTo (wholeImage (mask.width, mask.height), grain->width, grain->height),
+                [&] (int old, int g, int)
+    {
+        const int v = truncClamp255 ((float) ((g - 127) + old));
+        return (v * (256 - o) + old * o + 127) >> 8;
+    });
+}
+
+void grainPixel (uint8_t* pixel, uint8_t noise, float amount) noexcept
+{
+    const int n[3] = { noise, noise, noise };
+    grainChannels (pixel, n, amount);
+}
+
+void grainPixelRgb (uint8_t* pixel, uint8_t noiseRed, uint8_t noiseGreen, uint8_t noiseBlue, float amount) noexcept
+{
+    const int n[3] = { noiseRed, noiseGreen, noiseBlue };
+    grainChannels (pixel, n, amount);
+}

@@ -1,0 +1,165 @@
+#include "ToneByLuminance.h"
+#include "BlendRules.h"
+
+#include "stylise/core/ToneTables.h"
+
+using namespace blendrules;
+
+namespace
+{
+    /** The ramp point for a channel sum of 0..765: from opaque black to the colour over the
+        dark half, from the colour to opaque white over the light half. */
+    uint32_t luminanceRamp (int sum, uint32_t colour) noexcept
+    {
+        const float e = (float) sum / 765.0f;
+        if (e <= 0.5f)
+            return mixPixelWord (kOpaqueBlack, colour, (float) ((double) e * 2.0));
+        return mixPixelWord (kOpaqueWhite, colour, (float) (1.0 - ((double) e - 0.5) * 2.0));
+    }
+
+    int channelSum (const uint8_t* p) noexcept { return p[1] + p[2] + p[3]; }
+
+    uint32_t toneWord (uint32_t p, uint32_t colour, float strength) noexcept
+    {
+        const int sum = channelOf (p, 1) + channelOf (p, 2) + channelOf (p, 3);
+        const uint32_t ramp = withAlpha (luminanceRamp (sum, colour), channelOf (p, 0));
+        return mixPixelWord (p, ramp, strength);
+    }
+
+    void tintThroughTables (uint8_t* p, uint32_t colour, int weight) noexcept
+    {
+        initToneRampTables();
+        const int s = channelSum (p);
+        int w, base;
+        if (s > 382)
+        {
+            w = (int) gToneRampFalling[s];
+            base = gInverseWeightedValues[w * 256 + 255];
+        }
+        else
+        {
+            w = (int) gToneRampRising[s];
+            base = gInverseWeightedValues[w * 256];
+        }
+        for (int c = 1; c < 4; ++c)
+        {
+            const int ramp = (uint8_t) (base + gWeightedValues[w * 256 + channelOf (colour, c)]);
+            p[c] = blendThroughTables (p[c], ramp, weight);
+        }
+    }
+
+    /** Soft light of a source channel b under a destination channel, in two passes. */
+    int softLightTwoPass (int destinationChannel, int sourceChannel) noexcept
+    {
+        const float a = (float) destinationChannel / 255.0f;
+        const float b = (float) sourceChannel;
+        const float c = a > 0.5f ? b + (a - 0.5f) * b : b - (1.0f - b / 255.0f) * 255.0f * (1.0f - 2.0f * a);
+        const int d = truncClamp255 (c);
+        const float df = (float) d;
+        const float e = df / 255.0f;
+        return truncClamp255 (e > 0.5f ? df + (e - 0.5f) * df : df - (1.0f - 2.0f * e) * (1.0f - e) * 255.0f);
+    }
+}
+
+//==============================================================================
+void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float strength, const FloatRect* rect)
+{
+    const PixelBounds b = boundsInImage (rect, image.getWidth(), image.getHeight());
+    if (b.isEmpty())
+        return;
+
+    // ramp * strength for every channel sum and value * (1 - strength) for every value: the
+    // two products of the mix, so each pixel costs three additions.
+    const float keep = 1.0f - strength;
+    float rampPart[766][3];
+    float keepPart[256];
+    for (int s = 0; s <= 765; ++s)
+    {
+        const uint32_t ramp = luminanceRamp (s, toneColour);
+        for (int c = 0; c < 3; ++c)
+            rampPart[s][c] = (float) channelOf (ramp, c + 1) * strength;
+    }
+    for (int v = 0; v < 256; ++v)
+        keepPart[v] = (float) v * keep;
+
+    for (int y = b.top; y <= b.bottom; ++y)
+    {
+        uint8_t* row = image.getRowPointer (y);
+        for (int x = b.left; x <= b.right; ++x)
+        {
+            uint8_t* p = row + (size_t) x * 4u;
+            const float* ramp = rampPart[channelSum (p)];
+            p[1] = (uint8_t) truncClamp255 (ramp[0] + keepPart[p[1]]);
+            p[2] = (uint8_t) truncClamp255 (ramp[1] + keepPart[p[2]]);
+            p[3] = (uint8_t) truncClamp255 (ramp[2] + keepPart[p[3]]);
+        }
+    }
+}
+
+void toneLuminancePixel (uint8_t* pixel, uint32_t toneColour, float strength) noexcept
+{
+    storePixel (pixel, toneWord (loadPixel (pixel), toneColour, strength));
+}
+
+void tintByLuminance (uint8_t* pixel, uint32_t colour) noexcept
+{
+    tintThroughTables (pixel, colour, channelOf (colour, 0));
+    pixel[0] = 255;
+}
+
+void tintByLuminanceOpacity (uint8_t* pixel, uint32_t colour, float opacity) noexcept
+{
+    const int alpha = channelOf (colour, 0);
+    if (alpha == 0)
+        return;
+    tintThroughTables (pixel, colour, truncToInt ((double) ((float) alpha * opacity)) & 0xFF);
+}
+
+void toneByAverageRgba (SxImageRgbaBytes& image, uint32_t colour, float amount)
+{
+    forEachPixel (image, wholeImage (image.getWidth(), image.getHeight()), [&] (uint8_t* p, int, int)
+    {
+        const int v = channelSum (p) / 3;
+        const float t = 1.0f - (float) v * 0.003921569f;
+        const uint32_t ramp = withAlpha (mixPixelWord (kOpaqueWhite, colour, t), p[0]);
+        storePixel (p, mixPixelWord (loadPixel (p), ramp, amount));
+    });
+}
+
+void duotoneRgba (SxImageRgbaBytes& image, uint32_t darkColour, uint32_t lightColour)
+{
+    forEachPixel (image, wholeImage (image.getWidth(), image.getHeight()), [&] (uint8_t* p, int, int)
+    {
+        const float x = (float) (channelSum (p) / 3) * (1.0f / 255.0f);
+        for (int c = 1; c < 4; ++c)
+            p[c] = (uint8_t) truncClamp255 ((float) channelOf (darkColour, c) * (1.0f - x)
+                                            + (float) channelOf (lightColour, c) * x);
+    });
+}
+
+void softLightToneRgba (SxImageRgbaBytes& destination, SxImageRgbaBytes& source, const SxImageRgbaBytes*,
+                        float x, uint32_t toneColour, float toneStrength)
+{
+    const PixelBounds b = limitTo (wholeImage (source.getWidth(), source.getHeight()),
+                                   destination.getWidth(), destination.getHeight());
+    for (int y = b.top; y <= b.bottom; ++y)
+    {
+        uint8_t* destinationRow = destination.getRowPointer (y);
+        uint8_t* sourceRow = source.getRowPointer (y);
+        for (int col = b.left; col <= b.right; ++col)
+        {
+            uint8_t* qBytes = destinationRow + (size_t) col * 4u;
+            uint8_t* pBytes = sourceRow + (size_t) col * 4u;
+            const uint32_t q = loadPixel (qBytes);
+            const uint32_t original = loadPixel (pBytes);
+            const int qAlpha = channelOf (q, 0);
+
+            const uint32_t softLight = perChannel (q, original, qAlpha, softLightTwoPass);
+            const uint32_t p = mixPixelWord (original, softLight, (float) qAlpha / 255.0f * 0.5f);
+            storePixel (pBytes, p);
+
+            const uint32_t backTowardsSource = mixPixelWord (withAlpha (p, qAlpha), original, x);
+            storePixel (qBytes, toneWord (backTowardsSource, toneColour, toneStrength));
+        }
+    }
+}

@@ -1,0 +1,180 @@
+#include "UnsharpMask.h"
+
+#include "Blur.h"
+#include "BlurSupport.h"
+#include "GaussianLineFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace blursupport;
+
+namespace
+{
+    /** Every (source, blurred) byte pair's sharpened value, index s << 8 | b, computed
+        with the double-precision rule itself so the lookup is exact. An amount that is
+        not a number (or infinite against an equal pair) keeps the source byte. */
+    class SharpenTable
+    {
+    public:
+        explicit SharpenTable (double amount) : values (256 * 256)
+        {
+            for (int s = 0; s < 256; ++s)
+                for (int b = 0; b < 256; ++b)
+                {
+                    const double v = (double) s + (double) (s - b) * amount;
+                    values[(size_t) (s << 8 | b)] = (uint8_t) (std::isnan (v) ? s : v > 0.0 ? (v >= 255.0 ? 255 : (int) v) : 0);
+                }
+        }
+
+        /** blurred[i] becomes the sharpened value of source[i] against it. */
+        void apply (const uint8_t* source, uint8_t* blurred, size_t count) const noexcept
+        {
+            const uint8_t* table = values.data();
+            for (size_t i = 0; i < count; ++i)
+                blurred[i] = table[(size_t) source[i] << 8 | blurred[i]];
+        }
+
+    private:
+        std::vector<uint8_t> values;
+    };
+
+    /** Writes the box blur's rows into the destination and sharpens each row as soon as
+        it is finished, while it is still in the cache. */
+    struct SharpeningWriter : blurengine::RgbaMeanWriter
+    {
+        const SharpenTable* table = nullptr;
+        size_t rowBytes = 0;
+
+        void endRow (int, const uint8_t* original) noexcept { table->apply (original, row, rowBytes); }
+    };
+
+    /** Sharpens the common area of destination (holding the blur) against source. */
+    template <typename Image>
+    void sharpenRows (const Image& source, Image& destination, const SharpenTable& table, int bytesPerPixel,
+                      uint8_t* (*rowOf) (const Image&, int))
+    {
+        const int w = std::min (widthOf (source), widthOf (destination));
+        const int h = std::min (heightOf (source), heightOf (destination));
+        for (int y = 0; y < h; ++y)
+            table.apply (rowOf (source, y), rowOf (destination, y), (size_t) w * (size_t) bytesPerPixel);
+    }
+
+    uint8_t* rgbaRow (const SxImageRgbaBytes& image, int y)  { return image.getRowPointer (y); }
+    uint8_t* alphaRow (const SxImageAlphaByte& image, int y) { return image.data + (size_t) y * (size_t) image.width; }
+
+    //==============================================================================
+    /** Filters a line from one buffer into the other; the Gaussian blur's line step. */
+    class GaussianLineBlur
+    {
+    public:
+        explicit GaussianLineBlur (double radius)
+        {
+            if (radius < 10.0)
+            {
+                kernelLength = gaussianKernelFromSigma (radius, kernel);
+                return;
+            }
+            // sqrt(2 pi) in single precision, the rest in double. The limit only keeps an
+            // absurd radius inside an int; filter() cuts widths to the line.
+            const double width = (double) std::sqrt (6.2831855f) * (radius * 3.0) * 0.25 + 0.5;
+            boxWidth = (int) std::min (width, 1.0e6);
+        }
+
+        /** Filters count pixels of line; the result ends in spare (line may change). */
+        void filter (uint8_t* line, uint8_t* spare, int count) const noexcept
+        {
+            if (boxWidth == 0)
+            {
+                convolveRow (kernel.data(), kernelLength, line, spare, count, 4);
+                return;
+            }
+            // Past twice the line's length every window holds the whole line, so a wider
+            // box (of the same parity, which picks the passes) gives the same bytes.
+            const int w = std::min (boxWidth, 2 * count + 2 + (boxWidth & 1));
+            if ((w & 1) != 0)
+            {
+                boxBlurLine (w, 0, line, spare, count, 4);
+                boxBlurLine (w, 0, spare, line, count, 4);
+                boxBlurLine (w, 0, line, spare, count, 4);
+            }
+            else
+            {
+                boxBlurLine (w, -1, line, spare, count, 4);
+                boxBlurLine (w, 1, spare, line, count, 4);
+                boxBlurLine (w + 1, 0, line, spare, count, 4);
+            }
+        }
+
+    private:
+        std::vector<double> kernel;
+        int kernelLength = 0;
+        int boxWidth = 0;
+    };
+}
+
+void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
+{
+    const SharpenTable table (amount);
+    const float boxRadius = (float) (radius * 1.75);
+    const int w = std::min (source.getWidth(), destination.getWidth());
+    const int h = std::min (source.getHeight(), destination.getHeight());
+
+    if (! (boxRadius >= 1.0f) || w < 1 || h < 1)
+    {
+        // The box blur copies instead of blurring: every byte is sharpened against itself.
+        copyImage (source, destination);
+        sharpenRows (source, destination, table, 4, rgbaRow);
+        return;
+    }
+
+    // The blur hands each row over with the source row as it was before the row was
+    // written, so the destination may be the source without a copy of the image.
+    SharpeningWriter writer;
+    writer.pixels = destination.getPixels();
+    writer.stride = (size_t) destination.getLineStride();
+    writer.table = &table;
+    writer.rowBytes = (size_t) w * 4;
+    runBoxBlurRgba (source, w, h, roundedRadius (boxRadius, std::max (w, h)), sourceUse (source, destination), writer);
+}
+
+void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
+{
+    unsharpMaskRgba (destination, source, radius, amount);
+}
+
+void unsharpMaskAlpha (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius, double amount)
+{
+    SourceOrCopy<SxImageAlphaByte> from (source, destination);
+    boxBlurMask (from.get(), destination, (float) (radius * 1.75));
+    sharpenRows (from.get(), destination, SharpenTable (amount), 1, alphaRow);
+}
+
+void gaussianUnsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
+{
+    SourceOrCopy<SxImageRgbaBytes> from (source, destination);
+    const SxImageRgbaBytes& s = from.get();
+    int w = 0, h = 0;
+    const float filters = std::isnan (radius) ? 0.0f : 1.0f;  // a NaN radius copies
+    if (! commonAreaOrCopy (s, destination, filters, 1.0f, w, h))
+        return;
+
+    const GaussianLineBlur blur (radius);
+    std::vector<uint8_t> line ((size_t) std::max (w, h) * 4), spare (line.size());
+
+    for (int y = 0; y < h; ++y)
+    {
+        std::copy_n (s.getRowPointer (y), (size_t) w * 4, line.data());
+        blur.filter (line.data(), spare.data(), w);
+        std::copy_n (spare.data(), (size_t) w * 4, destination.getRowPointer (y));
+    }
+
+    filterColumns (destination.getPixels(), (size_t) destination.getLineStride(), w, h, 4, [&] (uint8_t* column, int count)
+    {
+        blur.filter (column, spare.data(), count);
+        std::copy_n (spare.data(), (size_t) count * 4, column);
+    });
+
+    sharpenRows (s, destination, SharpenTable (amount), 4, rgbaRow);
+}

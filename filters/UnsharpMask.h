@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/PixelImage.h"
+
+/** Sharpening by unsharp masking: the source is blurred and every byte is pushed away
+    from its blurred value, v = truncate(s + (s - b) x amount) in double precision,
+    limited to 0..255. All four bytes of a colour pixel are sharpened, alpha included.
+    Where the rule gives no number (an amount that is NaN, or infinite against an
+    unchanged byte) the source byte is kept.
+
+    These take the destination first. The destination may be the source: the source is
+    then copied first. Destination and source are expected to have equal sizes; where
+    they differ only the area both share is written. */
+
+/** Unsharp mask over the box blur of boxBlurRgba with radius x 1.75 (computed in double,
+    used as a float). A box radius below 1 does not blur, so every byte keeps its value.
+    The scene look calls this with radius 100 x render scale. */
+void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);
+
+/** The same operation and result as unsharpMaskRgba. */
+void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);
+
+/** The same rule on a mask, over boxBlurMask with radius x 1.75 and no rectangle. */
+void unsharpMaskAlpha (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius, double amount);
+
+/** Unsharp mask over a Gaussian blur along rows, then columns: below radius 10 the
+    sampled kernel of gaussianKernelFromSigma with convolveRow; from 10 on three
+    boxBlurLine passes of width truncate(sqrt(2 pi) x 3 x radius / 4 + 0.5). A radius
+    that is NaN leaves the destination a copy of the source. */
+void gaussianUnsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);

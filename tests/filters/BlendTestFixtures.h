@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/PixelImage.h"
+
+#include <cstdint>
+#include <memory>
+
+/** Fixtures shared by the blend, tone and grain tests. */
+namespace blendfixtures
+{
+    /** A packed colour: alpha in the low byte, then R, G, B. */
+    inline uint32_t packed (int a, int r, int g, int b)
+    {
+        return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24;
+    }
+
+    /** A w x h image of repeatable pseudo-random bytes (alpha included) for a seed. */
+    inline std::unique_ptr<SxImageRgbaBytes> makeNoiseImage (int w, int h, uint32_t seed)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (w, h);
+        uint32_t state = seed;
+        uint8_t* p = image->getPixels();
+        for (uint64_t i = 0; i < image->getByteCount(); ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            p[i] = (uint8_t) (state >> 24);
+        }
+        return image;
+    }
+
+    inline std::unique_ptr<SxImageAlphaByte> makeNoiseMask (int w, int h, uint32_t seed)
+    {
+        auto mask = std::make_unique<SxImageAlphaByte> (w, h);
+        uint32_t state = seed;
+        for (uint64_t i = 0; i < mask->getByteCount(); ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            mask->data[i] = (uint8_t) (state >> 24);
+        }
+        return mask;
+    }
+
+    inline uint32_t pixelWord (const SxImageRgbaBytes& image, int x, int y)
+    {
+        return loadPixel (image.getRowPointer (y) + (size_t) x * 4u);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/GenericAppComponent.h"
+
+#include <memory>
+
+class Layer;
+class StaticImageLayer;
+
+/** A main component for tests: no window, no interface build. It becomes the process's
+    main component while it lives, counts what the layers ask of it, and lets a test
+    switch the product answers and install a photo. Construct one per test. */
+class TestAppComponent : public GenericAppComponent
+{
+public:
+    TestAppComponent();
+    ~TestAppComponent() override;
+
+    /** Installs a full-size photo of fullWidth x fullHeight and a working copy of
+        width x height (both gradients), and puts a base layer showing the working copy
+        at index 0 of the stack. Returns the base layer. */
+    StaticImageLayer* openPhoto (int width, int height, int fullWidth, int fullHeight);
+
+    /** Makes a pan tool (the default canvas tool). */
+    void makePanTool();
+
+    /** An effect owned by this component's effect group, the way the product owns its
+        scene effect: the stack only ever borrows it. */
+    Layer* addToEffectGroup (std::unique_ptr<Layer> effect);
+
+    bool isLayerMode() const override        { return layerMode; }
+    bool usesSharedToolBar() const override  { return sharedToolBar; }
+
+    void startPreviewRender (bool showBusyIndicator) override { ++previewRenderRequests; }
+    void pushUndoSnapshot() override                          { ++undoSnapshots; }
+    void resetProject (bool keepObjects) override             { ++projectResets; }
+
+    bool layerMode = false;
+    bool sharedToolBar = false;
+    int previewRenderRequests = 0;
+    int undoSnapshots = 0;
+    int projectResets = 0;
+
+private:
+    std::vector<std::unique_ptr<Layer>> effectGroup;
+};
