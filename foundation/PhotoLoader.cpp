@@ -4,31 +4,22 @@
 #include "ExifReader.h"
 #include "ImageBridges.h"
 #include "ImageFormats.h"
+#include "PixelOps.h"
 #include "TiffReader.h"
 #include "platform/NativeFileDialog.h"
 
 namespace
 {
-    // Stand-in for the pixel images' quarter and half turns until they are in.
-    std::unique_ptr<SxImageRgbaBytes> turned (const SxImageRgbaBytes& source, int orientation)
+    /** The photo turned upright for Exif orientation 6, 3 or 8. */
+    std::unique_ptr<SxImageRgbaBytes> turnedUpright (const SxImageRgbaBytes& image, int orientation)
     {
-        const int w = source.getWidth(), h = source.getHeight();
-        const bool quarter = orientation != 3;
-        auto result = std::make_unique<SxImageRgbaBytes> (quarter ? h : w, quarter ? w : h);
-        for (int y = 0; y < h; ++y)
-        {
-            const uint8_t* s = source.getRowPointer (y);
-            for (int x = 0; x < w; ++x, s += 4)
-            {
-                const int tx = orientation == 6 ? h - 1 - y : (orientation == 3 ? w - 1 - x : y);
-                const int ty = orientation == 6 ? x : (orientation == 3 ? h - 1 - y : w - 1 - x);
-                std::memcpy (result->getRowPointer (ty) + (size_t) tx * 4, s, 4);
-            }
-        }
-        return result;
+        if (orientation == 6)
+            return std::unique_ptr<SxImageRgbaBytes> (rotated90Clockwise (image));
+        if (orientation == 3)
+            return std::unique_ptr<SxImageRgbaBytes> (rotated180 (image));
+        return std::unique_ptr<SxImageRgbaBytes> (rotated90CounterClockwise (image));
     }
 
-    //==============================================================================
     void readFrameworkRoad (const juce::String& path, LoadedPhoto& photo)
     {
         DecodedImage decoded = loadImageFrom (juce::File::getCurrentWorkingDirectory().getChildFile (path));
@@ -57,7 +48,7 @@ namespace
         photo.exifOrientation = exif.orientation;
         if (exif.orientation == 6 || exif.orientation == 3 || exif.orientation == 8)
         {
-            photo.image = turned (*photo.image, exif.orientation);
+            photo.image = turnedUpright (*photo.image, exif.orientation);
             setExifOrientationInProperties (photo.properties, 1);
         }
     }
