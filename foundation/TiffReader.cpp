@@ -1,8 +1,9 @@
 #include "TiffReader.h"
 
+#include "ImageFormats.h"
+
 #include <tiffio.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -30,10 +31,11 @@ std::unique_ptr<SxImageRgbaBytes> readTiffFile (const juce::String& path, TiffRe
     TIFFGetField (tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField (tiff.get(), TIFFTAG_IMAGELENGTH, &height);
 
-    const uint64_t pixelCount = (uint64_t) width * (uint64_t) height;
-    if (width == 0 || height == 0 || width > (uint32_t) INT_MAX || height > (uint32_t) INT_MAX
-         || pixelCount >= ((uint64_t) 1 << 32))
+    // The project-wide limit for images from outside, well below libtiff's 2^32 pixels: a
+    // header alone must not be able to ask for gigabytes.
+    if (! isAcceptableImageSize (width, height))
         return nullptr;
+    const uint64_t pixelCount = (uint64_t) width * (uint64_t) height;
 
     const uint64_t rasterBytes = pixelCount * sizeof (uint32_t);
     std::unique_ptr<uint32_t, RasterFreer> raster ((uint32_t*) _TIFFmalloc ((tmsize_t) rasterBytes));

@@ -26,7 +26,7 @@ struct TiffResolution
     already), so colours are divided by alpha again; pixels without alpha come out opaque.
 
     Fails with null, and no message of its own, when the file cannot be opened or converted,
-    when its width or height is 0 or the pixel count is not below 2^32, or when the memory
-    cannot be had. libtiff's own warnings and errors go to the standard error stream.
+    when its size is not acceptable for an image from outside (isAcceptableImageSize: each
+    side 1 to 65535, at most 2^28 pixels), or when the memory cannot be had. libtiff's own warnings and errors go to the standard error stream.
 */
 std::unique_ptr<SxImageRgbaBytes> readTiffFile (const juce::String& path, TiffResolution* resolution = nullptr);

@@ -171,6 +171,8 @@ TEST_F (TiffReaderTest, BadFilesGiveNull)
         { "zero width", build (0, 2, pixels) },
         { "zero height", build (2, 0, pixels) },
         { "2^32 pixels", build (65536, 65536, pixels) },
+        { "just below 2^32 pixels", build (65535, 65535, pixels) },
+        { "a side above 65535", build (65536, 1, pixels) },
         { "largest sizes", build (0xFFFFFFFF, 0xFFFFFFFF, pixels) },
         { "header only", Bytes { 'I', 'I', 42, 0, 8, 0, 0, 0 } },
         { "a PNG named .tif", Bytes { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' } },
