@@ -33,13 +33,22 @@ int GenericAppComponent::getMaxLayerCount() const                  { return -1; 
 
 void GenericAppComponent::modalShown (juce::Component* component, bool)
 {
-    if (component != nullptr)
-        modalComponents.addIfNotAlreadyThere (component);
+    if (component != nullptr && ! modalComponents.contains (component))
+        modalComponents.add (component);
 }
 
 void GenericAppComponent::modalDismissed (juce::Component* component)
 {
-    modalComponents.removeFirstMatchingValue (component);
+    modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
+}
+
+bool GenericAppComponent::hasModalComponent() const noexcept
+{
+    for (const auto& recorded : modalComponents)
+        if (recorded != nullptr)
+            return true;
+
+    return false;
 }
 
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)

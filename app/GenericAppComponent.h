@@ -79,8 +79,9 @@ public:
         again (notifyImageCropReverted). Returns null without a photo or base layer. */
     std::unique_ptr<SxImageRgbaBytes> renderFullResolution();
 
-    /** True while a modal component is recorded. */
-    bool hasModalComponent() const noexcept { return ! modalComponents.isEmpty(); }
+    /** True while a recorded modal component exists (one deleted without being
+        dismissed no longer counts). */
+    bool hasModalComponent() const noexcept;
 
     /** The one-shot quiet-render flag: true while it is clear; when it is set, clears it
         and returns false (the next render then shows no busy indicator). */
@@ -131,7 +132,7 @@ protected:
     std::unique_ptr<LayerManager> layerManager;
 
 private:
-    juce::Array<juce::Component*> modalComponents;
+    juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
     bool firstRunFlag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponent)

@@ -37,5 +37,10 @@ foreach(module IN ITEMS juce_core juce_events juce_data_structures juce_graphics
         $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
-# JUCE's own sources are not the project's: no sanitizer-irrelevant warnings from them.
+# JUCE's own sources are not the project's: no warnings from them, and under the sanitizers
+# only AddressSanitizer (its GIF reader indexes before its own buffer inside its own object,
+# which the bounds check of UBSan stops but which reads nothing outside the allocation).
 target_compile_options(quill_juce PRIVATE -w)
+if(QUILL_SANITIZE)
+    target_compile_options(quill_juce PRIVATE -fno-sanitize=undefined)
+endif()

@@ -57,6 +57,9 @@ namespace
 
     PixelRange clipForCopy (FloatRect rect, const SxImageRgbaBytes& image, const juce::Image& other)
     {
+        if (! (std::isfinite (rect.left) && std::isfinite (rect.top) && std::isfinite (rect.right) && std::isfinite (rect.bottom)))
+            return { 0, 0, -1, -1 };
+
         clipRectTo (rect, { 0.0f, 0.0f, (float) (image.getWidth() - 1), (float) (image.getHeight() - 1) });
 
         // The rows run from int (top) while y <= bottom: the last row is the largest
@@ -179,29 +182,37 @@ SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
     if (format != juce::Image::ARGB && format != juce::Image::RGB && format != juce::Image::SingleChannel)
         return;
 
+    const int step = bitmap.pixelStride;
+
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* in = bitmap.getLinePointer (y);
         uint8_t* out = getRowPointer (y);
 
-        for (int x = 0; x < width; ++x, in += bitmap.pixelStride, out += 4)
+        switch (format)
         {
-            if (format == juce::Image::ARGB)
-            {
-                unpremultiplyInto (in, out);
-            }
-            else if (format == juce::Image::RGB)
-            {
-                out[0] = 255;
-                out[1] = in[juce::PixelRGB::indexR];
-                out[2] = in[juce::PixelRGB::indexG];
-                out[3] = in[juce::PixelRGB::indexB];
-            }
-            else
-            {
-                out[0] = 255;
-                out[1] = out[2] = out[3] = in[0];
-            }
+            case juce::Image::ARGB:
+                for (int x = 0; x < width; ++x, in += step, out += 4)
+                    unpremultiplyInto (in, out);
+                break;
+
+            case juce::Image::RGB:
+                for (int x = 0; x < width; ++x, in += step, out += 4)
+                {
+                    out[0] = 255;
+                    out[1] = in[juce::PixelRGB::indexR];
+                    out[2] = in[juce::PixelRGB::indexG];
+                    out[3] = in[juce::PixelRGB::indexB];
+                }
+                break;
+
+            default:
+                for (int x = 0; x < width; ++x, in += step, out += 4)
+                {
+                    out[0] = 255;
+                    out[1] = out[2] = out[3] = in[0];
+                }
+                break;
         }
     }
 }
@@ -274,19 +285,31 @@ SxImageAlphaByte::SxImageAlphaByte (const juce::Image& image)
     if (format != juce::Image::ARGB && format != juce::Image::RGB && format != juce::Image::SingleChannel)
         return;
 
+    const int step = bitmap.pixelStride;
+    // The colour bytes sit at the same places in RGB and ARGB pixels.
+    constexpr int b = juce::PixelRGB::indexB, g = juce::PixelRGB::indexG, r = juce::PixelRGB::indexR;
+
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* in = bitmap.getLinePointer (y);
         uint8_t* out = data + (size_t) y * (size_t) width;
 
-        for (int x = 0; x < width; ++x, in += bitmap.pixelStride)
+        switch (format)
         {
-            if (format == juce::Image::SingleChannel)
-                out[x] = in[0];
-            else if (format == juce::Image::ARGB && in[kA] == 0)
-                out[x] = 0;
-            else // the colour bytes sit at the same places in RGB and ARGB pixels
-                out[x] = (uint8_t) ((in[juce::PixelRGB::indexB] + in[juce::PixelRGB::indexG] + in[juce::PixelRGB::indexR]) / 3);
+            case juce::Image::ARGB:
+                for (int x = 0; x < width; ++x, in += step)
+                    out[x] = in[kA] == 0 ? 0 : (uint8_t) ((in[b] + in[g] + in[r]) / 3);
+                break;
+
+            case juce::Image::RGB:
+                for (int x = 0; x < width; ++x, in += step)
+                    out[x] = (uint8_t) ((in[b] + in[g] + in[r]) / 3);
+                break;
+
+            default:
+                for (int x = 0; x < width; ++x, in += step)
+                    out[x] = in[0];
+                break;
         }
     }
 }

@@ -100,7 +100,11 @@ private:
 
 //==============================================================================
 /** Stores into out a framework image over a new ImageRGBAPixelData of image (replacing
-    what out held); an image without pixels gives a null image. */
+    what out held); an image without pixels gives a null image.
+
+    The framework image holds a reference on image until its last copy is gone: a holder of
+    a heap image must then let it go with dropReference, not delete, and an image on the
+    stack must outlive every framework image made from it. */
 void createJuceImageCopy (SxImageRgbaBytes& image, juce::Image& out);
 
 /** Converts image's own buffer in place to the framework's premultiplied B, G, R, A bytes

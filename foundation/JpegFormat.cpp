@@ -192,6 +192,7 @@ namespace
 
         recordMarkersAndDensity (cinfo, result.properties);
         result.properties.set ("originalImageHadAlpha", false);
+        result.bytesConsumed = data.getSize(); // unless the codec's tidy-up tells where the data ended
         allRowsRead = true;
 
         jpeg_finish_decompress (&cinfo);

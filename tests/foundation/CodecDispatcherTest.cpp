@@ -1,9 +1,12 @@
+#include "CodecFixtures.h"
 #include "foundation/ImageFormats.h"
 #include "foundation/JpegFormat.h"
 #include "foundation/KraFormat.h"
 #include "foundation/PngFormat.h"
 
 #include <gtest/gtest.h>
+
+using codecfixtures::ForwardOnlyStream;
 
 namespace
 {
@@ -28,21 +31,6 @@ namespace
                                     ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';' };
         return { gif, sizeof (gif) };
     }
-
-    /** A stream that reads forward only, as a pipe or a decompressor may. */
-    class ForwardOnlyStream : public juce::InputStream
-    {
-    public:
-        explicit ForwardOnlyStream (const juce::MemoryBlock& data) : inner (data, false) {}
-        juce::int64 getTotalLength() override                 { return -1; }
-        bool isExhausted() override                           { return inner.isExhausted(); }
-        int read (void* dest, int bytes) override             { return inner.read (dest, bytes); }
-        juce::int64 getPosition() override                    { return inner.getPosition(); }
-        bool setPosition (juce::int64 p) override             { return p == inner.getPosition(); }
-
-    private:
-        juce::MemoryInputStream inner;
-    };
 
     juce::MemoryBlock contentsOf (const juce::File& file)
     {
@@ -128,11 +116,6 @@ TEST (CodecDispatcher, RecognisesEveryFormatByContent)
 
 TEST (CodecDispatcher, DecodesGifThroughTheFramework)
 {
-#if defined (__SANITIZE_ADDRESS__)
-    // The framework's GIF reader indexes two bytes before its own buffer on its first code
-    // (juce_GIFLoader.cpp, getCode), which the bounds sanitizer stops.
-    GTEST_SKIP() << "the framework's GIF reader is not clean under UBSan";
-#endif
     const auto gif = gifData();
     const DecodedImage decoded = loadImageFrom (gif.getData(), gif.getSize());
     ASSERT_TRUE (decoded.isValid());

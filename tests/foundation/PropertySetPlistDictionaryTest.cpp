@@ -105,5 +105,10 @@ TEST (PlistDictionary, FileRoundTrip)
 
     EXPECT_FALSE (read.loadFromFile (file.getSiblingFile ("absent.plist").getFullPathName()));
     EXPECT_EQ (read.getString ("name"), "cat");        // a failed load keeps the dictionary
+
+    // A file cut in the middle of an element does not parse.
+    file.replaceWithText (text.substring (0, text.indexOf ("<integer>") + 5));
+    EXPECT_FALSE (read.loadFromFile (file.getFullPathName()));
+    EXPECT_EQ (read.getString ("name"), "cat");
     file.deleteFile();
 }

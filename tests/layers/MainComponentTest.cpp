@@ -45,6 +45,11 @@ TEST (MainComponent, ModalComponentsAreRecordedOnce)
     app.modalDismissed (&b);
     app.modalDismissed (&b);
     EXPECT_FALSE (app.hasModalComponent());
+
+    auto gone = std::make_unique<juce::Component>();
+    app.modalShown (gone.get(), false);
+    gone.reset();
+    EXPECT_FALSE (app.hasModalComponent());
 }
 
 TEST (MainComponent, RenderScaleFollowsTheBaseImage)
