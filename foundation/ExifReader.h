@@ -148,6 +148,9 @@ public:
     int getOrientationFormat (int index) const noexcept      { return orientationFormats[index]; }
     int getOrientationCount() const noexcept                 { return orientationCount; }
 
+    /** Where the directory holding the thumbnail lies, from the Exif block's TIFF header. */
+    int getThumbnailDirectoryOffset() const noexcept         { return thumbnailDirectoryOffset; }
+
     //==============================================================================
     /** Readers and writers in the byte order of the Exif block being read. */
     int read16u (const uint8_t* p) const noexcept;

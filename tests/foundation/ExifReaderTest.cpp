@@ -349,6 +349,24 @@ TEST_F (ExifReaderTest, ShortValuesAtTheEndOfTheBlockAreCopiedOnlyAsFarAsTheyGo)
     EXPECT_EQ (info().orientation, 0);
 }
 
+TEST_F (ExifReaderTest, ThumbnailOfTheSecondDirectoryIsCutToTheBlock)
+{
+    TiffBuilder t (true);
+    const uint32_t first = t.addDirectory ({ t.shortValue (274, 1) });
+    const uint32_t second = t.addDirectory ({ t.longValue (513, 0), t.longValue (514, 5000) });
+    t.setNextLink (first, second);
+    const uint32_t thumbnail = (uint32_t) t.bytes.size();
+    t.append (Bytes (10, 0xAB));
+    t.setEntryValue (second, 0, thumbnail);
+
+    ASSERT_EQ (read (jpegHeaders ({ exifSection (t.bytes) })), 1);
+    EXPECT_EQ (info().thumbnailOffset, thumbnail);
+    EXPECT_EQ (info().thumbnailSize, 10u);
+    EXPECT_EQ (info().thumbnailAtEnd, 1);
+    EXPECT_EQ (reader.getThumbnailDirectoryOffset(), (int) second);
+    EXPECT_EQ (info().thumbnailSizeOffset, (int) second + 2 + 12 + 8);
+}
+
 TEST_F (ExifReaderTest, DateFieldsPreferTheOriginalDate)
 {
     TiffBuilder t (false);
