@@ -82,13 +82,13 @@ TEST (PlistDictionary, LoadingFindsTheDictionary)
     ASSERT_TRUE (invalid.loadFromText ("<plist/>"));
     invalid.setString ("k", "v");                      // nowhere to append: ignored
     EXPECT_EQ (invalid.getString ("k"), "");
-    EXPECT_FALSE (invalid.writeToFile (juce::File::getSpecialLocation (juce::File::tempDirectory)
+    EXPECT_FALSE (invalid.writeToFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                            .getChildFile ("never.plist").getFullPathName()));
 }
 
 TEST (PlistDictionary, FileRoundTrip)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dict.plist");
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("dict.plist");
     SxPlistDictionary written;
     addTwoPairs (written);
     ASSERT_TRUE (written.writeToFile (file.getFullPathName()));

@@ -206,7 +206,7 @@ TEST (PropertySetPairs, DamagedListsYieldWhatWasRead)
 //==============================================================================
 TEST (PropertySetFile, BothFileFormsRoundTrip)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("prop-files");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("prop-files");
     folder.createDirectory();
     const auto source = makeSet ({ { "fileName", "haunted-cat" }, { kGhost, kGhost }, { "scaleX", "317.134" } });
 
@@ -234,7 +234,7 @@ TEST (PropertySetFile, BothFileFormsRoundTrip)
 
 TEST (PropertySetFile, BadFilesFailCleanly)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("prop-bad");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("prop-bad");
     folder.createDirectory();
     const auto set = makeSet ({ { "a", "1" } });
 
