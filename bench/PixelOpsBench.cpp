@@ -29,6 +29,12 @@ namespace
         return mask;
     }
 
+    /** Writes every byte once, so that first-touch page faults stay out of the timing. */
+    void touch (SxImageRgbaBytes& image)
+    {
+        std::memset (image.getPixels(), 1, (size_t) image.getByteCount());
+    }
+
     void countPixels (benchmark::State& state, int w, int h)
     {
         state.counters["MP/s"] = benchmark::Counter ((double) w * h * 1e-6 * (double) state.iterations(),
@@ -43,7 +49,7 @@ static void BM_Memcpy (benchmark::State& state)
 {
     const auto source = makeImage (width (state), height (state), 1);
     SxImageRgbaBytes destination (width (state), height (state));
-    std::memset (destination.getPixels(), 1, (size_t) destination.getByteCount());   // mapped before timing
+    touch (destination);
     for (auto _ : state)
     {
         std::memcpy (destination.getPixels(), source->getPixels(), (size_t) source->getByteCount());
@@ -85,6 +91,7 @@ static void BM_Sample (benchmark::State& state, int mode)
 {
     const auto source = makeImage (width (state), height (state), 1);
     SxImageRgbaBytes destination (width (state), height (state));
+    touch (destination);
     for (auto _ : state)
         for (int y = 0; y < height (state); ++y)
         {
@@ -102,6 +109,7 @@ static void BM_DrawScaled (benchmark::State& state, int numerator, int denominat
     const auto source = makeImage (w, h, 1);
     const int dw = w * numerator / denominator, dh = h * numerator / denominator;
     SxImageRgbaBytes destination (dw, dh);
+    touch (destination);
     for (auto _ : state)
         drawScaled (destination, *source, { 0, 0, (float) (w - 1), (float) (h - 1) },
                     { 0, 0, (float) (dw - 1), (float) (dh - 1) }, mode);

@@ -2,7 +2,7 @@
 #include "BlendRules.h"
 
 #include "foundation/Random.h"
-#include "TmpBlurStandIn.h"
+#include "Blur.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,6 +2,7 @@
 #include "BlendRules.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace blendrules;
 
@@ -53,11 +54,11 @@ void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sour
     if (b.isEmpty())
         return;
 
-    // The products are the same floats the per-pixel formula forms, so the sums match it.
+    // The products are the same floats the per-pixel formula forms, so the sums match it;
+    // each channel's result for a (grey, value) pair comes from one table built per call.
     const float k = 1.0f - amount;
     const float j = 1.0f - k;
     float redWeighted[256], greenWeighted[256], blueWeighted[256], keep[256], greyPart[256];
-    uint8_t alphaOut[256];
     for (int i = 0; i < 256; ++i)
     {
         redWeighted[i] = (float) i * wr;
@@ -65,8 +66,14 @@ void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sour
         blueWeighted[i] = (float) i * wb;
         keep[i] = (float) i * k;
         greyPart[i] = (float) i * j;
-        alphaOut[i] = (uint8_t) truncClamp255 (keep[i] + greyPart[i]);
     }
+    std::vector<uint8_t> mixed (256 * 256);
+    for (int grey = 0; grey < 256; ++grey)
+        for (int v = 0; v < 256; ++v)
+            mixed[(size_t) (grey * 256 + v)] = (uint8_t) truncClamp255 (keep[v] + greyPart[grey]);
+    uint8_t alphaOut[256];
+    for (int a = 0; a < 256; ++a)
+        alphaOut[a] = (uint8_t) truncClamp255 (keep[a] + greyPart[a]);
 
     const int sourceWidth = source.getWidth();
     static const uint8_t transparent[4] = { 0, 0, 0, 0 };
@@ -78,11 +85,11 @@ void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sour
         {
             const uint8_t* p = (s != nullptr && x < sourceWidth) ? s + (size_t) x * 4u : transparent;
             const int a = p[0], r = p[1], g = p[2], bl = p[3];
-            const int grey = truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]);
+            const uint8_t* row = mixed.data() + (size_t) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * 256u;
             uint8_t* out = d + (size_t) x * 4u;
-            out[1] = (uint8_t) truncClamp255 (keep[r] + greyPart[grey]);
-            out[2] = (uint8_t) truncClamp255 (keep[g] + greyPart[grey]);
-            out[3] = (uint8_t) truncClamp255 (keep[bl] + greyPart[grey]);
+            out[1] = row[r];
+            out[2] = row[g];
+            out[3] = row[bl];
             out[0] = alphaOut[a];
         }
     }

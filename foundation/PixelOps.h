@@ -18,7 +18,8 @@
     - "Unclipped" operations write where the rectangle says: the caller keeps it inside
       the image. Clipped ones intersect with the image themselves.
     - "Same size" operations index both images at the same position; with images of
-      different sizes they do nothing.
+      different sizes they do nothing. Rectangle operations that read a second image at the
+      same positions (source, mask) skip positions outside it rather than read past it.
     - Float expressions are single precision unless said; float to int truncates.
     - Nothing allocates except the resizes and rotations; nothing reports failure. */
 

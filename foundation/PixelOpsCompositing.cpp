@@ -21,7 +21,8 @@ namespace
     {
         if (! source.hasPixels() || mask.data == nullptr)
             return;
-        forEachInRange (image, r, [&] (uint8_t* d, int x, int y) {
+        const PixelRange readable = readableIn (readableIn (r, source.getWidth(), source.getHeight()), mask.width, mask.height);
+        forEachInRange (image, readable, [&] (uint8_t* d, int x, int y) {
             const uint32_t s = loadPixel (pixelAt (source, x, y));
             compositePixelThroughWeight (d, s, weightOf ((int) (s & 0xFF), (int) *byteAt (mask, x, y)));
         });
@@ -56,8 +57,8 @@ void compositeOver (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, con
 {
     if (! source.hasPixels())
         return;
-    forEachInRange (image, rangeOf (rect, image.getWidth(), image.getHeight()),
-                    [&source] (uint8_t* d, int x, int y) { compositePixelOver (d, loadPixel (pixelAt (source, x, y))); });
+    const PixelRange r = readableIn (rangeOf (rect, image.getWidth(), image.getHeight()), source.getWidth(), source.getHeight());
+    forEachInRange (image, r, [&source] (uint8_t* d, int x, int y) { compositePixelOver (d, loadPixel (pixelAt (source, x, y))); });
 }
 
 void compositeOverWithOpacity (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, float x) noexcept
@@ -72,7 +73,7 @@ void compositeOverWithOpacityInRect (SxImageRgbaBytes& image, const SxImageRgbaB
     if (! source.hasPixels())
         return;
     const uint8_t o = opacityByte (x);
-    forEachInRange (image, rangeOf (&rect, image.getWidth(), image.getHeight()),
+    forEachInRange (image, readableIn (rangeOf (&rect, image.getWidth(), image.getHeight()), source.getWidth(), source.getHeight()),
                     [&source, o] (uint8_t* d, int px, int py) { compositePixelOverWithOpacity (d, loadPixel (pixelAt (source, px, py)), o); });
 }
 
@@ -115,7 +116,8 @@ void compositeColourThroughMask (SxImageRgbaBytes& image, uint32_t colour, const
     if (mask.data == nullptr)
         return;
     const float scale = (float) (colour & 0xFF) / 255.0f;
-    forEachInRange (image, rangeOf (rect, image.getWidth(), image.getHeight()), [&] (uint8_t* d, int x, int y) {
+    const PixelRange r = readableIn (rangeOf (rect, image.getWidth(), image.getHeight()), mask.width, mask.height);
+    forEachInRange (image, r, [&] (uint8_t* d, int x, int y) {
         compositePixelOver (d, withAlpha (colour, truncToInt (scale * (float) *byteAt (mask, x, y))));
     });
 }

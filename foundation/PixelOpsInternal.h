@@ -57,6 +57,18 @@ namespace pixelops
                  lastIntAtOrBelow (rect->right), lastIntAtOrBelow (rect->bottom) };
     }
 
+    /** Narrows a range to the pixels of an image it is read from: the destination of an
+        unclipped operation is the caller's to keep, but a smaller source or mask is never read
+        past its edges. */
+    inline PixelRange readableIn (PixelRange r, int width, int height) noexcept
+    {
+        r.x0 = r.x0 < 0 ? 0 : r.x0;
+        r.y0 = r.y0 < 0 ? 0 : r.y0;
+        r.x1 = r.x1 > width - 1 ? width - 1 : r.x1;
+        r.y1 = r.y1 > height - 1 ? height - 1 : r.y1;
+        return r;
+    }
+
     inline bool sameSize (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) noexcept
     {
         return a.hasPixels() && b.hasPixels() && a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 using namespace pixelops;
 
 float bicubicWeight (float x) noexcept
@@ -43,14 +47,28 @@ namespace
 
     /** Bilinear colour from two rows: across by fx on each row (truncating), then down by fy.
         This is lerpPixel three times; with both fractions in 0..1 every mix already lies in
-        0..255, so the clamps drop out and the channels can run side by side. */
+        0..255, so the clamps drop out and the four channels can run side by side. The SSE2
+        form does the same single-precision multiplies and adds in the same order (no fused
+        multiply-add), so its bytes equal the scalar form's. */
     inline void bilinearPixel (const uint8_t* row0, const uint8_t* row1, const LinearStep& sx, float fy, uint8_t* out) noexcept
     {
-        // Read the four words before writing out: out may alias nothing, but the compiler
-        // cannot know that, and byte stores between the reads would serialise the channels.
+        // All four words are read before out is written: the compiler cannot rule out that
+        // out aliases a source row, and byte stores between the reads would serialise them.
         const uint32_t a0 = loadPixel (row0 + (size_t) sx.i0 * 4u), a1 = loadPixel (row0 + (size_t) sx.i1 * 4u);
         const uint32_t b0 = loadPixel (row1 + (size_t) sx.i0 * 4u), b1 = loadPixel (row1 + (size_t) sx.i1 * 4u);
         const float fx = sx.f, keepX = 1.0f - fx, keepY = 1.0f - fy;
+#if defined (__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        auto channels = [zero] (uint32_t w) {
+            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) w), zero), zero));
+        };
+        const __m128 vfx = _mm_set1_ps (fx), vkeepX = _mm_set1_ps (keepX);
+        const __m128 top = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (channels (a1), vfx), _mm_mul_ps (channels (a0), vkeepX))));
+        const __m128 bottom = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (channels (b1), vfx), _mm_mul_ps (channels (b0), vkeepX))));
+        const __m128i mixed = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (bottom, _mm_set1_ps (fy)), _mm_mul_ps (top, _mm_set1_ps (keepY))));
+        const __m128i packed = _mm_packus_epi16 (_mm_packs_epi32 (mixed, zero), zero);
+        storePixel (out, (uint32_t) _mm_cvtsi128_si32 (packed));
+#else
         uint32_t result = 0;
         for (int shift = 0; shift < 32; shift += 8)
         {
@@ -60,6 +78,7 @@ namespace
             result |= (uint32_t) (int) ((float) bottom * fy + (float) top * keepY) << shift;
         }
         storePixel (out, result);
+#endif
     }
 
     /** The weights of the columns -1, 0, +1, +2 around a position with fraction f. */
@@ -106,6 +125,36 @@ namespace
                     sum += n[j][i][c] * (wx[i] * wy[j]);
             out[c] = roundToByte (sum);
         }
+    }
+
+    /** Bicubic colour: the scalar sum per channel, or with SSE2 the four channels in the
+        lanes of one register, each lane adding the same products in the same order. */
+    void bicubicColourSample (const SxImageRgbaBytes& image, float x, float y, uint8_t* out) noexcept
+    {
+#if defined (__SSE2__)
+        const int width = image.getWidth(), height = image.getHeight();
+        const int ix = truncToInt (x), iy = truncToInt (y);
+        float wx[4], wy[4];
+        bicubicWeights (x - (float) ix, wx);
+        bicubicWeights (y - (float) iy, wy);
+        const __m128i zero = _mm_setzero_si128();
+        __m128 sum = _mm_setzero_ps();
+        for (int j = 0; j < 4; ++j)
+        {
+            const uint8_t* row = image.getRowPointer (clampIndex (iy - 1 + j, height));
+            for (int i = 0; i < 4; ++i)
+            {
+                const uint32_t w = loadPixel (row + (size_t) clampIndex (ix - 1 + i, width) * 4u);
+                const __m128 channels = _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) w), zero), zero));
+                sum = _mm_add_ps (sum, _mm_mul_ps (channels, _mm_set1_ps (wx[i] * wy[j])));
+            }
+        }
+        // The saturating packs are the clamp to 0..255 of the truncated, rounded sums.
+        const __m128i rounded = _mm_cvttps_epi32 (_mm_add_ps (sum, _mm_set1_ps (0.5f)));
+        storePixel (out, (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (rounded, zero), zero)));
+#else
+        bicubicSample<4> (image.getPixels(), image.getWidth(), image.getHeight(), x, y, out);
+#endif
     }
 
     void cubicSample (const uint8_t* data, int width, int height, float x, float y, uint8_t* out) noexcept
@@ -184,7 +233,7 @@ uint8_t* sample (const SxImageRgbaBytes& image, uint8_t* out, float x, float y, 
     {
         case 0:  std::memcpy (out, pixelAt (image, truncToInt (x), truncToInt (y)), 4); break;
         case 1:  sampleBilinear (image, x, y, out); break;
-        case 2:  bicubicSample<4> (image.getPixels(), w, h, x, y, out); break;
+        case 2:  bicubicColourSample (image, x, y, out); break;
         default: cubicSample (image.getPixels(), w, h, x, y, out); break;
     }
     return out;

@@ -40,6 +40,34 @@ namespace
         }
     }
 
+    /** A hanging lantern: a ring, a dark frame with glass panes and a candle glowing inside. */
+    void lantern (juce::Graphics& g, Area a)
+    {
+        const Area glass = sub (a, 0.2f, 0.22f, 0.6f, 0.62f);
+        g.setGradientFill (juce::ColourGradient (Colour (0xccffd878), glass.getCentreX(), glass.getCentreY(),
+                                                 Colour (0x33ff9a30), glass.getX(), glass.getCentreY(), true));
+        g.fillRect (glass);
+        candle (g, sub (a, 0.38f, 0.3f, 0.24f, 0.5f));
+        g.setColour (Colour (0xff1e1a16));
+        g.drawRect (glass, a.getWidth() * 0.04f);
+        g.fillRect (sub (a, 0.48f, 0.22f, 0.04f, 0.62f));
+        juce::Path roof;
+        roof.addTriangle (at (a, 0.12f, 0.24f), at (a, 0.5f, 0.06f), at (a, 0.88f, 0.24f));
+        g.fillPath (roof);
+        g.fillRect (sub (a, 0.15f, 0.82f, 0.7f, 0.08f));
+        g.drawEllipse (sub (a, 0.42f, 0.0f, 0.16f, 0.1f), a.getWidth() * 0.03f);
+    }
+
+    /** A candle on a brass candlestick. */
+    void candlestick (juce::Graphics& g, Area a)
+    {
+        candle (g, sub (a, 0.25f, 0.0f, 0.5f, 0.7f));
+        g.setGradientFill (juce::ColourGradient (Colour (0xffe8c060), a.getX(), 0, Colour (0xff7a5a18), a.getRight(), 0, false));
+        g.fillRoundedRectangle (sub (a, 0.15f, 0.66f, 0.7f, 0.06f), a.getWidth() * 0.03f);
+        g.fillRect (sub (a, 0.42f, 0.7f, 0.16f, 0.22f));
+        g.fillEllipse (sub (a, 0.05f, 0.9f, 0.9f, 0.1f));
+    }
+
     void graveyard (juce::Graphics& g, Area a, int seed, int count)
     {
         juce::Random r (seed);
@@ -234,7 +262,7 @@ namespace
         if (n == "skull3") { skull (g, sub (a, 0.0f, 0.1f, 0.55f, 0.9f), kBoneWhite); skull (g, sub (a, 0.45f, 0.0f, 0.55f, 0.9f), Colour (0xffd0c4a8)); return; }
         if (n == "skull4") { skull (g, sub (a, 0.0f, 0.0f, 1.0f, 0.75f), Colour (0xffc8d0c0)); candle (g, sub (a, 0.4f, 0.55f, 0.2f, 0.45f)); return; }
         if (n == "skeleton")          { skeleton (g, a); return; }
-        if (n == "skeleton-lantern")  { skeleton (g, sub (a, 0.0f, 0.0f, 0.7f, 1.0f)); candle (g, sub (a, 0.68f, 0.18f, 0.24f, 0.3f)); return; }
+        if (n == "skeleton-lantern")  { skeleton (g, sub (a, 0.0f, 0.0f, 0.7f, 1.0f)); lantern (g, sub (a, 0.62f, 0.24f, 0.3f, 0.3f)); return; }
         if (n == "c_spiderweb") { spiderWeb (g, a, true); return; }
         if (n == "c_tree01") { tree (g, a, 61, kTree, false); return; }
         if (n == "c_tree02") { tree (g, a, 62, kTree, true); return; }
@@ -269,7 +297,7 @@ namespace
         if (n == "mummies") { mummy (g, sub (a, 0.0f, 0.05f, 0.55f, 0.95f)); mummy (g, sub (a, 0.45f, 0.0f, 0.55f, 1.0f)); return; }
         if (n == "pedistal") { pedestal (g, a); return; }
         if (n == "spooky-statue01") { statue (g, a); return; }
-        if (n == "candlesticks-ghouls") { for (int i = 0; i < 3; ++i) candle (g, sub (a, i * 0.34f, 0.3f - 0.15f * (i % 2), 0.3f, 0.7f + 0.15f * (i % 2)));
+        if (n == "candlesticks-ghouls") { for (int i = 0; i < 3; ++i) candlestick (g, sub (a, i * 0.34f, 0.3f - 0.15f * (i % 2), 0.3f, 0.7f + 0.15f * (i % 2)));
                                           ghost (g, sub (a, 0.3f, 0.0f, 0.4f, 0.4f), 2, 0.0f); return; }
         if (n.startsWith ("spooky-eyes")) { eyes (g, a, n == "spooky-eyes" ? 1 : (n == "spooky-eyes2" ? 3 : 6), n == "spooky-eyes3" ? Colour (0xffff3a2a) : Colour (0xffffe040),
                                                   n.getTrailingIntValue()); return; }

@@ -41,7 +41,7 @@ namespace
 
     juce::File freshFolder()
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("codecs", "");
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("codecs", "");
         folder.createDirectory();
         return folder;
     }

@@ -30,7 +30,7 @@ namespace
 
 TEST (CodecIdentify, IndependentReaderSeesDensityProfilesAndComment)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("identify", "");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("identify", "");
     ASSERT_TRUE (folder.createDirectory());
 
     // Decodes a 300 dpi JPEG with the given markers and writes it back through the program.

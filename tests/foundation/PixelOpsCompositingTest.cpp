@@ -221,7 +221,7 @@ TEST (PixelOpsCompositing, ColourThroughMaskAtAnOffset)
     EXPECT_EQ (loadPixel (pixel (big, 3, 3)), 0u);
 }
 
-TEST (PixelOpsCompositing, DifferentSizesAreLeftAlone)
+TEST (PixelOpsCompositing, SizeMismatchesStayInBounds)
 {
     const auto a = makePattern (4, 4, 1), b = makePattern (3, 4, 2);
     const auto mask = makeMaskPattern (4, 4, 3);
@@ -230,4 +230,19 @@ TEST (PixelOpsCompositing, DifferentSizesAreLeftAlone)
     compositeOverThroughMask (image, *b, *mask);
     compositeOverThroughScaledMask (image, *b, *mask, 1.0f);
     EXPECT_EQ (testimages::bytesOf (image), testimages::bytesOf (*a));
+
+    // The whole-image forms of the rectangle operations read a smaller source or mask only
+    // where it has pixels: column 3 has no source pixel and stays as it was.
+    SxImageRgbaBytes opaque (4, 4), colourTarget (4, 4);
+    testimages::fill (opaque, 255, 1, 1, 1);
+    SxImageRgbaBytes narrow (3, 4);
+    testimages::fill (narrow, 255, 9, 9, 9);
+    compositeOver (opaque, narrow);
+    EXPECT_EQ (testimages::pixelOf (opaque, 2, 3), (std::vector<uint8_t> { 255, 9, 9, 9 }));
+    EXPECT_EQ (testimages::pixelOf (opaque, 3, 3), (std::vector<uint8_t> { 255, 1, 1, 1 }));
+    SxImageAlphaByte smallMask (2, 2);
+    std::fill (smallMask.data, smallMask.data + 4, (uint8_t) 255);
+    compositeColourThroughMask (colourTarget, word (255, 5, 5, 5), smallMask);
+    EXPECT_EQ (loadPixel (pixel (colourTarget, 1, 1)), word (255, 5, 5, 5));
+    EXPECT_EQ (loadPixel (pixel (colourTarget, 2, 2)), 0u);
 }

@@ -91,13 +91,32 @@ TEST (PixelOpsSampling, ColourSamplingModes)
     EXPECT_EQ (sampled (*image, 9.0f, 9.0f, 1), bytesAt (*image, 4, 3));
     EXPECT_EQ (sampled (*image, 1.7f, 2.9f, 0), bytesAt (*image, 1, 2));
 
-    for (auto [x, y] : { std::pair { 0.25f, 0.5f }, { 1.7f, 2.9f }, { 3.5f, 0.1f }, { 3.99f, 2.999f } })
+    // Bilinear and bicubic on a dense grid of fractions, the edges and outside included.
+    for (float y = -0.4f; y < 4.5f; y += 0.13f)
+        for (float x = -0.5f; x < 5.5f; x += 0.17f)
+        {
+            ASSERT_EQ (sampled (*image, x, y, 1), referenceBilinear (*image, x, y)) << x << "," << y;
+            const float cx = std::min (std::max (x, 0.0f), 4.0f), cy = std::min (std::max (y, 0.0f), 3.0f);
+            const auto bicubic = sampled (*image, x, y, 2);
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ (bicubic[(size_t) c], referenceBicubic ([&] (int i, int j) { return pixel (*image, i, j)[c]; }, 5, 4, cx, cy))
+                    << x << "," << y << " channel " << c;
+        }
+
+    // Other modes: interpolateCubic along the four rows at fx, then down the results at fy.
+    for (auto [x, y] : { std::pair { 0.3f, 0.6f }, { 3.7f, 2.2f }, { 1.5f, 1.5f } })
     {
-        EXPECT_EQ (sampled (*image, x, y, 1), referenceBilinear (*image, x, y)) << x << "," << y;
-        const auto bicubic = sampled (*image, x, y, 2);
+        const auto cubic = sampled (*image, x, y, 3);
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ (bicubic[(size_t) c], referenceBicubic ([&] (int i, int j) { return pixel (*image, i, j)[c]; }, 5, 4, x, y))
-                << x << "," << y << " channel " << c;
+        {
+            auto at = [&] (int i, int j) { return (float) pixel (*image, clampTo (i, 5), clampTo (j, 4))[c]; };
+            const int ix = (int) x, iy = (int) y;
+            float rows[4];
+            for (int j = 0; j < 4; ++j)
+                rows[j] = interpolateCubic (x - ix, at (ix - 1, iy - 1 + j), at (ix, iy - 1 + j), at (ix + 1, iy - 1 + j), at (ix + 2, iy - 1 + j));
+            const int expected = std::min (255, std::max (0, (int) (interpolateCubic (y - iy, rows[0], rows[1], rows[2], rows[3]) + 0.5f)));
+            EXPECT_EQ (cubic[(size_t) c], expected) << x << "," << y << " channel " << c;
+        }
     }
 
     // The cubic mode on a constant image stays constant.

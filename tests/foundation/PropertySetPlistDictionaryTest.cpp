@@ -82,13 +82,13 @@ TEST (PlistDictionary, LoadingFindsTheDictionary)
     ASSERT_TRUE (invalid.loadFromText ("<plist/>"));
     invalid.setString ("k", "v");                      // nowhere to append: ignored
     EXPECT_EQ (invalid.getString ("k"), "");
-    EXPECT_FALSE (invalid.writeToFile (juce::File::getSpecialLocation (juce::File::tempDirectory)
+    EXPECT_FALSE (invalid.writeToFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                            .getChildFile ("never.plist").getFullPathName()));
 }
 
 TEST (PlistDictionary, FileRoundTrip)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dict.plist");
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("dict.plist");
     SxPlistDictionary written;
     addTwoPairs (written);
     ASSERT_TRUE (written.writeToFile (file.getFullPathName()));
@@ -105,5 +105,10 @@ TEST (PlistDictionary, FileRoundTrip)
 
     EXPECT_FALSE (read.loadFromFile (file.getSiblingFile ("absent.plist").getFullPathName()));
     EXPECT_EQ (read.getString ("name"), "cat");        // a failed load keeps the dictionary
+
+    // A file cut in the middle of an element does not parse.
+    file.replaceWithText (text.substring (0, text.indexOf ("<integer>") + 5));
+    EXPECT_FALSE (read.loadFromFile (file.getFullPathName()));
+    EXPECT_EQ (read.getString ("name"), "cat");
     file.deleteFile();
 }

@@ -206,7 +206,7 @@ TEST (PropertySetPairs, DamagedListsYieldWhatWasRead)
 //==============================================================================
 TEST (PropertySetFile, BothFileFormsRoundTrip)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("prop-files");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("prop-files");
     folder.createDirectory();
     const auto source = makeSet ({ { "fileName", "haunted-cat" }, { kGhost, kGhost }, { "scaleX", "317.134" } });
 
@@ -234,7 +234,7 @@ TEST (PropertySetFile, BothFileFormsRoundTrip)
 
 TEST (PropertySetFile, BadFilesFailCleanly)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("prop-bad");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("prop-bad");
     folder.createDirectory();
     const auto set = makeSet ({ { "a", "1" } });
 
@@ -325,7 +325,7 @@ TEST (PropertySetPlist, ReadingPlistsOfOtherShapes)
 
 TEST (PropertySetPlist, NestedSetsSurviveTheBinaryForm)
 {
-    const auto innermost = makeSet ({ { "centerX", "0.25" }, { kGhost, "</string>&amp;" } });
+    const auto innermost = makeSet ({ { "centerX", "0.25" }, { kGhost, "</string>&amp;" }, { "lines", "a\nb\tc" } });
     auto inner = makeSet ({ { "fileName", "haunted-cat" } });
     SxPropertySet::setNestedSet (inner, "object0", innermost);
     inner.setStringValue ("after", "x");
@@ -336,7 +336,7 @@ TEST (PropertySetPlist, NestedSetsSurviveTheBinaryForm)
 
     const auto text = outer.getValue ("effect", {});
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist>")) << text;
-    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_FALSE (text.contains ("\n<") || text.contains (">\n"));   // elements on one line; the value keeps its own line break
 
     SxPropertySet reread;
     loadPairsFrom (reread, pairBytesOf (outer));

@@ -280,7 +280,7 @@ TEST (ImageNameRegistry, HoldsTheControlAndInterfaceImagesInOrder)
 
 TEST (ImageNameRegistry, NameLoadersFallBackToFilesByAbsolutePath)
 {
-    const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quill-name-loader.png");
+    const juce::File file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("quill-name-loader.png");
     {
         juce::Image image (juce::Image::ARGB, 3, 2, true);
         image.setPixelAt (1, 1, juce::Colour ((juce::uint8) 30, (juce::uint8) 60, (juce::uint8) 90, (juce::uint8) 255));

@@ -1,0 +1,309 @@
+#include "foundation/PhotoLoader.h"
+#include "foundation/ExifReader.h"
+#include "foundation/ImageBridges.h"
+#include "foundation/ImageFormats.h"
+#include "foundation/JpegFormat.h"
+#include "ExifTestBlocks.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+#include <tiffio.h>
+
+using namespace exiftest;
+
+namespace
+{
+    const juce::Colour quadrantColours[4] = { juce::Colours::red, juce::Colours::lime, juce::Colours::blue, juce::Colours::white };
+
+    /** 32 x 16: red, green / blue, white quadrants of 16 x 8, big enough to survive JPEG. */
+    juce::Image makeQuadrants()
+    {
+        juce::Image image (juce::Image::RGB, 32, 16, true);
+        for (int q = 0; q < 4; ++q)
+            image.clear ({ (q % 2) * 16, (q / 2) * 8, 16, 8 }, quadrantColours[q]);
+        return image;
+    }
+
+    Bytes encode (juce::ImageFileFormat& format, const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        format.writeImageToStream (image, out);
+        return Bytes ((const uint8_t*) out.getData(), (const uint8_t*) out.getData() + out.getDataSize());
+    }
+
+    /** A JPEG of the quadrants (JFIF density from "resX"/"resY" when given) with the Exif
+        section, when given, kept as a marker. */
+    Bytes quadrantJpeg (const Bytes& exif = {}, int dpi = 0)
+    {
+        juce::NamedValueSet properties;
+        if (dpi > 0)
+        {
+            properties.set ("resX", dpi);
+            properties.set ("resY", dpi);
+        }
+        if (! exif.empty())
+        {
+            properties.set ("markerCount", 1);
+            setMarker (properties, 1, 0xE1, juce::MemoryBlock (exif.data() + 4, exif.size() - 4));
+        }
+        JPEGImageFormat jpeg;
+        jpeg.setQuality (1.0f);
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (jpeg.writeImageWithProperties (makeQuadrants(), properties, out));
+        return Bytes ((const uint8_t*) out.getData(), (const uint8_t*) out.getData() + out.getDataSize());
+    }
+
+    Bytes orientationExif (bool motorola, uint32_t orientation, std::vector<Entry> more = {})
+    {
+        TiffBuilder t (motorola);
+        more.push_back (t.shortValue (274, orientation));
+        t.addDirectory (more);
+        return exifSection (t.bytes);
+    }
+
+    /** The colour near the centre of the quadrant of image that should hold quadrant q. */
+    void expectQuadrant (const SxImageRgbaBytes& image, int cellX, int cellY, int q)
+    {
+        const int cw = image.getWidth() / 2, ch = image.getHeight() / 2;
+        uint8_t px[4];
+        image.getPixel (px, cellX * cw + cw / 2, cellY * ch + ch / 2);
+        const auto c = quadrantColours[q];
+        EXPECT_EQ (px[0], 255);
+        EXPECT_NEAR (px[1], c.getRed(), 12) << "cell " << cellX << "," << cellY;
+        EXPECT_NEAR (px[2], c.getGreen(), 12) << "cell " << cellX << "," << cellY;
+        EXPECT_NEAR (px[3], c.getBlue(), 12) << "cell " << cellX << "," << cellY;
+    }
+
+    /** The orientation in the kept Exif marker, read back through the Exif reader. */
+    int exifOrientationKept (const juce::NamedValueSet& properties)
+    {
+        for (int n = 1; n <= getMarkerCount (properties); ++n)
+        {
+            juce::MemoryBlock payload;
+            if (getMarkerCode (properties, n) != 0xE1 || ! getMarkerPayload (properties, n, payload))
+                continue;
+            const Bytes app1 = section (0xE1, Bytes ((const uint8_t*) payload.getData(), (const uint8_t*) payload.getData() + payload.getSize()));
+            const auto file = writeTempFile (jpegHeaders ({ app1 }), "kept.jpg");
+            getExifReader().clearSectionList();
+            getExifReader().loadJpegMetadata (file.getFullPathName().toRawUTF8(), ExifReader::readAnyFile);
+            file.deleteFile();
+            return getExifReader().getImageInfo().orientation;
+        }
+        return -1;
+    }
+
+    class PhotoLoaderTest : public ::testing::Test
+    {
+    protected:
+        void TearDown() override
+        {
+            for (auto& f : files)
+                f.deleteFile();
+        }
+
+        LoadedPhoto load (const Bytes& bytes, const juce::String& name)
+        {
+            files.push_back (writeTempFile (bytes, name));
+            ::testing::internal::CaptureStderr();
+            LoadedPhoto photo = loadPhoto (files.back().getFullPathName());
+            ::testing::internal::GetCapturedStderr();
+            return photo;
+        }
+
+        std::vector<juce::File> files;
+    };
+}
+
+TEST (PhotoLoaderRoads, ByTheEndOfTheName)
+{
+    struct Case { const char* path; bool tiff, jpeg; };
+    const Case cases[] = {
+        { "/p/scan.tif", true, false }, { "/p/SCAN.TIFF", true, false }, { "/p/photo.tif.png", false, false },
+        { "/p/motif", true, false }, { "/p/photo.JPG", false, true }, { "/p/photo.jpeg", false, true },
+        { "/p/photo.jpg.png", false, false }, { "/p/x.Jpeg", false, true },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (isTiffPath (c.path), c.tiff) << c.path;
+        EXPECT_EQ (isJpegPath (c.path), c.jpeg) << c.path;
+    }
+}
+
+TEST_F (PhotoLoaderTest, ExifOrientationTurnsTheJpeg)
+{
+    // Where quadrants 0..3 (red, green / blue, white) end up, as cells of the loaded image.
+    struct Case { int orientation; bool motorola; int width; int cells[4][2]; };
+    const Case cases[] = {
+        { 0, false, 32, { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } },
+        { 1, true, 32, { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } },
+        { 2, false, 32, { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } },
+        { 7, true, 32, { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } },
+        { 6, false, 16, { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } } },
+        { 6, true, 16, { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } } },
+        { 3, true, 32, { { 1, 1 }, { 0, 1 }, { 1, 0 }, { 0, 0 } } },
+        { 8, false, 16, { { 0, 1 }, { 0, 0 }, { 1, 1 }, { 1, 0 } } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.orientation);
+        const auto photo = load (quadrantJpeg (c.orientation == 0 ? Bytes() : orientationExif (c.motorola, (uint32_t) c.orientation)),
+                                 "photo.jpg");
+        ASSERT_NE (photo.image, nullptr);
+        EXPECT_EQ (photo.image->getWidth(), c.width);
+        EXPECT_EQ (photo.image->getHeight(), 48 - c.width);
+        EXPECT_EQ (photo.exifOrientation, c.orientation);
+        for (int q = 0; q < 4; ++q)
+            expectQuadrant (*photo.image, c.cells[q][0], c.cells[q][1], q);
+    }
+}
+
+TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)
+{
+    const Bytes turnedJpeg = quadrantJpeg (orientationExif (false, 6));
+    const auto photo = load (turnedJpeg, "photo.jpe");
+    ASSERT_NE (photo.image, nullptr);
+    EXPECT_EQ (photo.image->getWidth(), 32);
+    EXPECT_EQ (photo.exifOrientation, 0);
+
+    // A PNG named .jpg decodes by content; the Exif reader finds no JPEG in it.
+    juce::PNGImageFormat png;
+    const auto named = load (encode (png, makeQuadrants()), "x.jpg");
+    ASSERT_NE (named.image, nullptr);
+    EXPECT_EQ (named.image->getWidth(), 32);
+    EXPECT_EQ (named.exifOrientation, 0);
+    expectQuadrant (*named.image, 1, 1, 3);
+}
+
+TEST_F (PhotoLoaderTest, ExifResolutionOfAJpeg)
+{
+    TiffBuilder t (true);
+    const auto xOnly = load (quadrantJpeg (orientationExif (true, 1, { t.rational (282, 300, 1) })), "photo.jpg");
+    ASSERT_NE (xOnly.image, nullptr);
+    EXPECT_EQ (xOnly.resolutionX, 300.0f);
+    EXPECT_EQ (xOnly.resolutionY, 300.0f);
+
+    const auto both = load (quadrantJpeg (orientationExif (true, 1, { t.rational (282, 240, 1), t.rational (283, 120, 1) })), "photo.jpg");
+    EXPECT_EQ (both.resolutionX, 240.0f);
+    EXPECT_EQ (both.resolutionY, 120.0f);
+
+    // Not named as JPEG: the Exif block is not read.
+    const auto other = load (quadrantJpeg (orientationExif (true, 1, { t.rational (282, 300, 1) })), "photo.bin");
+    ASSERT_NE (other.image, nullptr);
+    EXPECT_EQ (other.resolutionX, 72.0f);
+}
+
+TEST_F (PhotoLoaderTest, JfifDensityUnlessExifGivesTheResolution)
+{
+    const auto jfif = load (quadrantJpeg ({}, 300), "photo.jpg");
+    ASSERT_NE (jfif.image, nullptr);
+    EXPECT_EQ (jfif.resolutionX, 300.0f);
+    EXPECT_EQ (jfif.resolutionY, 300.0f);
+
+    TiffBuilder t (false);
+    const auto exif = load (quadrantJpeg (orientationExif (false, 1, { t.rational (283, 200, 1) }), 300), "photo.jpg");
+    EXPECT_EQ (exif.resolutionX, 200.0f);
+    EXPECT_EQ (exif.resolutionY, 200.0f);
+
+    // Without JFIF density or Exif resolution: 72.
+    const auto plain = load (quadrantJpeg (orientationExif (false, 1)), "photo.jpg");
+    EXPECT_EQ (plain.resolutionX, 72.0f);
+}
+
+TEST_F (PhotoLoaderTest, ATurnedPhotoIsSavedWithOrientationOne)
+{
+    for (bool motorola : { false, true })
+    {
+        const auto photo = load (quadrantJpeg (orientationExif (motorola, 6)), "photo.jpg");
+        ASSERT_NE (photo.image, nullptr);
+        ASSERT_EQ (photo.image->getWidth(), 16);
+        EXPECT_EQ (exifOrientationKept (photo.properties), 1);
+
+        // Saved with its properties, opened again: upright once, not turned a second time.
+        SxImageRgbaBytes copy (*photo.image);
+        juce::Image framework;
+        createJuceImageCopy (copy, framework);
+        const auto saved = scratchFolder().getNonexistentChildFile ("saved", ".jpg");
+        files.push_back (saved);
+        ASSERT_TRUE (writeImageToFile (framework, photo.properties, saved));
+
+        ::testing::internal::CaptureStderr();
+        const auto again = loadPhoto (saved.getFullPathName());
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE (again.image, nullptr);
+        EXPECT_EQ (again.exifOrientation, 1);
+        EXPECT_EQ (again.image->getWidth(), 16);
+        expectQuadrant (*again.image, 1, 0, 0);
+    }
+
+    // A photo that was not turned keeps its orientation value.
+    EXPECT_EQ (exifOrientationKept (load (quadrantJpeg (orientationExif (false, 2)), "photo.jpg").properties), 2);
+}
+
+TEST_F (PhotoLoaderTest, TiffRoadKeepsItsTagsAndNoProperties)
+{
+    const juce::File file = scratchFolder().getNonexistentChildFile ("scan", ".TIFF");
+    files.push_back (file);
+    TIFF* t = TIFFOpen (file.getFullPathName().toRawUTF8(), "w");
+    ASSERT_NE (t, nullptr);
+    TIFFSetField (t, TIFFTAG_IMAGEWIDTH, 2u);
+    TIFFSetField (t, TIFFTAG_IMAGELENGTH, 1u);
+    TIFFSetField (t, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) 3);
+    TIFFSetField (t, TIFFTAG_BITSPERSAMPLE, (uint16_t) 8);
+    TIFFSetField (t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField (t, TIFFTAG_XRESOLUTION, 300.0f);
+    uint8_t row[6] = { 10, 20, 30, 40, 50, 60 };
+    TIFFWriteScanline (t, row, 0, 0);
+    TIFFClose (t);
+
+    const auto photo = loadPhoto (file.getFullPathName());
+    ASSERT_NE (photo.image, nullptr);
+    EXPECT_EQ (photo.resolutionX, 300.0f);
+    EXPECT_EQ (photo.resolutionY, 72.0f);
+    EXPECT_EQ (photo.properties.size(), 0);
+    uint8_t px[4];
+    EXPECT_EQ (std::vector<uint8_t> (px, px + 4), std::vector<uint8_t> (photo.image->getPixel (px, 1, 0), px + 4));
+    EXPECT_EQ (px[1], 40);
+}
+
+TEST_F (PhotoLoaderTest, BadFilesGiveNull)
+{
+    juce::PNGImageFormat png;
+    const Bytes pngBytes = encode (png, makeQuadrants());
+    Bytes truncatedExif = quadrantJpeg();
+    truncatedExif.resize (200);
+
+    struct Case { const char* name; Bytes bytes; };
+    const Case cases[] = {
+        { "photo.jpg", Bytes (100, 0x42) },
+        { "photo.jpg", Bytes {} },
+        { "scan.tif", pngBytes },
+        { "motif", pngBytes },
+        { "photo.png", Bytes { 'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0 } },
+        { "photo.jpg", Bytes { 0xFF, 0xD8, 0xFF } },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (load (c.bytes, c.name).image, nullptr) << c.name;
+
+    EXPECT_EQ (loadImageFile (""), nullptr);
+    EXPECT_EQ (loadImageFile ("/nonexistent-folder/photo.jpg"), nullptr);
+}
+
+TEST (ShrinkRectToBoxSide, Cases)
+{
+    const FloatRect box { 0, 0, 1099, 1099 };
+    struct Case { FloatRect rect; FloatRect expected; };
+    const Case cases[] = {
+        { { 0, 0, 3999, 2999 }, { 0, 0, 1465, 1099 } },
+        { { 0, 0, 2999, 3999 }, { 0, 0, 1099, 1465 } },
+        { { 0, 0, 799, 599 }, { 0, 0, 799, 599 } },
+        { { 0, 0, 1099, 1099 }, { 0, 0, 1099, 1099 } },
+        { { 10, 20, 2209, 2219 }, { 10, 20, 1109, 1119 } },       // square: the box's width
+        { { 0, 0, 1199, 899 }, { 0, 0, 1199, 899 } },             // would grow its width: unchanged
+        { { 5, 5, 4, 4 }, { 5, 5, 4, 4 } },                       // no area
+    };
+    for (auto& c : cases)
+    {
+        const FloatRect r = shrinkRectToBoxSide (c.rect, box);
+        EXPECT_EQ (r, c.expected) << c.rect.right << " x " << c.rect.bottom << " -> " << r.right << " x " << r.bottom;
+    }
+}
