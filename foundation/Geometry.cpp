@@ -1,4 +1,5 @@
 #include "Geometry.h"
+#include "PropertySet.h"
 #include "Random.h"
 #include "Utilities.h"
 
@@ -220,4 +221,27 @@ void compositePixelOver (uint8_t* dst, uint32_t src) noexcept
         dst[c] = (uint8_t) (int) ((float) (s * sa + dst[c] * w) * inv);
     }
     dst[0] = (uint8_t) a;
+}
+
+//==============================================================================
+// Stored form of SxSegment: a nested set of the four coordinates under one key.
+void SxSegment::saveToPropertySet (SxPropertySet& set, const juce::String& key) const
+{
+    SxPropertySet nested;
+    nested.setDoubleValue ("mPt1.x", mPt1.x);
+    nested.setDoubleValue ("mPt1.y", mPt1.y);
+    nested.setDoubleValue ("mPt2.x", mPt2.x);
+    nested.setDoubleValue ("mPt2.y", mPt2.y);
+    SxPropertySet::setNestedSet (set, key, nested);
+}
+
+void SxSegment::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
+{
+    const auto xml = set.getXmlValue (key);
+    if (xml == nullptr)
+        return;
+    SxPropertySet nested;
+    nested.fromPlistXml (*xml);
+    mPt1 = { (float) nested.getDoubleValue ("mPt1.x", 0.0), (float) nested.getDoubleValue ("mPt1.y", 0.0) };
+    mPt2 = { (float) nested.getDoubleValue ("mPt2.x", 0.0), (float) nested.getDoubleValue ("mPt2.y", 0.0) };
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class SxPropertySet;
+namespace juce { class String; }
+
 //==============================================================================
 /** A float rectangle. In pixel loops both right and bottom are inclusive: the rectangle
     of a whole w x h image is (0, 0, w - 1, h - 1). */
@@ -28,6 +31,15 @@ class SxSegment
 public:
     SxSegment() = default;
     SxSegment (FloatPoint a, FloatPoint b) : mPt1 (a), mPt2 (b) {}
+
+    // Stored form: a nested set under key holding "mPt1.x", "mPt1.y",
+    // "mPt2.x" and "mPt2.y" as numbers, kept in plist form.
+    /** Stores the two points in a nested set under key. */
+    void saveToPropertySet (SxPropertySet& set, const juce::String& key) const;
+
+    /** Reads the points from the nested set under key (each missing value reads as 0);
+        without a nested set under key the segment is left unchanged. */
+    void loadFromPropertySet (const SxPropertySet& set, const juce::String& key);
 
     FloatPoint mPt1, mPt2;
 };

@@ -1,0 +1,232 @@
+// The scene render with five placed objects: a preview of a 1100 x 825 working copy and a
+// final render of a 6000 x 4000 photo, beside a plain copy of the same image, with the
+// render's steps timed one by one to show where the time goes. Run on two cores:
+//   taskset -c 0,1 build/bench/scene_render_bench
+
+#include "filters/FilmGrain.h"
+#include "filters/UnsharpMask.h"
+#include "foundation/PixelImage.h"
+#include "layers/Quillmere.h"
+#include "layers/QuillmereItem.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+    constexpr int kPreviewWidth = 1100, kPreviewHeight = 825;
+    constexpr int kPhotoWidth = 6000, kPhotoHeight = 4000;
+
+    std::unique_ptr<SxImageRgbaBytes> makePhoto (int w, int h)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (w, h);
+        for (int y = 0; y < h; ++y)
+        {
+            uint8_t* row = image->getRowPointer (y);
+            for (int x = 0; x < w; ++x)
+            {
+                row[x * 4] = 255;
+                row[x * 4 + 1] = (uint8_t) (x * 255 / w);
+                row[x * 4 + 2] = (uint8_t) (y * 255 / h);
+                row[x * 4 + 3] = (uint8_t) ((x ^ y) & 255);
+            }
+        }
+        return image;
+    }
+
+    float renderScaleOf (const SxImageRgbaBytes& image)
+    {
+        return (float) std::max (image.getWidth(), image.getHeight()) / 1024.0f;
+    }
+
+    /** A scene over a working copy with five embedded objects spread over it. */
+    struct BenchScene
+    {
+        BenchScene()
+        {
+            scene.toneColor = packColour (255, 200, 128, 0);
+            scene.cloudFileName = "03-clouds";
+            const char* names[] = { "haunted-house", "castle", "crow", "c_pumpkin01", "skeleton" };
+            const float places[5][4] = { { 300, 300, 380, 300 }, { 800, 250, 300, 330 }, { 550, 150, 220, 160 },
+                                         { 250, 650, 200, 200 }, { 850, 600, 180, 320 } };
+            for (int i = 0; i < 5; ++i)
+            {
+                auto* item = new QuillmereItem();
+                item->owner = &scene;
+                item->delegate = &scene;
+                item->objectName = names[i];
+                item->objectBlend = 0.6f;
+                item->reloadImage (false);
+                item->centre = { places[i][0], places[i][1] };
+                item->scale = { places[i][2], places[i][3] };
+                item->orientation = 0.1 * (i - 2);
+                item->updateCorners();
+                scene.getFunItems().add (item);
+            }
+        }
+
+        SxImageRgbaBytes* preview()
+        {
+            RenderContext ctx;
+            ctx.inputImage = workingCopy.get();
+            ctx.renderScale = renderScaleOf (*workingCopy);
+            scene.setDirty (true);
+            return scene.getRenderedImage (ctx);
+        }
+
+        SxImageRgbaBytes* finalRender (SxImageRgbaBytes& photo)
+        {
+            scene.imageCropped (workingCopy.get(), &photo);
+            RenderContext ctx;
+            ctx.inputImage = &photo;
+            ctx.renderScale = renderScaleOf (photo);
+            ctx.isFinalRender = true;
+            scene.setDirty (true);
+            auto* result = scene.getRenderedImage (ctx);
+            scene.imageCropReverted (workingCopy.get(), &photo);
+            return result;
+        }
+
+        std::unique_ptr<SxImageRgbaBytes> workingCopy = makePhoto (kPreviewWidth, kPreviewHeight);
+        Quillmere scene;
+    };
+
+    void reportRate (benchmark::State& state, int w, int h)
+    {
+        state.counters["MP/s"] = benchmark::Counter ((double) w * (double) h / 1.0e6,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+    }
+
+    void copyImage (benchmark::State& state)
+    {
+        const int w = (int) state.range (0), h = (int) state.range (1);
+        const auto source = makePhoto (w, h);
+        SxImageRgbaBytes destination (w, h);
+        std::memset (destination.getPixels(), 1, (size_t) destination.getByteCount());
+        for (auto _ : state)
+        {
+            std::memcpy (destination.getPixels(), source->getPixels(), (size_t) source->getByteCount());
+            benchmark::ClobberMemory();
+        }
+        reportRate (state, w, h);
+    }
+
+    void previewRender (benchmark::State& state)
+    {
+        BenchScene bench;
+        bench.preview();
+        for (auto _ : state)
+            benchmark::DoNotOptimize (bench.preview());
+        reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
+    /** Moving one object: the clean copy restored and the objects redrawn in its box. */
+    void regionRender (benchmark::State& state)
+    {
+        BenchScene bench;
+        bench.preview();
+        auto* item = bench.scene.getFunItems()[0];
+        RenderContext ctx;
+        ctx.inputImage = bench.workingCopy.get();
+        ctx.renderScale = renderScaleOf (*bench.workingCopy);
+        item->getCornerBounds (ctx.dirtyRect);
+        for (auto _ : state)
+            benchmark::DoNotOptimize (bench.scene.getRenderedImage (ctx));
+        reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
+    void finalRender (benchmark::State& state)
+    {
+        BenchScene bench;
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        for (auto _ : state)
+            benchmark::DoNotOptimize (bench.finalRender (*photo));
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    //==============================================================================
+    // The steps of the final render one by one.
+    void stepSharpen (benchmark::State& state)
+    {
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        const double radius = renderScaleOf (*photo) * 100.0;
+        for (auto _ : state)
+            unsharpMaskRgba (*photo, *photo, radius, 0.85);
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    void stepSceneLookTwoThreads (benchmark::State& state)
+    {
+        BenchScene bench;
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        RenderContext ctx;
+        for (auto _ : state)
+            bench.scene.applySceneLookOnTwoThreads (*photo, ctx, nullptr);
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    void stepCloudGrain (benchmark::State& state)
+    {
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        SxImageAlphaByte cloud (kPhotoWidth, kPhotoHeight);
+        std::memset (cloud.data, 140, (size_t) cloud.getByteCount());
+        for (auto _ : state)
+            addFilmGrain (*photo, &cloud, 0.0f, 1.0f, 0, 1.2f, nullptr);
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    void stepLoadCloud (benchmark::State& state)
+    {
+        BenchScene bench;
+        RenderContext ctx;
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        ctx.inputImage = photo.get();
+        bench.scene.Layer::render (ctx);   // the output at the photo's size
+        for (auto _ : state)
+        {
+            bench.scene.cloudImage.reset();
+            bench.scene.loadCloudImage();
+        }
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    void stepObjectsFullSize (benchmark::State& state)
+    {
+        BenchScene bench;
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        bench.scene.imageCropped (bench.workingCopy.get(), photo.get());
+        RenderContext ctx;
+        ctx.inputImage = photo.get();
+        ctx.renderScale = renderScaleOf (*photo);
+        ctx.isFinalRender = true;
+        bench.scene.Layer::render (ctx);
+        bench.scene.loadCloudImage();
+        for (auto _ : state)
+        {
+            for (auto* item : bench.scene.getFunItems())
+                static_cast<QuillmereItem*> (item)->applySceneLook (ctx);
+            bench.scene.renderFunItems (*photo, ctx);
+        }
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+}
+
+BENCHMARK (copyImage)->Args ({ kPreviewWidth, kPreviewHeight })->Args ({ kPhotoWidth, kPhotoHeight })->Unit (benchmark::kMillisecond);
+BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepSharpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepSceneLookTwoThreads)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepCloudGrain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepLoadCloud)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepObjectsFullSize)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,230 @@
+#include "Transform.h"
+
+#include "PropertySet.h"
+
+#include <cmath>
+
+namespace
+{
+    /** P in the frame of the edge from A along e: (along the edge, across it), both in units
+        of the edge's length. */
+    FloatPoint projectOntoEdge (const FloatPoint& p, const FloatPoint& a, const FloatPoint& e) noexcept
+    {
+        const float lengthSquared = e.x * e.x + e.y * e.y;
+        const float dx = p.x - a.x, dy = p.y - a.y;
+        return { (dx * e.x + dy * e.y) / lengthSquared, (e.x * dy - e.y * dx) / lengthSquared };
+    }
+}
+
+void SxLocalMapping::compute (const FloatPoint c[4]) noexcept
+{
+    originX = c[0].x;
+    originY = c[0].y;
+    const FloatPoint e { c[2].x - c[0].x, c[2].y - c[0].y };
+    inverseEdgeLength = (float) (1.0 / std::sqrt ((double) (e.x * e.x + e.y * e.y)));
+    edgeDirectionX = inverseEdgeLength * e.x;
+    edgeDirectionY = inverseEdgeLength * e.y;
+
+    corner1InEdgeFrame = projectOntoEdge (c[1], c[0], e);
+    corner3InEdgeFrame = projectOntoEdge (c[3], c[0], e);
+    const float x1 = corner1InEdgeFrame.x, y1 = corner1InEdgeFrame.y;
+    const float x3 = corner3InEdgeFrame.x, y3 = corner3InEdgeFrame.y;
+
+    shear = -x1;
+    E = y3 / y1;
+    F = x3 - x1 * E;
+    xCorrection = (F - 1.0f) / E;
+    yCorrection = E - 1.0f;
+    perpendicularScale = inverseEdgeLength / y1;
+}
+
+FloatPoint interpolateCorners (const FloatPoint c[4], float u, float v) noexcept
+{
+    const auto lerp = [] (float a, float b, float t) { return a + (b - a) * t; };
+    return { lerp (lerp (c[0].x, c[1].x, v), lerp (c[2].x, c[3].x, v), u),
+             lerp (lerp (c[0].y, c[1].y, v), lerp (c[2].y, c[3].y, v), u) };
+}
+
+//==============================================================================
+SxTransform::SxTransform (FloatPoint c, double o, FloatPoint s)
+    : centre (c), orientation (o), scale (s)
+{
+}
+
+void SxTransform::updateCorners()
+{
+    const double s = std::sin (orientation), c = std::cos (orientation);
+    const double w = scale.x, h = scale.y;
+    const float ax = (float) (h * s * -0.5), ay = (float) (h * c * -0.5);
+    const float bx = (float) (w * c * 0.5),  by = (float) (w * s * -0.5);
+
+    corners[0] = { centre.x + ax - bx, centre.y + ay - by };
+    corners[1] = { centre.x - ax - bx, centre.y - ay - by };
+    corners[2] = { centre.x + ax + bx, centre.y + ay + by };
+    corners[3] = { centre.x - ax + bx, centre.y - ay + by };
+    mapping.compute (corners);
+}
+
+void SxTransform::rescale (const FloatPoint& toSize, const FloatPoint& fromSize, int mode)
+{
+    rescalePoint (centre, toSize, fromSize, mode);
+    rescalePoint (scale, toSize, fromSize, mode);
+}
+
+void SxTransform::getCornerBounds (FloatRect& out) const noexcept
+{
+    const FloatPoint& first = corners[0];
+    int left   = first.x >= 50000.0f ? 50000 : (int) first.x;
+    int top    = first.y >= 50000.0f ? 50000 : (int) first.y;
+    int right  = first.x <= 0.0f ? 0 : (int) first.x;
+    int bottom = first.y <= 0.0f ? 0 : (int) first.y;
+
+    for (int i = 1; i < 4; ++i)
+    {
+        const FloatPoint& p = corners[i];
+        if (p.x < (float) left)   left = (int) p.x;
+        if (p.x > (float) right)  right = (int) p.x;
+        if (p.y < (float) top)    top = (int) p.y;
+        if (p.y > (float) bottom) bottom = (int) p.y;
+    }
+    out = { (float) left, (float) top, (float) (right - 1), (float) (bottom - 1) };
+}
+
+float SxTransform::coverageAt (float x, float y, bool antialias) const noexcept
+{
+    if (! antialias)
+        return isInsideClosedUnitSquare (mapToLocal (x, y)) ? 1.0f : 0.0f;
+
+    static constexpr float offsets[9][2] = {
+        { 0.0f, 0.0f },
+        { -1.6f, 0.0f }, { 0.0f, -1.6f }, { 1.6f, 0.0f }, { 0.0f, 1.6f },
+        { -0.8f, 0.0f }, { 0.0f, -0.8f }, { 0.8f, 0.0f }, { 0.0f, 0.8f },
+    };
+    int inside = 0;
+    for (const auto& o : offsets)
+        if (isInsideClosedUnitSquare (mapToLocal (x + o[0], y + o[1])))
+            ++inside;
+    return (float) inside / 9.0f;
+}
+
+bool SxTransform::hitTest (const FloatPoint& point) const noexcept
+{
+    return coverageAt (point.x, point.y, true) != 0.0f;
+}
+
+void SxTransform::resizeFromHandle (int handle, const FloatPoint& point, bool keepAspect, bool keepCentre,
+                                    const FloatPoint& minimumSize)
+{
+    if (handle < 0 || handle > 3)
+        return;
+
+    const float aspect = scale.x / scale.y;
+    const float cs = (float) std::cos (orientation), sn = (float) std::sin (orientation);
+    const FloatPoint u { cs, -sn }, v { sn, cs };
+    const FloatPoint& anchor = corners[3 - handle];
+    const FloatPoint d { point.x - anchor.x, point.y - anchor.y };
+
+    // Handles 2 and 3 lie on the +U side of the anchor, handles 1 and 3 on its +V side.
+    const float su = (handle & 2) != 0 ? 1.0f : -1.0f;
+    const float sv = (handle & 1) != 0 ? 1.0f : -1.0f;
+    float w = std::fmax (su * (d.x * u.x + d.y * u.y), minimumSize.x);
+    float h = std::fmax (sv * (d.x * v.x + d.y * v.y), minimumSize.y);
+
+    if (keepAspect)
+    {
+        if (std::fabs (w) > std::fabs (h * aspect))
+            h = std::copysign (std::fabs (w / aspect), h);
+        else
+            w = std::copysign (std::fabs (h * aspect), w);
+    }
+
+    if (! keepCentre)
+    {
+        const float dw = 0.5f * su * (w - scale.x), dh = 0.5f * sv * (h - scale.y);
+        centre.x += dw * u.x + dh * v.x;
+        centre.y += dw * u.y + dh * v.y;
+    }
+    scale = { w, h };
+}
+
+//==============================================================================
+SxQuadTransform::SxQuadTransform (FloatPoint c0, FloatPoint c1, FloatPoint c2, FloatPoint c3)
+    : corners { c0, c1, c2, c3 }
+{
+    updateMapping();
+}
+
+void SxQuadTransform::updateMapping()
+{
+    mapping.compute (corners);
+}
+
+FloatPoint SxQuadTransform::getCentre() const noexcept
+{
+    return { (corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4.0f,
+             (corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4.0f };
+}
+
+FloatPoint SxQuadTransform::mapToLocal (float x, float y) const noexcept
+{
+    const FloatPoint uv = mapping.map (x, y);
+    return { uv.x * scaleFactorX, uv.y * scaleFactorY };
+}
+
+FloatPoint SxQuadTransform::mapFromLocal (float x, float y) const noexcept
+{
+    return interpolateCorners (corners, x / scaleFactorX, y / scaleFactorY);
+}
+
+bool SxQuadTransform::isInsideCornerBox (const FloatPoint& p) const noexcept
+{
+    return corners[0].x <= p.x && p.x <= corners[2].x && corners[0].y <= p.y && p.y <= corners[3].y;
+}
+
+//==============================================================================
+namespace
+{
+    constexpr float kReferenceFrame = 1000.0f;
+
+    void storePoint (SxPropertySet& set, const juce::String& prefix, const FloatPoint& p)
+    {
+        set.setDoubleValue (prefix + "x", p.x);
+        set.setDoubleValue (prefix + "y", p.y);
+    }
+
+    FloatPoint readPoint (const SxPropertySet& set, const juce::String& prefix)
+    {
+        return { (float) set.getDoubleValue (prefix + "x", 0.0), (float) set.getDoubleValue (prefix + "y", 0.0) };
+    }
+}
+
+void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key,
+                                     const FloatPoint& imageSize, int mode) const
+{
+    FloatPoint storedCentre = centre, storedScale = scale;
+    rescalePoint (storedCentre, { kReferenceFrame, kReferenceFrame }, imageSize, mode);
+    rescalePoint (storedScale, { kReferenceFrame, kReferenceFrame }, imageSize, mode);
+
+    SxPropertySet nested;
+    storePoint (nested, "transform.center.", storedCentre);
+    storePoint (nested, "transform.scale.", storedScale);
+    nested.setDoubleValue ("transform.orientation", (float) orientation);
+    nested.setBoolValue ("isSelected", isSelected);
+    SxPropertySet::setNestedSet (set, key, nested);
+}
+
+void SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
+                                       const FloatPoint& imageSize, int mode)
+{
+    const SxPropertySet nested = SxPropertySet::getNestedSet (set, key);
+    FloatPoint storedCentre = readPoint (nested, "transform.center.");
+    FloatPoint storedScale = readPoint (nested, "transform.scale.");
+    rescalePoint (storedCentre, imageSize, { kReferenceFrame, kReferenceFrame }, mode);
+    rescalePoint (storedScale, imageSize, { kReferenceFrame, kReferenceFrame }, mode);
+
+    centre = storedCentre;
+    scale = storedScale;
+    orientation = nested.getDoubleValue ("transform.orientation", 0.0);
+    isSelected = nested.getIntValue ("isSelected", 0) != 0;
+    updateCorners();
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "layers/FunItem.h"
+#include "layers/Layer.h"
+
+#include <cstdint>
+#include <memory>
+
+class SxImageAlphaByte;
+class QuillmereItem;
+
+//==============================================================================
+/**
+    The scene effect: the photo sharpened, desaturated, toned by luminance, darkened and
+    given a greyscale cloud overlay as grain, with decorative objects placed on it.
+
+    Parameters (all 0..1 unless stated): toneColorStrength and toneColor (packed, alpha in
+    the low byte, then red, green, blue), brightnessStrength ("Darken Scene"),
+    contrastStrength, strength (cloud strength), cloudFileName (one of cloudImageNames) and
+    objectBlend (the blend of objects stored without their own).
+
+    The placed objects belong to this instance: its list holds and deletes them. A second
+    Quillmere (a registry prototype, a rebuilt layer) has a list of its own and never
+    touches another instance's objects.
+
+    Threads: every operation here runs on the message thread, except the render operations
+    (render, getRenderedImage, renderFunItems, drawFunItem, loadCloudImage), which run on
+    the thread that renders the stack and start worker threads of their own. The host
+    keeps message-thread changes of parameters, objects and caches from overlapping a
+    render; the workers read the parameters without a lock.
+*/
+class Quillmere : public Layer,
+                  public FunStuffDelegate,
+                  public SxFunStuffPlacementToolCallback
+{
+public:
+    /** Defaults, then randomised (resetToDefaults). */
+    Quillmere();
+    ~Quillmere() override;
+
+    //==============================================================================
+    /** Thumbnail clicks: the cloud picker ("cloudStrengthImageListSlider") chooses
+        cloudImageNames[index]; the object picker ("halloweenImageList") places
+        funObjectImageNames[index]. Then an undo snapshot and a re-render. An index outside
+        the lists changes nothing but still asks for both. */
+    void imageListItemClickedByName (const juce::String& listName, int index);
+
+    Layer* createInstance() override;
+
+    /** Drops the cloud and every object, sets the default values, then randomize(). */
+    void resetToDefaults() override;
+
+    /** Draws, in this order: toneColorStrength, brightnessStrength, contrastStrength,
+        strength, the cloud and the tone colour (one of eight); objects and objectBlend
+        stay. */
+    void randomize() override;
+
+    juce::String getEffectName() const override   { return "Quillmere"; }
+    juce::String getClassName() const override    { return "Quillmere"; }
+
+    /** Null, without telling the add-ons. */
+    juce::Component* getTopBarComponent() override { return nullptr; }
+
+    int getControlPageCount() const override      { return 2; }
+
+    /** Layer's refresh, then the selected object's controls are rebuilt into the objects
+        page when that page exists. */
+    void updateControls() override;
+
+    /** The placement tool once the controls are built; the host's pan tool before. */
+    SxTool* getDefaultTool() override;
+
+    /** Writes the 32 files of the built-in preset table into the effect's preset folder. */
+    void installBuiltInPresets() override;
+
+    /** Layer's keys, then the parameters, "placementPointsSize" and one
+        "FunItemPreset_<i>" record per object (its "fileName" and its own keys). The
+        layer-level "objectBlend" is never written. */
+    void saveState (SxPropertySet& set, bool isUndoState) override;
+
+    /** Replaces parameters and objects with the stored ones (missing keys: see the
+        defaults of the stored form). Objects whose name is not among the embedded objects
+        are left out; the others keep their order. A "placementPointsSize" larger than the
+        records present loads the records present. Layer's keys are read last. */
+    void loadState (SxPropertySet& set, bool isUndoState) override;
+
+    /** A new document image: the caches are dropped; with keepObjects the objects are
+        rescaled from the previous document size (fit for sizes, fit and centre for
+        centres), otherwise deleted. */
+    void documentImageChanged (SxImageRgbaBytes* image, bool keepObjects) override;
+
+    /** Drops the clean copy and the cloud; the output stays. */
+    void releaseImages() override;
+
+    /** The objects are stretched from the old image's size to the new one's; the cloud is
+        dropped (it is decoded again at the new size). */
+    void imageCropped (SxImageRgbaBytes* oldImage, SxImageRgbaBytes* newImage) override;
+    void imageCropReverted (SxImageRgbaBytes* image, SxImageRgbaBytes* previousImage) override;
+
+    /** The full scene render into the output image (see QuillmereRender.cpp). */
+    void render (RenderContext& ctx) override;
+
+    /** Renders when dirty, without output or with an input of another size; then restores
+        the dirty rectangle from the clean copy and draws the objects into it. Null without
+        an input image. */
+    SxImageRgbaBytes* getRenderedImage (RenderContext& ctx) override;
+
+    /** Reaction to the effect's own controls and to an object's "objectBlendSlider", by
+        component name: "resetHalloweenStuffButton" deletes every object and goes on as any
+        other control; "bringtToFrontButton" and "sentToBackButton" restack the selected
+        object and render its region (when the list is not empty); any other control
+        refreshes the controls, asks for an undo snapshot and a re-render. */
+    void controlChanged (juce::Component* control) override;
+
+    //==============================================================================
+    juce::OwnedArray<SxFunItem>& getFunItems() noexcept { return funItems; }
+
+    /** Makes sure cloudImage exists at the output's size: the chosen cloud, or "01-mist 2"
+        for an unknown name; nothing without an output or with an empty name. */
+    void loadCloudImage();
+
+    /** Places a new object made from image (which the object then owns) under name:
+        blend from the last object (or random for the first), a random size and centre, the
+        image fitted into 900 x 900; it is appended, selected and its region rendered. */
+    QuillmereItem* addFunItem (SxImageRgbaBytes* image, const juce::String& name);
+
+    //==============================================================================
+    /** The clean copy follows the input's size. */
+    void prepareCleanCopy (const RenderContext& ctx);
+
+    /** Draws every object into scene in list order, each split into an upper band on a
+        worker thread and a lower band on the calling thread. A final render then puts each
+        object's image back at 900 x 900. */
+    void renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ctx);
+
+    /** The two bands of an object with corner bounds b (inclusive): with n = its row count,
+        the upper band takes int(n / 2) rows (drawn on the worker), the lower the rest. */
+    static void splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRect& lower) noexcept;
+
+    /** Draws one object into scene inside band (inclusive), clipped to the scene and to the
+        context's dirty rectangle. */
+    void drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx, const FloatRect& band);
+
+    /** The scene look of one band: desaturate, tone by luminance, darken, on rect of image.
+        Reads the parameters; writes only the rows of rect. */
+    void applySceneLookToRows (SxImageRgbaBytes& image, const FloatRect& rect) const;
+
+    /** The scene look on two workers split at row int(h / 2), both waited for. */
+    void applySceneLookOnTwoThreads (SxImageRgbaBytes& image, const RenderContext& ctx, SxFunItem* item);
+
+    //==============================================================================
+    /** FunStuffDelegate: the output image; an object's control reaches controlChanged. */
+    SxImageRgbaBytes* getSceneImage() override { return outputImage.get(); }
+    void funItemControlChanged (juce::Component* control) override { controlChanged (control); }
+
+    /** SxFunStuffPlacementToolCallback. */
+    void itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, const SxTransform&, bool) override;
+    juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool*) override { return funItems; }
+
+    /** Deletes item when it is in the list (an object that is not there changes nothing),
+        selects the first remaining object, renders the deleted object's region and asks for
+        an undo snapshot. */
+    void deleteFunItem (SxFunStuffPlacementTool* tool, SxFunItem* item) override;
+
+    /** Rebuilds the objects page for the selected object and renders its region. */
+    void funItemSelected (SxFunStuffPlacementTool* tool, SxFunItem* item) override;
+
+    //==============================================================================
+    /** Clears every object's selected flag, selects item (none for null) and reports it
+        through funItemSelected, as the placement tool does. */
+    void selectFunItemAndNotify (SxFunItem* item);
+
+    /** The first selected object, or null. */
+    SxFunItem* getSelectedFunItem() const;
+
+    /** Fits image into 900 x 900 in place, keeping its aspect (width - 1 and height - 1
+        give the ratio); a one-pixel side never divides by zero and no side becomes 0. */
+    static void fitObjectImage (SxImageRgbaBytes& image);
+
+    /** The embedded object of that name, decoded at full size; null when unknown. */
+    static SxImageRgbaBytes* loadObjectByName (const juce::String& name);
+
+    //==============================================================================
+    FloatPoint documentSize;
+    bool hasDocumentSize = false;
+    float toneColorStrength = 0.0f;
+    uint32_t toneColor = 0;
+    float brightnessStrength = 0.0f;
+    float contrastStrength = 0.0f;
+    float objectBlend = 0.0f;
+    float strength = 0.0f;
+    juce::String cloudFileName;
+    std::unique_ptr<SxImageAlphaByte> cloudImage;
+    juce::Component* cloudSlider = nullptr;      // owned by its page
+    juce::Component* objectList = nullptr;       // owned by its page
+    SxTool* placementTool = nullptr;             // owned through the layer's tools
+    juce::Component* objectControls = nullptr;   // owned by its page
+    std::unique_ptr<SxImageRgbaBytes> cleanCopy;
+
+private:
+    juce::OwnedArray<SxFunItem> funItems;
+
+    void deleteAllFunItems();
+    void clearObjectControls();
+    void renderRegionOf (const SxFunItem& item);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quillmere)
+};
+
+/** Packs an opaque-or-not colour the way toneColor keeps it: alpha in the low byte. */
+constexpr uint32_t packColour (uint8_t a, uint8_t r, uint8_t g, uint8_t b) noexcept
+{
+    return (uint32_t) a | ((uint32_t) r << 8) | ((uint32_t) g << 16) | ((uint32_t) b << 24);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "layers/FunItem.h"
+
+struct RenderContext;
+class Quillmere;
+
+//==============================================================================
+/**
+    A placed object of the scene effect: a named embedded object with its blend with the
+    scene and its scene-looked image.
+
+    image holds the decoded object (fitted into 900 x 900 for previews, full size during a
+    final render); processedImage holds it after the scene look, rebuilt by every full
+    render of the owner.
+*/
+class QuillmereItem : public SxFunItem,
+                      public juce::Slider::Listener
+{
+public:
+    QuillmereItem() = default;
+    ~QuillmereItem() override;
+
+    /** The "Object Blend" slider, when an owner is set (comes with the widget kit). */
+    void buildControls (juce::Component* container) override;
+
+    /** The base keys, then the images are dropped (the owner decodes the image again by
+        name) and "objectBlend" is read; a missing one takes the owner's objectBlend. */
+    void loadState (SxPropertySet& set, bool isUndoState) override;
+
+    /** The base keys, then "objectBlend". */
+    void saveState (SxPropertySet& set, bool isUndoState) override;
+
+    /** processedImage, made as a copy of image first when it is missing. The render
+        creates it before the two drawing bands start, so the bands never create it. */
+    SxImageRgbaBytes* getImage() override;
+
+    /** Gives the object's image the scene look into processedImage (see
+        QuillmereRender.cpp). */
+    virtual void applySceneLook (const RenderContext& ctx);
+
+    /** "objectBlendSlider" reaches the owner's controlChanged. */
+    virtual void objectSliderChanged (juce::Slider* slider);
+    void sliderValueChanged (juce::Slider* slider) override { objectSliderChanged (slider); }
+
+    /** Drops the scene-looked image. */
+    void releaseProcessedImage();
+
+    /** Replaces the image with the embedded object decoded again by name, fitted into
+        900 x 900 unless fullSize; drops processedImage. False (image gone) when the name
+        is unknown. */
+    bool reloadImage (bool fullSize);
+
+    //==============================================================================
+    float objectBlend = -1.0f;
+    std::unique_ptr<SxImageRgbaBytes> processedImage;
+    juce::String objectName;
+    Quillmere* owner = nullptr;   // not owned
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereItem)
+};
