@@ -11,14 +11,14 @@ namespace assetgen
 {
     //==============================================================================
     /** Pixel size of a decorative object and whether its file keeps an alpha channel. */
-    struct ObjectSpec
+    struct ObjectLayout
     {
         int width = 800;
         int height = 800;
         bool hasAlpha = true;
     };
 
-    ObjectSpec describeObject (const juce::String& name);
+    ObjectLayout describeObject (const juce::String& name);
 
     /** Draws the object into a transparent image of its described size. */
     juce::Image drawObject (const juce::String& name);

@@ -309,14 +309,14 @@ namespace
     }
 }
 
-ObjectSpec describeObject (const juce::String& n)
+ObjectLayout describeObject (const juce::String& n)
 {
     // Opaque pieces (no alpha channel): scenery meant to fill their own rectangle.
     if (n == "forest-portal" || n == "spooky-window" || n == "stonewall")
         return { n == "stonewall" ? 1700 : 900, n == "stonewall" ? 620 : 1100, false };
     if (wordTexts().count (n) != 0)
         return { 1400, juce::String (wordTexts().at (n)).containsChar ('\n') ? 760 : 420, true };
-    static const std::map<juce::String, ObjectSpec> sizes {
+    static const std::map<juce::String, ObjectLayout> sizes {
         { "01-bats1", { 1200, 800 } }, { "02-bats2", { 1000, 700 } }, { "c_bats01", { 800, 480 } }, { "c_moon-bats", { 900, 900 } },
         { "01-tombstones", { 1300, 700 } }, { "02-gravestones-left", { 1200, 700 } }, { "02-gravestones-right", { 1200, 700 } },
         { "02-gravestone", { 600, 800 } }, { "c_tombstone01", { 560, 820 } }, { "c_graveyard02", { 1500, 800 } },
@@ -358,12 +358,12 @@ ObjectSpec describeObject (const juce::String& n)
 
 juce::Image drawObject (const juce::String& name)
 {
-    const ObjectSpec spec = describeObject (name);
-    juce::Image image (spec.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, spec.width, spec.height, true);
+    const ObjectLayout layout = describeObject (name);
+    juce::Image image (layout.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, layout.width, layout.height, true);
     juce::Graphics g (image);
-    if (! spec.hasAlpha)
+    if (! layout.hasAlpha)
         g.fillAll (juce::Colour (0xff101014));
-    const float margin = spec.hasAlpha ? 0.03f * (float) juce::jmin (spec.width, spec.height) : 0.0f;
+    const float margin = layout.hasAlpha ? 0.03f * (float) juce::jmin (layout.width, layout.height) : 0.0f;
     drawNamed (g, image.getBounds().toFloat().reduced (margin), name);
     return image;
 }

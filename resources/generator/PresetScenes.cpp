@@ -70,9 +70,9 @@ juce::String presetText (const Scene& scene)
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
         const auto& o = scene.objects[i];
-        const ObjectSpec spec = describeObject (o.name);
+        const ObjectLayout layout = describeObject (o.name);
         const float height = o.height * (float) kSceneHeight;
-        const float width = height * (float) spec.width / (float) spec.height;
+        const float width = height * (float) layout.width / (float) layout.height;
         SxPropertySet item;
         item.setStringValue ("fileName", o.name);
         item.setIntValue ("imageSize.x", kSceneWidth);

@@ -67,13 +67,13 @@ namespace
 
 TEST (CodecBadInput, DamagedJpegs)
 {
-    JpegSpec spec;
-    spec.width = 256;
-    spec.height = 128;
-    spec.markers = photoMarkers();
-    const auto photo = makeJpeg (spec);
-    spec.progressive = true;
-    const auto progressive = makeJpeg (spec);
+    JpegRecipe recipe;
+    recipe.width = 256;
+    recipe.height = 128;
+    recipe.markers = photoMarkers();
+    const auto photo = makeJpeg (recipe);
+    recipe.progressive = true;
+    const auto progressive = makeJpeg (recipe);
 
     const size_t app1 = segmentOffset (photo, 0xE1);
     const size_t frame = segmentOffset (photo, 0xC0);
@@ -102,11 +102,11 @@ TEST (CodecBadInput, DamagedJpegs)
 
 TEST (CodecBadInput, DamagedPngs)
 {
-    PngSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    const auto png = makePng (spec);
+    PngRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    const auto png = makePng (recipe);
     const auto ihdr = pngChunk (png, "IHDR");
     ASSERT_EQ (ihdr.size(), 13u);
 
@@ -142,15 +142,15 @@ TEST (CodecBadInput, RandomlyDamagedFilesFailCleanly)
     // Deterministic damage to small files of every format the program writes: a few bytes
     // changed, sometimes the end cut. Whatever the decoders make of it, they must stay
     // inside the data (checked by AddressSanitizer) and give either an image or nothing.
-    JpegSpec jpegSpec;
-    jpegSpec.width = 40;
-    jpegSpec.height = 24;
-    jpegSpec.markers = photoMarkers();
-    PngSpec pngSpec;
-    pngSpec.width = 20;
-    pngSpec.height = 12;
-    pngSpec.colourType = PNG_COLOR_TYPE_PALETTE;
-    pngSpec.paletteTransparency = true;
+    JpegRecipe jpegRecipe;
+    jpegRecipe.width = 40;
+    jpegRecipe.height = 24;
+    jpegRecipe.markers = photoMarkers();
+    PngRecipe pngRecipe;
+    pngRecipe.width = 20;
+    pngRecipe.height = 12;
+    pngRecipe.colourType = PNG_COLOR_TYPE_PALETTE;
+    pngRecipe.paletteTransparency = true;
     juce::MemoryOutputStream kra;
     kra.write ("KRA", 3);
     for (int v : { 7, 5, 1 })
@@ -159,7 +159,7 @@ TEST (CodecBadInput, RandomlyDamagedFilesFailCleanly)
         kra.writeByte ((char) i);
 
     juce::Random random (20261216);
-    for (const auto& original : { makeJpeg (jpegSpec), makePng (pngSpec), toBytes (kra.getMemoryBlock()) })
+    for (const auto& original : { makeJpeg (jpegRecipe), makePng (pngRecipe), toBytes (kra.getMemoryBlock()) })
     {
         for (int round = 0; round < 300; ++round)
         {

@@ -84,9 +84,9 @@ TEST (CodecExifOrientation, DamagedOrForeignBlocksAreLeftAlone)
 
 TEST (CodecExifOrientation, KeptMarkerIsWrittenBackUpright)
 {
-    JpegSpec spec;
-    spec.markers = photoMarkers(); // its Exif block says orientation 6
-    const auto source = makeJpeg (spec);
+    JpegRecipe recipe;
+    recipe.markers = photoMarkers(); // its Exif block says orientation 6
+    const auto source = makeJpeg (recipe);
     DecodedImage decoded = loadImageFrom (source.data(), source.size());
     ASSERT_TRUE (decoded.isValid());
 

@@ -119,7 +119,7 @@ namespace codecfixtures
     }
 
     //==============================================================================
-    std::vector<uint8_t> makeJpeg (const JpegSpec& spec)
+    std::vector<uint8_t> makeJpeg (const JpegRecipe& recipe)
     {
         jpeg_compress_struct cinfo;
         jpeg_error_mgr err;
@@ -130,25 +130,25 @@ namespace codecfixtures
         unsigned long size = 0;
         jpeg_mem_dest (&cinfo, &buffer, &size);
 
-        cinfo.image_width = (JDIMENSION) spec.width;
-        cinfo.image_height = (JDIMENSION) spec.height;
+        cinfo.image_width = (JDIMENSION) recipe.width;
+        cinfo.image_height = (JDIMENSION) recipe.height;
         cinfo.input_components = 3;
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults (&cinfo);
-        cinfo.write_JFIF_header = spec.writeJfif ? TRUE : FALSE;
-        cinfo.density_unit = (UINT8) spec.densityUnit;
-        cinfo.X_density = (UINT16) spec.densityX;
-        cinfo.Y_density = (UINT16) spec.densityY;
-        if (spec.progressive)
+        cinfo.write_JFIF_header = recipe.writeJfif ? TRUE : FALSE;
+        cinfo.density_unit = (UINT8) recipe.densityUnit;
+        cinfo.X_density = (UINT16) recipe.densityX;
+        cinfo.Y_density = (UINT16) recipe.densityY;
+        if (recipe.progressive)
             jpeg_simple_progression (&cinfo);
 
         jpeg_start_compress (&cinfo, TRUE);
-        for (const auto& m : spec.markers)
+        for (const auto& m : recipe.markers)
             jpeg_write_marker (&cinfo, m.code, m.payload.data(), (unsigned int) m.payload.size());
 
-        std::vector<JSAMPLE> row ((size_t) spec.width * 3);
-        for (int x = 0; x < spec.width; ++x)
-            row[(size_t) x * 3] = row[(size_t) x * 3 + 1] = row[(size_t) x * 3 + 2] = (JSAMPLE) (x * 255 / std::max (1, spec.width - 1));
+        std::vector<JSAMPLE> row ((size_t) recipe.width * 3);
+        for (int x = 0; x < recipe.width; ++x)
+            row[(size_t) x * 3] = row[(size_t) x * 3 + 1] = row[(size_t) x * 3 + 2] = (JSAMPLE) (x * 255 / std::max (1, recipe.width - 1));
 
         while (cinfo.next_scanline < cinfo.image_height)
         {
@@ -236,7 +236,7 @@ namespace codecfixtures
         }
     }
 
-    std::vector<uint8_t> makePng (const PngSpec& spec)
+    std::vector<uint8_t> makePng (const PngRecipe& recipe)
     {
         std::vector<uint8_t> out;
         png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -245,50 +245,50 @@ namespace codecfixtures
             throw std::runtime_error ("libpng failed to write a fixture");
 
         png_set_write_fn (png, &out, appendToVector, nullptr);
-        png_set_IHDR (png, info, (png_uint_32) spec.width, (png_uint_32) spec.height, spec.bitDepth, spec.colourType,
-                      spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_set_IHDR (png, info, (png_uint_32) recipe.width, (png_uint_32) recipe.height, recipe.bitDepth, recipe.colourType,
+                      recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
 
         const auto red   = [] (int x) { return 40 * x + 10; };
         const auto green = [] (int y) { return 50 * y + 20; };
         const auto alpha = [] (int x) { return 255 - 60 * x; };
 
         std::vector<png_color> palette;
-        if (spec.colourType == PNG_COLOR_TYPE_PALETTE)
+        if (recipe.colourType == PNG_COLOR_TYPE_PALETTE)
         {
-            for (int y = 0; y < spec.height; ++y)
-                for (int x = 0; x < spec.width; ++x)
+            for (int y = 0; y < recipe.height; ++y)
+                for (int x = 0; x < recipe.width; ++x)
                     palette.push_back ({ (png_byte) red (x), (png_byte) green (y), 90 });
             png_set_PLTE (png, info, palette.data(), (int) palette.size());
-            if (spec.paletteTransparency)
+            if (recipe.paletteTransparency)
             {
                 png_byte transparent = 0;
                 png_set_tRNS (png, info, &transparent, 1, nullptr);
             }
         }
 
-        if (spec.withPhys)
-            png_set_pHYs (png, info, spec.physX, spec.physY, spec.physUnit);
+        if (recipe.withPhys)
+            png_set_pHYs (png, info, recipe.physX, recipe.physY, recipe.physUnit);
 
         png_write_info (png, info);
 
         const int channels = png_get_channels (png, info);
-        const int sampleBytes = spec.bitDepth / 8;
-        std::vector<uint8_t> image ((size_t) spec.width * (size_t) spec.height * (size_t) (channels * sampleBytes));
-        std::vector<png_bytep> rows ((size_t) spec.height);
+        const int sampleBytes = recipe.bitDepth / 8;
+        std::vector<uint8_t> image ((size_t) recipe.width * (size_t) recipe.height * (size_t) (channels * sampleBytes));
+        std::vector<png_bytep> rows ((size_t) recipe.height);
 
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < recipe.height; ++y)
         {
-            uint8_t* row = image.data() + (size_t) y * (size_t) spec.width * (size_t) (channels * sampleBytes);
+            uint8_t* row = image.data() + (size_t) y * (size_t) recipe.width * (size_t) (channels * sampleBytes);
             rows[(size_t) y] = row;
 
-            for (int x = 0; x < spec.width; ++x)
+            for (int x = 0; x < recipe.width; ++x)
             {
                 std::vector<int> samples;
-                switch (spec.colourType)
+                switch (recipe.colourType)
                 {
                     case PNG_COLOR_TYPE_GRAY:       samples = { red (x) }; break;
                     case PNG_COLOR_TYPE_GRAY_ALPHA: samples = { red (x), alpha (x) }; break;
-                    case PNG_COLOR_TYPE_PALETTE:    samples = { y * spec.width + x }; break;
+                    case PNG_COLOR_TYPE_PALETTE:    samples = { y * recipe.width + x }; break;
                     case PNG_COLOR_TYPE_RGB_ALPHA:  samples = { red (x), green (y), 90, alpha (x) }; break;
                     default:                        samples = { red (x), green (y), 90 }; break;
                 }

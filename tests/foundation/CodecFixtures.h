@@ -35,7 +35,7 @@ namespace codecfixtures
     std::vector<Marker> photoMarkers();
 
     //==============================================================================
-    struct JpegSpec
+    struct JpegRecipe
     {
         int width = 16, height = 8;
         bool writeJfif = true;
@@ -45,7 +45,7 @@ namespace codecfixtures
     };
 
     /** A JPEG written with libjpeg: a horizontal grey ramp. */
-    std::vector<uint8_t> makeJpeg (const JpegSpec& spec);
+    std::vector<uint8_t> makeJpeg (const JpegRecipe& recipe);
 
     /** Every marker segment from the start of image to the start of scan (not SOI itself),
         with its payload; stops at SOS or at a length that does not fit the data. */
@@ -55,7 +55,7 @@ namespace codecfixtures
     bool readJfifDensity (const std::vector<uint8_t>& jpeg, int& unit, int& x, int& y);
 
     //==============================================================================
-    struct PngSpec
+    struct PngRecipe
     {
         int width = 3, height = 2;
         int colourType = 2;            // PNG_COLOR_TYPE_RGB
@@ -70,7 +70,7 @@ namespace codecfixtures
     /** A PNG written with libpng. Pixel (x, y) has red 40x + 10, green 50y + 20, blue 90 and
         alpha 255 - 60x where the colour type has alpha (grey types use the red value); a
         palette image has one palette entry per pixel, entry 0 transparent when asked. */
-    std::vector<uint8_t> makePng (const PngSpec& spec);
+    std::vector<uint8_t> makePng (const PngRecipe& recipe);
 
     /** The data of the first chunk of that type, or an empty vector. */
     std::vector<uint8_t> pngChunk (const std::vector<uint8_t>& png, const char* type);

@@ -35,12 +35,12 @@ TEST (CodecIdentify, IndependentReaderSeesDensityProfilesAndComment)
 
     // Decodes a 300 dpi JPEG with the given markers and writes it back through the program.
     const auto roundTrip = [&] (const std::vector<Marker>& markers, const juce::String& name) {
-        JpegSpec spec;
-        spec.width = 64;
-        spec.height = 48;
-        spec.densityX = spec.densityY = 300;
-        spec.markers = markers;
-        const auto source = makeJpeg (spec);
+        JpegRecipe recipe;
+        recipe.width = 64;
+        recipe.height = 48;
+        recipe.densityX = recipe.densityY = 300;
+        recipe.markers = markers;
+        const auto source = makeJpeg (recipe);
         const DecodedImage photo = loadImageFrom (source.data(), source.size());
         const auto file = folder.getChildFile (name);
         EXPECT_TRUE (writeImageToFile (photo.image, photo.properties, file));

@@ -59,10 +59,10 @@ namespace
 
 TEST (CodecJpeg, PhotoMarkersAndDensitySurviveARoundTrip)
 {
-    JpegSpec spec;
-    spec.densityX = spec.densityY = 300;
-    spec.markers = photoMarkers();
-    const auto source = makeJpeg (spec);
+    JpegRecipe recipe;
+    recipe.densityX = recipe.densityY = 300;
+    recipe.markers = photoMarkers();
+    const auto source = makeJpeg (recipe);
 
     const DecodedImage decoded = decodeJpeg (source);
     ASSERT_TRUE (decoded.isValid());
@@ -76,7 +76,7 @@ TEST (CodecJpeg, PhotoMarkersAndDensitySurviveARoundTrip)
     auto kept = markersOf (decoded.properties);
     ASSERT_EQ (kept.size(), 5u);
     EXPECT_EQ (kept[0].code, kApp0);
-    EXPECT_EQ (std::vector<Marker> (kept.begin() + 1, kept.end()), spec.markers);
+    EXPECT_EQ (std::vector<Marker> (kept.begin() + 1, kept.end()), recipe.markers);
     EXPECT_EQ (jpegSegments (source)[0], kept[0]);
 
     const auto written = encodeJpeg (decoded.image, decoded.properties);
@@ -94,7 +94,7 @@ TEST (CodecJpeg, PhotoMarkersAndDensitySurviveARoundTrip)
             appAndComments.push_back (s);
     ASSERT_EQ (appAndComments.size(), 5u);
     EXPECT_EQ (appAndComments[0].code, kApp0);
-    EXPECT_EQ (std::vector<Marker> (appAndComments.begin() + 1, appAndComments.end()), spec.markers);
+    EXPECT_EQ (std::vector<Marker> (appAndComments.begin() + 1, appAndComments.end()), recipe.markers);
     EXPECT_EQ (segments[0].code, kApp0); // before the tables, the frame and the image data
 
     // And the written file reads back the same way.
@@ -103,7 +103,7 @@ TEST (CodecJpeg, PhotoMarkersAndDensitySurviveARoundTrip)
     const auto keptAgain = markersOf (again.properties);
     ASSERT_EQ (keptAgain.size(), 5u);
     EXPECT_EQ (keptAgain[0], segments[0]);
-    EXPECT_EQ (std::vector<Marker> (keptAgain.begin() + 1, keptAgain.end()), spec.markers);
+    EXPECT_EQ (std::vector<Marker> (keptAgain.begin() + 1, keptAgain.end()), recipe.markers);
 }
 
 TEST (CodecJpeg, DensityBecomesResolution)
@@ -121,12 +121,12 @@ TEST (CodecJpeg, DensityBecomesResolution)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        JpegSpec spec;
-        spec.writeJfif = c.jfif;
-        spec.densityUnit = c.unit;
-        spec.densityX = c.x;
-        spec.densityY = c.y;
-        const DecodedImage decoded = decodeJpeg (makeJpeg (spec));
+        JpegRecipe recipe;
+        recipe.writeJfif = c.jfif;
+        recipe.densityUnit = c.unit;
+        recipe.densityX = c.x;
+        recipe.densityY = c.y;
+        const DecodedImage decoded = decodeJpeg (makeJpeg (recipe));
         ASSERT_TRUE (decoded.isValid());
         EXPECT_EQ ((int) decoded.properties["resX"], c.resX);
         EXPECT_EQ ((int) decoded.properties["resY"], c.resY);
@@ -241,7 +241,7 @@ TEST (CodecJpeg, StreamIsLeftAfterTheJpegData)
 
 TEST (CodecJpeg, ProgressiveFileDecodes)
 {
-    JpegSpec progressive;
+    JpegRecipe progressive;
     progressive.progressive = true;
     progressive.markers = { { kCom, bytesOf ("progressive") } };
     const DecodedImage decoded = decodeJpeg (makeJpeg (progressive));

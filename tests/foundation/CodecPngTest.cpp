@@ -76,12 +76,12 @@ TEST (CodecPng, PhysRoundTrip)
     for (const auto& c : read)
     {
         SCOPED_TRACE (c.name);
-        PngSpec spec;
-        spec.withPhys = c.phys;
-        spec.physX = c.x;
-        spec.physY = c.y;
-        spec.physUnit = c.unit;
-        const DecodedImage decoded = decodePng (makePng (spec));
+        PngRecipe recipe;
+        recipe.withPhys = c.phys;
+        recipe.physX = c.x;
+        recipe.physY = c.y;
+        recipe.physUnit = c.unit;
+        const DecodedImage decoded = decodePng (makePng (recipe));
         ASSERT_TRUE (decoded.isValid());
         EXPECT_EQ (decoded.properties.contains ("resX"), c.resX > 0);
         EXPECT_EQ (decoded.properties.contains ("resY"), c.resY > 0);
@@ -105,7 +105,7 @@ TEST (CodecPng, PixelLayoutsDecode)
     // Expected (a, r, g, b) of pixel (x, y) from the fixture's formula.
     const auto rgb = [] (int x, int y) { return std::array<int, 4> { 255, 40 * x + 10, 50 * y + 20, 90 }; };
 
-    struct Case { const char* name; PngSpec spec; juce::Image::PixelFormat format; std::function<std::array<int, 4> (int, int)> pixel; };
+    struct Case { const char* name; PngRecipe recipe; juce::Image::PixelFormat format; std::function<std::array<int, 4> (int, int)> pixel; };
     const Case cases[] = {
         { "RGB", { 3, 2, PNG_COLOR_TYPE_RGB, 8 }, juce::Image::RGB, rgb },
         { "RGB 16 bits", { 3, 2, PNG_COLOR_TYPE_RGB, 16 }, juce::Image::RGB, rgb },
@@ -124,7 +124,7 @@ TEST (CodecPng, PixelLayoutsDecode)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const DecodedImage decoded = decodePng (makePng (c.spec));
+        const DecodedImage decoded = decodePng (makePng (c.recipe));
         ASSERT_TRUE (decoded.isValid());
         EXPECT_EQ (decoded.image.getFormat(), c.format);
         EXPECT_EQ ((bool) decoded.properties["originalImageHadAlpha"], c.format == juce::Image::ARGB);
