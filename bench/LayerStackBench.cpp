@@ -97,12 +97,3 @@ BENCHMARK (BM_CleanStack);
 BENCHMARK (BM_DirtyEffect);
 BENCHMARK (BM_FinalRenderOwnedResult);
 BENCHMARK (BM_PlainCopy);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -221,12 +221,3 @@ BENCHMARK (stepSceneLookTwoThreads)->Unit (benchmark::kMillisecond)->UseRealTime
 BENCHMARK (stepCloudGrain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepLoadCloud)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepObjectsFullSize)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
