@@ -42,6 +42,10 @@ void GenericAppComponent::modalDismissed (juce::Component* component)
     modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
 }
 
+void GenericAppComponent::controlChanged (juce::Component*)
+{
+}
+
 bool GenericAppComponent::hasModalComponent() const noexcept
 {
     for (const auto& recorded : modalComponents)

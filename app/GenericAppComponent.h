@@ -3,6 +3,7 @@
 #include "foundation/Geometry.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManagerCallback.h"
+#include "widgets/KitCallbacks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,7 +27,8 @@ class SxTool;
     declaration but not its library. */
 class GenericAppComponent : public juce::Component,
                             public LayerCallback,
-                            public LayerManagerCallback
+                            public LayerManagerCallback,
+                            public SxControlChangedCallback
 {
 public:
     /** Creates an empty layer stack with this component as its callback and makes this
@@ -61,6 +63,10 @@ public:
 
     /** Forgets a modal component; nothing when it was not recorded. */
     virtual void modalDismissed (juce::Component* component);
+
+    /** A control of the shell (a hold button, a panel's button) reports a change; its
+        bound variable already holds the new value. Nothing in the generic component. */
+    void controlChanged (juce::Component* source) override;
 
     /** Renders the inclusive rectangle of the composition at once, on the message thread:
         the stack is rendered for that region (not final, the flag passed through), and
