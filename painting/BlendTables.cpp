@@ -25,10 +25,10 @@ void initBlendTables()
 
 namespace
 {
-    /** The table composite with the source alpha scaled by weight / 2^shift. */
-    void compositeByTable (uint8_t* dst, const uint8_t* src, int weight, int shift)
+    /** The table composite with the source alpha scaled by weight / 2^shift; the tables
+        must be built. */
+    inline void compositeByBuiltTable (uint8_t* dst, const uint8_t* src, int weight, int shift)
     {
-        initBlendTables();
         weight = std::clamp (weight, 0, 1 << shift);
         const int a = src[0];
         if (a == 0 || weight == 0)
@@ -53,12 +53,14 @@ namespace
 
 void compositePixelOverByTable8 (uint8_t* destination, const uint8_t* source, int weight)
 {
-    compositeByTable (destination, source, weight, 8);
+    initBlendTables();
+    compositeByBuiltTable (destination, source, weight, 8);
 }
 
 void compositePixelOverByTable16 (uint8_t* destination, const uint8_t* source, int weight)
 {
-    compositeByTable (destination, source, weight, 16);
+    initBlendTables();
+    compositeByBuiltTable (destination, source, weight, 16);
 }
 
 //==============================================================================
@@ -69,6 +71,7 @@ void paintWetBrushDab (SxImageRgbaBytes& canvas, SxImageRgbaBytes& reservoir, Fl
         return;
     const int P = pixelops::clampByte (pixelops::truncToInt (pickup * 255.0f));
     const int D = pixelops::clampByte (pixelops::truncToInt (deposit * 255.0f));
+    initBlendTables();
     dabs::withRotatedTip (brush, angle, rotationCache, canvas.getWidth(), canvas.getHeight(), centre,
                           [&] (int x, int y, int t, int i, int j)
     {
@@ -76,7 +79,7 @@ void paintWetBrushDab (SxImageRgbaBytes& canvas, SxImageRgbaBytes& reservoir, Fl
             return;
         uint8_t* held = pixelops::pixelAt (reservoir, i, j);
         uint8_t* pixel = pixelops::pixelAt (canvas, x, y);
-        compositePixelOverByTable8 (held, pixel, P);
-        compositePixelOverByTable16 (pixel, held, D * t);
+        compositeByBuiltTable (held, pixel, P, 8);
+        compositeByBuiltTable (pixel, held, D * t, 16);
     });
 }
