@@ -17,46 +17,38 @@ namespace
         return { (float) ((i * 37) % kWidth), (float) ((i * 53) % kHeight) };
     }
 
-    void countDabs (benchmark::State& state)
+    /** Times dab (brush, centre) at walking centres with a brush of the state's diameter. */
+    template <typename Dab>
+    void runDabs (benchmark::State& state, Dab dab)
     {
+        SxBrush brush ((float) state.range (0), 0.5f, 1.0f);
+        brush.buildTip();
+        int64_t i = 0;
+        for (auto _ : state)
+            dab (brush, centreFor (i++));
         state.counters["dabs/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
     }
 
     void maskDab (benchmark::State& state)
     {
-        SxBrush brush ((float) state.range (0), 0.5f, 1.0f);
-        brush.buildTip();
         SxImageAlphaByte mask (kWidth, kHeight);
-        int64_t i = 0;
-        for (auto _ : state)
-            paintBrushDabIntoMask (mask, nullptr, centreFor (i++), 200, brush);
-        countDabs (state);
+        runDabs (state, [&] (SxBrush& brush, FloatPoint c) { paintBrushDabIntoMask (mask, nullptr, c, 200, brush); });
     }
 
     void colourDab (benchmark::State& state)
     {
-        SxBrush brush ((float) state.range (0), 0.5f, 1.0f);
-        brush.buildTip();
         SxImageRgbaBytes image (kWidth, kHeight);
-        int64_t i = 0;
-        for (auto _ : state)
-            paintColorBrushDab (image, nullptr, centreFor (i++), 0x20406080u, brush, 1.0f);
-        countDabs (state);
+        runDabs (state, [&] (SxBrush& brush, FloatPoint c) { paintColorBrushDab (image, nullptr, c, 0x20406080u, brush, 1.0f); });
     }
 
     void wetDab (benchmark::State& state)
     {
         const int d = (int) state.range (0);
-        SxBrush brush ((float) d, 0.5f, 1.0f);
-        brush.buildTip();
         SxImageRgbaBytes canvas (kWidth, kHeight), reservoir (d, d);
         for (uint64_t p = 0; p < canvas.getByteCount(); ++p)
             canvas.getPixels()[p] = (uint8_t) (p * 7);
         initBlendTables();
-        int64_t i = 0;
-        for (auto _ : state)
-            paintWetBrushDab (canvas, reservoir, centreFor (i++), brush, 0.6f, 0.0f, 0.3f, nullptr);
-        countDabs (state);
+        runDabs (state, [&] (SxBrush& brush, FloatPoint c) { paintWetBrushDab (canvas, reservoir, c, brush, 0.6f, 0.0f, 0.3f, nullptr); });
     }
 
     void strokesIntoMask (benchmark::State& state)
