@@ -344,3 +344,8 @@ SxImageRgbaBytes* SxImagePersistence::readFromStream (juce::InputStream& in)
     juce::GZIPDecompressorInputStream zlib (&in, false);
     return makeImage (readPacked (zlib));
 }
+
+juce::MemoryBlock decodeStoredBlock (const juce::String& text)
+{
+    return decodeBase64 (text);
+}
