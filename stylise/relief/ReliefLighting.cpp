@@ -20,8 +20,9 @@ namespace
         return v > 0.0f ? (v < limit ? v : limit) : 0.0f;
     }
 
-    /** The colour of the spot light at (x, y) weighted by the smooth fall-off of its edge:
-        full within half the radius, nothing beyond it. */
+    /** The weight of a spot light at (x, y): 1 within half its radius, 0 beyond it, a
+        smooth fall-off between. Its centre lies on the image plane below the light, pushed
+        out by the square root of two and held at the far edges. */
     float spotWeight (const SxShading& shading, const SxLight& light, float x, float y) noexcept
     {
         const double c = std::cos (juce::MathConstants<double>::halfPi * light.lightDirection.elevation);
