@@ -820,7 +820,8 @@ void ExifReader::walkDirectory (ExifBlock& block, uint8_t* dirStart, int nesting
             info.largestExifOffset = link;
     }
 
-    if (hasThumbnailOffset && thumbnailOffset < block.length)
+    // A thumbnail of size 0 may sit right at the block's end (a minimal Exif block has one).
+    if (hasThumbnailOffset && thumbnailOffset <= block.length)
     {
         thumbnailSize = std::min (thumbnailSize, block.length - thumbnailOffset);
         info.thumbnailOffset = thumbnailOffset;

@@ -142,6 +142,15 @@ public:
     const JpegSection& getSection (int index) const          { return sections[(size_t) index]; }
     bool hasAllImageData() const noexcept                    { return haveAll; }
 
+    /** The section list and the image information, for the section editing and thumbnail
+        operations (JpegSectionEditing.h), which change them in place. */
+    std::vector<JpegSection>& getSectionList() noexcept      { return sections; }
+    ExifImageInfo& getMutableImageInfo() noexcept            { return info; }
+
+    /** Parses an Exif section (its length bytes first) into the image information, as a
+        read does for the file's own; the data must stay alive while the section is held. */
+    void parseExifSection (uint8_t* data, int length)        { parseExifBlock (data, length); }
+
     /** Where the first two orientation values lie in the Exif section's data (0 when none
         was found) and their number formats. */
     int getOrientationOffset (int index) const noexcept      { return orientationOffsets[index]; }

@@ -184,9 +184,10 @@ TEST (PointLists, PolygonFillIsStrictlyBetweenCrossings)
 TEST (PointLists, PolygonSlopedEdgesFollowTheNearestPixel)
 {
     // A triangle with a vertical edge at vx and one from (vx, 0) to (vx + dx, dy): on row y
-    // the sloped edge crosses at vx + y dx / dy rounded to the nearest pixel (dy odd, so no
-    // ties), and the fill lies strictly between the two crossings.
-    const std::pair<int, int> slopes[] = { { 3, 9 }, { 7, 5 }, { 12, 13 }, { -3, 9 }, { -7, 5 }, { -12, 13 } };
+    // the sloped edge crosses at vx + y dx / dy rounded to the nearest pixel, a tie staying
+    // on the side of the edge's start, and the fill lies strictly between the crossings.
+    const std::pair<int, int> slopes[] = { { 3, 9 }, { 7, 5 }, { 12, 13 }, { -3, 9 }, { -7, 5 }, { -12, 13 },
+                                           { 1, 2 }, { 5, 4 }, { -3, 2 }, { -5, 4 } };
     for (const auto& [dx, dy] : slopes)
     {
         const int vx = dx > 0 ? 0 : 20;
@@ -195,7 +196,8 @@ TEST (PointLists, PolygonSlopedEdgesFollowTheNearestPixel)
         fillPolygonIntoMask (triangle, mask, 255);
         for (int y = 0; y < mask.height; ++y)
         {
-            const int crossing = vx + (int) std::lround ((double) y * dx / dy);
+            const double offset = (double) y * dx / dy;
+            const int crossing = vx + (int) std::copysign (std::ceil (std::fabs (offset) - 0.5), offset);
             for (int x = 0; x < mask.width; ++x)
             {
                 const bool inside = y < dy && x > std::min (vx, crossing) && x < std::max (vx, crossing);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ExifReader.h"
+
+#include <cstdint>
+
+/*  Printed reports of what the Exif reader extracted: the full report and the one-line
+    summary of the image information, and the printing routines for Exif values, XMP text,
+    IPTC blocks and maker-note bytes. Reports go to the standard output stream, error lines
+    to the standard error stream. Every read is bounded by the bytes the caller says are
+    there. No feature of the product prints them. */
+
+//==============================================================================
+/** "Undefined", "Normal", ... "rotate 270" for Exif orientations 0 to 8; null otherwise. */
+const char* getOrientationName (int orientation) noexcept;
+
+/** The name of a JPEG frame-header marker ("Baseline" for 0xC0, ...); null when unknown. */
+const char* getJpegProcessName (int marker) noexcept;
+
+/** The label of an IPTC dataset ("Object Name" for 5, ...); null when unknown. */
+const char* getIptcDatasetLabel (int dataset) noexcept;
+
+/** Whether the tag dump is on (off in this system): the IPTC printer then also reports a
+    block whose signature does not match. */
+void setExifTagDump (bool on) noexcept;
+bool isExifTagDumpOn() noexcept;
+
+//==============================================================================
+/** The full report of the reader's image information, one line a fact, each only when it
+    has a value; withFileLines adds the file name, size and date the caller put into the
+    record. */
+void printImageReport (bool withFileLines, const ExifReader& reader = getExifReader());
+
+/** One line: the quoted file name, the size, and the exposure, aperture, 35 mm focal
+    length, flash and black-and-white marks that apply. */
+void printImageSummary (const ExifReader& reader = getExifReader());
+
+/** Up to 16 values of byteCount bytes in number format 1 to 12 (in the reader's byte
+    order), separated by ", ", then "..." when more remain. Formats without a printed form
+    print "Unknown format <n>:" and nothing else. */
+void printExifValues (const uint8_t* value, int format, int byteCount, const ExifReader& reader = getExifReader());
+
+/** The XMP section's text in lines of at most 100 characters: printable ASCII is kept, a
+    line feed ends a line, other bytes become '?'; runs of blank lines print once. */
+void printXmpText (const JpegSection& section);
+
+/** The IPTC records of a Photoshop APP13 section (data from its length bytes, length
+    bytes long): "======= IPTC data: =======" and one line a record. A block too short, with
+    a record running past its end or without the Photoshop signature prints a non-fatal
+    message instead (the signature message only with the tag dump on). */
+void printIptcBlock (const uint8_t* data, int length);
+
+/** " %02x" for each of the first 11 bytes, "..." when more follow, " (<size> bytes)". */
+void dumpMakerNoteBytes (const uint8_t* data, int size);
