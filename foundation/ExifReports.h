@@ -52,3 +52,17 @@ void printIptcBlock (const uint8_t* data, int length);
 
 /** " %02x" for each of the first 11 bytes, "..." when more follow, " (<size> bytes)". */
 void dumpMakerNoteBytes (const uint8_t* data, int size);
+
+//==============================================================================
+/** The name of an Exif or TIFF tag in the tag dump ("Orientation" for 274, ...); null when
+    the dump does not know it. */
+const char* getExifTagName (int tag) noexcept;
+
+/** The tag dump of an Exif section (data from its length bytes, length bytes long), as the
+    reader prints it with its tag dump on: the header lines, each directory's entry count and
+    one line a tag (name or number, value), the Exif, interoperability and GPS
+    sub-directories, continued directories and the maker note. With showMaps, where each
+    directory and each value outside its entry lies, then the whole block in rows of ten
+    bytes. The walk is bounded like the reader's: nesting beyond level 4, entries or values
+    outside the block and bad formats are skipped without a line. */
+void printExifTagDump (const uint8_t* data, int length, bool showMaps);

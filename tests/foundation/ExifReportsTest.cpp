@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 using namespace exiftest;
@@ -235,4 +236,57 @@ TEST (ExifReports, IptcRecordsAndDamagedBlocks)
         EXPECT_EQ (errors, c.err) << c.what;
     }
     setExifTagDump (false);
+}
+
+TEST (ExifReports, TagAndMapDumps)
+{
+    TiffBuilder t (false);
+    const uint32_t first = t.addDirectory ({
+        TiffBuilder::text (271, "Maker"), t.shortValue (274, 6), Entry { 0x9C9C, 1, 6, { 'H', 0, 'i', 0, 0, 0 } },
+        t.longValue (34665, 0), t.longValue (34853, 0) });
+    const uint32_t exif = t.addDirectory ({
+        Entry { 37510, 7, 6, { 'a', 'b', 1, 2, 'c', 0 } }, t.shortValue (0xBEEF, 7),
+        Entry { 37500, 7, 12, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } } });
+    const uint32_t gps = t.addDirectory ({ Entry { 1, 2, 2, { 'N', 0 } }, t.shortValue (40, 3) });
+    t.setEntryValue (first, 3, exif);
+    t.setEntryValue (first, 4, gps);
+    const Bytes block = exifSection (t.bytes);
+    const Bytes data (block.begin() + 2, block.end());   // from the length bytes on
+    const int length = (int) data.size();
+
+    EXPECT_EQ (printed ([&] { printExifTagDump (data.data(), length, false); }),
+               "Exif header " + std::to_string (length) + " bytes long\n"
+               "Exif section in Intel order\n"
+               "(dir has 5 entries)\n"
+               "    Make = \"Maker\"\n"
+               "    Orientation = 6\n"
+               "    Windows-XP comment = Hi\n"
+               "    ExifOffset = " + std::to_string (exif) + "\n"
+               "    Exif Dir:(dir has 3 entries)\n"
+               "        UserComment = \"ab?c\"\n"
+               "        Unknown Tag beef Value = 7\n"
+               "        MakerNote = \"?\"\n"
+               "        Maker note:  00 01 02 03 04 05 06 07 08 09 0a... (12 bytes)\n"
+               "    GPS Dir offset = " + std::to_string (gps) + "\n"
+               "    GPS info dir:(dir has 2 entries)\n"
+               "        GPSLatitudeRef      =\"N\"\n"
+               "        Illegal GPS tag 0028=3\n");
+
+    const auto withMaps = printed ([&] { printExifTagDump (data.data(), length, true); });
+    EXPECT_NE (withMaps.find ("Map: 00008-00069: Directory\n"), std::string::npos) << withMaps;
+    EXPECT_NE (withMaps.find ("Map: " + std::string (5 - std::to_string (length - 8).size(), '0') + std::to_string (length - 8) + "- End of exif\n"),
+               std::string::npos);
+    EXPECT_NE (withMaps.find ("Map: 00000  49 49 2a 00 08 00 00 00 05 00\n"), std::string::npos);
+
+    // A directory that links to itself and a value pointing outside the block end quietly.
+    TiffBuilder loop (true);
+    const uint32_t self = loop.addDirectory ({ Entry { 0x010E, 2, 40, Bytes (40, 'x') } });
+    loop.setNextLink (self, self);
+    loop.setEntryValue (self, 0, 0xFFFFFF00u);
+    const Bytes hostile = exifSection (loop.bytes);
+    const auto out = printed ([&] { printExifTagDump (hostile.data() + 2, (int) hostile.size() - 2, true); });
+    EXPECT_EQ (std::count (out.begin(), out.end(), '\n') > 0, true);
+    EXPECT_EQ (out.find ("ImageDescription"), std::string::npos);
+    EXPECT_STREQ (getExifTagName (33432), "Copyright");
+    EXPECT_EQ (getExifTagName (0xBEEF), nullptr);
 }
