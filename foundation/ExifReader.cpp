@@ -344,6 +344,8 @@ bool ExifReader::readSections (std::FILE* file, int mode)
         data[1] = (uint8_t) lengthLow;
         if (std::fread (data + 2, 1, (size_t) length - 2, file) != (size_t) length - 2)
             return false;       // "Premature end of file?"
+        if (listener != nullptr)
+            listener->sectionRead (marker, data, length);
 
         bool keep = true;
         switch (marker)

@@ -142,6 +142,17 @@ public:
     const JpegSection& getSection (int index) const          { return sections[(size_t) index]; }
     bool hasAllImageData() const noexcept                    { return haveAll; }
 
+    /** Told about every section as the reader meets it (marker, data from its length
+        bytes, length), before the reader handles it: the dumps of ExifReports.h listen. */
+    struct SectionListener
+    {
+        virtual ~SectionListener() = default;
+        virtual void sectionRead (int marker, const uint8_t* data, int length) = 0;
+    };
+
+    /** Null (the default) for none; the listener is not owned and must outlive its use. */
+    void setSectionListener (SectionListener* newListener) noexcept  { listener = newListener; }
+
     /** The section list and the image information, for the section editing and thumbnail
         operations (JpegSectionEditing.h), which change them in place. */
     std::vector<JpegSection>& getSectionList() noexcept      { return sections; }
@@ -221,6 +232,7 @@ private:
     int exifImageWidth = 0;
 
     ExifImageInfo info;
+    SectionListener* listener = nullptr;
 };
 
 /** The process-wide reader the photo loader uses (message thread only). */

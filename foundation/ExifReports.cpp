@@ -12,8 +12,6 @@
 
 namespace
 {
-    bool tagDumpOn = false;
-
     void nonFatal (const char* message)
     {
         std::fprintf (stderr, "\nNonfatal Error : %s\n", message);
@@ -152,9 +150,6 @@ const char* getIptcDatasetLabel (int dataset) noexcept
         default:  return nullptr;
     }
 }
-
-void setExifTagDump (bool on) noexcept   { tagDumpOn = on; }
-bool isExifTagDumpOn() noexcept          { return tagDumpOn; }
 
 //==============================================================================
 void printImageReport (bool withFileLines, const ExifReader& reader)
@@ -432,7 +427,7 @@ void printIptcBlock (const uint8_t* data, int length)
     }
 
     auto mismatch = [] {
-        if (tagDumpOn)
+        if (getExifDumpSwitches().showTags)
             nonFatal ("IPTC type signature mismatch\n");
     };
 

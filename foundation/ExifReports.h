@@ -20,10 +20,22 @@ const char* getJpegProcessName (int marker) noexcept;
 /** The label of an IPTC dataset ("Object Name" for 5, ...); null when unknown. */
 const char* getIptcDatasetLabel (int dataset) noexcept;
 
-/** Whether the tag dump is on (off in this system): the IPTC printer then also reports a
-    block whose signature does not match. */
-void setExifTagDump (bool on) noexcept;
-bool isExifTagDumpOn() noexcept;
+/** The reader's dump switches, all off in this system. */
+struct ExifDumpSwitches
+{
+    /** Section lines as the reader meets them, the tag dump of Exif blocks, XMP and IPTC
+        text; the IPTC printer also reports a block whose signature does not match. */
+    bool showTags = false;
+    /** The map of each Exif block, after its tag dump. */
+    bool showMaps = false;
+    /** 2 and up: a line for each quantisation and Huffman table; 3 and up: their contents. */
+    int dumpLevel = 0;
+};
+
+/** Sets the switches. With any of them on, the reader prints its dumps to the standard
+    output stream while it reads (through its section listener); all off removes them. */
+void setExifDumpSwitches (const ExifDumpSwitches& switches, ExifReader& reader = getExifReader());
+const ExifDumpSwitches& getExifDumpSwitches() noexcept;
 
 //==============================================================================
 /** The full report of the reader's image information, one line a fact, each only when it

@@ -300,3 +300,144 @@ void printExifTagDump (const uint8_t* data, int length, bool showMaps)
         }
     }
 }
+
+//==============================================================================
+namespace
+{
+    ExifDumpSwitches dumpSwitches;
+
+    void printQuantisationTables (const uint8_t* data, int length, int level)
+    {
+        int a = 2;
+        while (a < length)
+        {
+            const int table = data[a] & 0x0F, precision = data[a] >> 4;
+            ++a;
+            const int entryBytes = precision == 0 ? 1 : 2;
+            if (a + 64 * entryBytes > length)
+                return;
+            std::printf ("DQT:  table %d precision %d\n", table, precision);
+            for (int k = 0; k < 64; ++k, a += entryBytes)
+            {
+                if (level < 3)
+                    continue;
+                if (k % 8 == 0)
+                    std::printf ("    ");
+                std::printf ("%5u ", entryBytes == 1 ? (unsigned) data[a] : (unsigned) ExifReader::readBigEndian16 (data + a));
+                if (k % 8 == 7)
+                    std::printf ("\n");
+            }
+        }
+    }
+
+    void printHuffmanTables (const uint8_t* data, int length, int level)
+    {
+        std::printf ("DHT (length %d bytes)\n", length);
+        int a = 2;
+        while (a + 17 <= length)
+        {
+            std::printf ("  table %d\n", data[a]);
+            const uint8_t* counts = data + a + 1;
+            int symbol = a + 17;
+            for (int bits = 1; bits <= 16; ++bits)
+            {
+                const int codes = counts[bits - 1];
+                if (symbol + codes > length)
+                    return;
+                if (level >= 3)
+                {
+                    std::printf ("  bits %2d (codes=%3u) ", bits, (unsigned) codes);
+                    for (int c = 0; c < codes; ++c)
+                        std::printf ("  $%02x ", data[symbol + c]);
+                    std::printf ("\n");
+                }
+                symbol += codes;
+            }
+            a = symbol;
+        }
+    }
+
+    /** Prints what the switches ask for about each section the reader meets. */
+    struct DumpListener : ExifReader::SectionListener
+    {
+        void sectionRead (int marker, const uint8_t* data, int length) override
+        {
+            const ExifDumpSwitches& s = dumpSwitches;
+            if (s.dumpLevel >= 2 && marker == 0xDB)
+                printQuantisationTables (data, length, s.dumpLevel);
+            if (s.dumpLevel >= 2 && marker == 0xC4)
+                printHuffmanTables (data, length, s.dumpLevel);
+            if (! s.showTags && ! s.showMaps)
+                return;
+
+            if (s.showTags)
+                std::printf ("Jpeg section marker 0x%02x size %d\n", marker, length);
+
+            const auto payloadIs = [&] (const char* text, size_t n) { return (size_t) length >= 2 + n && std::memcmp (data + 2, text, n) == 0; };
+            switch (marker)
+            {
+                case 0xE0:
+                    if (s.showTags && length >= 16)
+                    {
+                        static const char* const units[] = { "(aspect ratio)", "(dots per inch)", "(dots per cm)" };
+                        std::printf ("JFIF SOI marker: Units: %d %s  X-density=%d Y-density=%d\n", data[9],
+                                     data[9] <= 2 ? units[data[9]] : "(unknown)",
+                                     ExifReader::readBigEndian16 (data + 10), ExifReader::readBigEndian16 (data + 12));
+                        if (data[14] != 0 || data[15] != 0)
+                            std::fputs ("Ignoring jfif header thumbnail\n", stderr);
+                    }
+                    break;
+
+                case 0xE1:
+                    if (payloadIs ("Exif", 4))
+                    {
+                        printExifTagDump (data, length, s.showMaps);
+                    }
+                    else if (payloadIs ("http:", 5) && s.showTags)
+                    {
+                        std::printf ("Image cotains XMP section, %d bytes long\n", length);
+                        JpegSection xmp;
+                        xmp.size = length;
+                        xmp.data.reset (new uint8_t[(size_t) length]);
+                        std::memcpy (xmp.data.get(), data, (size_t) length);
+                        printXmpText (xmp);
+                    }
+                    break;
+
+                case 0xED:
+                    if (s.showTags)
+                    {
+                        std::printf ("Image cotains IPTC section, %d bytes long\n", length);
+                        printIptcBlock (data, length);
+                    }
+                    break;
+
+                case 0xFE:
+                    if (s.showTags)
+                        std::printf ("COM marker comment: %.*s\n", length - 2, (const char*) data + 2);
+                    break;
+
+                default:
+                    if (s.showTags && length >= 8 && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                        std::printf ("JPEG image is %uw * %uh, %d color components, %d bits per sample\n",
+                                     (unsigned) ExifReader::readBigEndian16 (data + 5), (unsigned) ExifReader::readBigEndian16 (data + 3),
+                                     data[7], data[2]);
+                    break;
+            }
+        }
+    };
+
+    DumpListener dumpListener;
+}
+
+void setExifDumpSwitches (const ExifDumpSwitches& switches, ExifReader& reader)
+{
+    dumpSwitches = switches;
+    const bool any = switches.showTags || switches.showMaps || switches.dumpLevel >= 2;
+    reader.setSectionListener (any ? &dumpListener : nullptr);
+}
+
+const ExifDumpSwitches& getExifDumpSwitches() noexcept
+{
+    return dumpSwitches;
+}

@@ -231,11 +231,15 @@ TEST (ExifReports, IptcRecordsAndDamagedBlocks)
     };
     for (const auto& c : cases)
     {
-        setExifTagDump (c.tagDump);
+        ExifDumpSwitches switches;
+        switches.showTags = c.tagDump;
+        ExifReader unused;
+        setExifDumpSwitches (switches, unused);
         EXPECT_EQ (printed ([&] { errors = printedErrors ([&] { printIptcBlock (c.data.data(), (int) c.data.size()); }); }), c.out) << c.what;
         EXPECT_EQ (errors, c.err) << c.what;
     }
-    setExifTagDump (false);
+    ExifReader unused;
+    setExifDumpSwitches ({}, unused);
 }
 
 TEST (ExifReports, TagAndMapDumps)
@@ -289,4 +293,42 @@ TEST (ExifReports, TagAndMapDumps)
     EXPECT_EQ (out.find ("ImageDescription"), std::string::npos);
     EXPECT_STREQ (getExifTagName (33432), "Copyright");
     EXPECT_EQ (getExifTagName (0xBEEF), nullptr);
+}
+
+TEST (ExifReports, ReaderPrintsItsDumpsOnlyWhenSwitchedOn)
+{
+    TiffBuilder t (true);
+    t.addDirectory ({ t.shortValue (274, 8) });
+    Bytes dqt { 0x00 };
+    for (int k = 0; k < 64; ++k)
+        dqt.push_back ((uint8_t) (k + 1));
+    Bytes dht (17, 0);     // table 16 (class 1, id 0): two codes of 1 bit, one of 2 bits
+    dht[0] = 0x10;
+    dht[1] = 2;
+    dht[2] = 1;
+    dht.insert (dht.end(), { 0xA1, 0xA2, 0xB1 });
+    const Bytes headers = jpegHeaders ({
+        section (0xE0, { 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 96, 0, 0 }), exifSection (t.bytes),
+        section (0xFE, text ("hello")), section (0xDB, dqt), section (0xC4, dht), frame (0xC0, 640, 480, 3) });
+
+    ExifReader reader;
+    ExifDumpSwitches switches;
+    switches.showTags = true;
+    switches.dumpLevel = 3;
+    setExifDumpSwitches (switches, reader);
+    const auto out = printed ([&] { read (reader, headers); });
+    setExifDumpSwitches ({}, reader);
+
+    for (const char* line : { "Jpeg section marker 0xe0 size 16\n",
+                              "JFIF SOI marker: Units: 1 (dots per inch)  X-density=72 Y-density=96\n",
+                              "Exif section in Motorola order\n", "    Orientation = 8\n",
+                              "COM marker comment: hello\n",
+                              "DQT:  table 0 precision 0\n", "        1     2     3     4     5     6     7     8 \n",
+                              "DHT (length 22 bytes)\n", "  table 16\n", "  bits  1 (codes=  2)   $a1   $a2 \n",
+                              "  bits  2 (codes=  1)   $b1 \n",
+                              "JPEG image is 640w * 480h, 3 color components, 8 bits per sample\n" })
+        EXPECT_NE (out.find (line), std::string::npos) << line << "\nin\n" << out;
+    EXPECT_EQ (reader.getImageInfo().orientation, 8);
+
+    EXPECT_EQ (printed ([&] { read (reader, headers); }), "");
 }
