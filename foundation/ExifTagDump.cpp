@@ -76,6 +76,7 @@ namespace
         bool showMaps = false;
         int walksLeft = maxDirectoryWalks;
         std::string cameraMake;     // decides how the maker note is walked
+        uint32_t thumbnailOffset = 0, thumbnailSize = 0;
 
         bool contains (uint64_t offset, uint64_t bytes) const noexcept { return offset + bytes <= length; }
 
@@ -179,6 +180,9 @@ namespace
                 else
                     std::printf ("%s    Unknown Tag %04x Value = ", indent.c_str(), e.tag);
                 printValue (e);
+                if ((e.tag == 0x0201 || e.tag == 0x0202) && (e.format == 3 || e.format == 4))
+                    (e.tag == 0x0201 ? thumbnailOffset : thumbnailSize) = e.format == 3 ? (uint32_t) reader.read16u (e.value)
+                                                                                         : reader.read32u (e.value);
                 if (e.tag == 0x010F && e.format == 2)
                     cameraMake.assign ((const char*) e.value, strnlen ((const char*) e.value, (size_t) std::min<uint64_t> (e.byteCount, 31)));
 
@@ -290,6 +294,8 @@ void printExifTagDump (const uint8_t* data, int length, bool showMaps)
 
     if (showMaps)
     {
+        if (walk.thumbnailSize > 0 && walk.contains (walk.thumbnailOffset, walk.thumbnailSize))
+            walk.mapLine ("Thumbnail", walk.thumbnailOffset, walk.thumbnailSize);
         std::printf ("Map: %05d- End of exif\n", (int) walk.length);
         for (uint32_t row = 0; row < walk.length; row += 10)
         {

@@ -282,6 +282,21 @@ TEST (ExifReports, TagAndMapDumps)
                std::string::npos);
     EXPECT_NE (withMaps.find ("Map: 00000  49 49 2a 00 08 00 00 00 05 00\n"), std::string::npos);
 
+    // A thumbnail of the second directory shows on the map.
+    TiffBuilder thumb (false);
+    const uint32_t dir0 = thumb.addDirectory ({ thumb.shortValue (274, 1) });
+    const uint32_t dir1 = thumb.addDirectory ({ thumb.longValue (513, 0), thumb.longValue (514, 6) });
+    thumb.setNextLink (dir0, dir1);
+    thumb.setEntryValue (dir1, 0, (uint32_t) thumb.bytes.size());
+    const uint32_t at = (uint32_t) thumb.bytes.size();
+    thumb.append (Bytes (6, 0xEE));
+    const Bytes withThumbnail = exifSection (thumb.bytes);
+    const auto mapped = printed ([&] { printExifTagDump (withThumbnail.data() + 2, (int) withThumbnail.size() - 2, true); });
+    char thumbLine[64];
+    std::snprintf (thumbLine, sizeof (thumbLine), "Map: %05u-%05u: Thumbnail\n", at, at + 5);
+    EXPECT_NE (mapped.find (thumbLine), std::string::npos) << mapped;
+    EXPECT_NE (mapped.find ("    Continued directory (dir has 2 entries)\n"), std::string::npos) << mapped;
+
     // A directory that links to itself and a value pointing outside the block end quietly.
     TiffBuilder loop (true);
     const uint32_t self = loop.addDirectory ({ Entry { 0x010E, 2, 40, Bytes (40, 'x') } });
