@@ -93,6 +93,12 @@ TEST (NamedImageCaches, ExpiredFileEntryIsReadBackFromItsFile)
     }
     // The cache made the folder and removes it with its files.
     EXPECT_FALSE (folder.exists());
+
+    // The process-wide cache keeps its files in the product folder.
+    ImageCacheFile::addImageWithName (makeImage (juce::Colours::red), "shared");
+    EXPECT_TRUE (getProductFolder().getChildFile ("ImageCache/shared.jpg").existsAsFile());
+    EXPECT_TRUE (ImageCacheFile::getFromName ("shared").isValid());
+    EXPECT_FALSE (ImageCacheFile::getFromName ("").isValid());
 }
 
 TEST (NamedImageCaches, FileCacheTouchesOnlyItsOwnFiles)
