@@ -73,7 +73,8 @@ const char* getExifTagName (int tag) noexcept;
 /** The tag dump of an Exif section (data from its length bytes, length bytes long), as the
     reader prints it with its tag dump on: the header lines, each directory's entry count and
     one line a tag (name or number, value), the Exif, interoperability and GPS
-    sub-directories, continued directories and the maker note. With showMaps, where each
+    sub-directories, continued directories and the maker note, then the size of a thumbnail
+    that lies in the block. With showMaps, where each
     directory and each value outside its entry lies, then the whole block in rows of ten
     bytes. The walk is bounded like the reader's: nesting beyond level 4, entries or values
     outside the block and bad formats are skipped without a line. */

@@ -291,6 +291,8 @@ void printExifTagDump (const uint8_t* data, int length, bool showMaps)
     walk.length = (uint32_t) length - 8;
     walk.showMaps = showMaps;
     walk.walkDirectory (walk.reader.read32u (data + 12), 0);
+    if (walk.thumbnailSize > 0 && walk.contains (walk.thumbnailOffset, walk.thumbnailSize))
+        std::printf ("Thumbnail size: %d bytes\n", (int) walk.thumbnailSize);
 
     if (showMaps)
     {

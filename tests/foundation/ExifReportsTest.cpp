@@ -296,6 +296,7 @@ TEST (ExifReports, TagAndMapDumps)
     std::snprintf (thumbLine, sizeof (thumbLine), "Map: %05u-%05u: Thumbnail\n", at, at + 5);
     EXPECT_NE (mapped.find (thumbLine), std::string::npos) << mapped;
     EXPECT_NE (mapped.find ("    Continued directory (dir has 2 entries)\n"), std::string::npos) << mapped;
+    EXPECT_NE (mapped.find ("Thumbnail size: 6 bytes\n"), std::string::npos) << mapped;
 
     // A directory that links to itself and a value pointing outside the block end quietly.
     TiffBuilder loop (true);
