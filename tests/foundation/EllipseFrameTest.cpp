@@ -89,9 +89,10 @@ TEST (EllipseFrame, SoftMaskWithDither)
     {
         SxImageAlphaByte mask (100, 100);
         e.renderIntoMask (mask, invert, false);
-        const uint8_t centre = at (mask, 50, 50), outside = at (mask, 80, 50);
-        EXPECT_LE (invert ? 255 - centre : centre, 1) << invert;
-        EXPECT_GE (invert ? 255 - outside : outside, 253) << invert;
+        // The dither moves a value by up to 1.5 levels, truncated and kept in 0..255.
+        const uint8_t low = at (mask, invert ? 80 : 50, 50), high = at (mask, invert ? 50 : 80, 50);
+        EXPECT_LE (low, 1) << invert;
+        EXPECT_GE (high, 253) << invert;
 
         // Between the inner radius and the outline the weight rises as a smoothstep:
         // r = 0.5 at (65, 50), so w = 0.5.
