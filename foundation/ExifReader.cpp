@@ -509,7 +509,10 @@ void ExifReader::readQuantisationTables (const uint8_t* data, int length)
             sum /= 64;
             sumOfSquares /= 64;
             const double quality = allOnes ? 100.0 : (sum <= 100 ? (200 - sum) / 2 : 5000 / sum);
-            if (tableNumber == 0)
+            if (listener != nullptr && listener->getDumpLevel() > 0)
+                std::printf ("Approximate quality factor for qtable %d: %.0f (scale %.2f, var %.2f)\n",
+                             tableNumber, quality, sum, sumOfSquares - sum * sum);
+            else if (tableNumber == 0)
                 info.qualityGuess = toInt (quality + 0.5);
         }
     }

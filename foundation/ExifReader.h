@@ -148,6 +148,10 @@ public:
     {
         virtual ~SectionListener() = default;
         virtual void sectionRead (int marker, const uint8_t* data, int length) = 0;
+
+        /** Above 0, the quality of each compared quantisation table is printed instead of
+            being kept as the estimate. */
+        virtual int getDumpLevel() const { return 0; }
     };
 
     /** Null (the default) for none; the listener is not owned and must outlive its use. */

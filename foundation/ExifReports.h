@@ -28,7 +28,9 @@ struct ExifDumpSwitches
     bool showTags = false;
     /** The map of each Exif block, after its tag dump. */
     bool showMaps = false;
-    /** 2 and up: a line for each quantisation and Huffman table; 3 and up: their contents. */
+    /** Above 0: the quality of each quantisation table is printed instead of being kept as
+        the estimate; 2 and up: a line for each quantisation and Huffman table; 3 and up:
+        their contents. */
     int dumpLevel = 0;
 };
 

@@ -368,6 +368,8 @@ namespace
     /** Prints what the switches ask for about each section the reader meets. */
     struct DumpListener : ExifReader::SectionListener
     {
+        int getDumpLevel() const override { return dumpSwitches.dumpLevel; }
+
         void sectionRead (int marker, const uint8_t* data, int length) override
         {
             const ExifDumpSwitches& s = dumpSwitches;
@@ -441,7 +443,7 @@ namespace
 void setExifDumpSwitches (const ExifDumpSwitches& switches, ExifReader& reader)
 {
     dumpSwitches = switches;
-    const bool any = switches.showTags || switches.showMaps || switches.dumpLevel >= 2;
+    const bool any = switches.showTags || switches.showMaps || switches.dumpLevel > 0;
     reader.setSectionListener (any ? &dumpListener : nullptr);
 }
 

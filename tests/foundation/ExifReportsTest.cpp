@@ -345,6 +345,10 @@ TEST (ExifReports, ReaderPrintsItsDumpsOnlyWhenSwitchedOn)
                               "JPEG image is 640w * 480h, 3 color components, 8 bits per sample\n" })
         EXPECT_NE (out.find (line), std::string::npos) << line << "\nin\n" << out;
     EXPECT_EQ (reader.getImageInfo().orientation, 8);
+    EXPECT_EQ (reader.getImageInfo().qualityGuess, 0);      // printed instead
+    // Entries 1..64 over the example luminance table, in zigzag order.
+    EXPECT_NE (out.find ("Approximate quality factor for qtable 0: 71 (scale 57.69, var 254.84)\n"), std::string::npos) << out;
 
     EXPECT_EQ (printed ([&] { read (reader, headers); }), "");
+    EXPECT_NE (reader.getImageInfo().qualityGuess, 0);
 }
