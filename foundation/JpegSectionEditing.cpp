@@ -120,7 +120,9 @@ JpegSection* insertJpegSection (int type, std::unique_ptr<uint8_t[]> data, int s
 bool rewriteJpegWithSections (const char* path, ExifReader& reader)
 {
     auto& sections = reader.getSectionList();
-    if (! reader.hasAllImageData() || sections.empty())
+    // The last section must be the image data: after keepOnlyMetadataSections it is not,
+    // and writing a metadata section as image data would make a broken file.
+    if (! reader.hasAllImageData() || sections.empty() || sections.back().type != JpegSection::imageDataType)
         return false;   // "Can't write back - didn't read all"
 
     ExifImageInfo& info = reader.getMutableImageInfo();

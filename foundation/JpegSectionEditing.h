@@ -44,7 +44,8 @@ JpegSection* insertJpegSection (int type, std::unique_ptr<uint8_t[]> data, int s
     section is neither APP0 nor APP1 (its density from the Exif resolution when the Exif
     unit is inch or centimetre, else from the record's JFIF fields), every section but the
     last with its marker, and the last one's data (the image data) as it is. Needs the image
-    data to have been read (mode readImageData). True when the file was written. */
+    data to have been read (mode readImageData) and still to be the last section. True when
+    the file was written. */
 bool rewriteJpegWithSections (const char* path, ExifReader& reader = getExifReader());
 
 /** Builds a 134-byte Intel-order Exif block with the date (the record's date when the last

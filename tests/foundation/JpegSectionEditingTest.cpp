@@ -146,6 +146,9 @@ TEST_F (SectionEditingTest, UnknownSectionsGoKnownOnesStay)
 
     keepOnlyMetadataSections (reader);
     EXPECT_EQ (types(), (std::vector<int> { 0xE1, 0xED }));
+    const auto target = scratchFolder().getChildFile ("metadata-only.jpg");
+    EXPECT_FALSE (rewriteJpegWithSections (target.getFullPathName().toRawUTF8(), reader));
+    EXPECT_FALSE (target.exists());
 }
 
 TEST_F (SectionEditingTest, RewriteAddsAJfifHeaderBeforeAFirstComment)
