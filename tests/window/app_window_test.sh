@@ -56,7 +56,8 @@ quit_app() {
     wait "$app_pid"; local status=$?
     app_pid=""
     [ $status -eq 0 ] || fail "exit status $status"
-    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$work/app.log" && fail "sanitizer report"
+    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$work/app.log" \
+        && fail "sanitizer or leak-detector report"
     return 0
 }
 
