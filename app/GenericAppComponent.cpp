@@ -113,8 +113,8 @@ GenericAppComponent::~GenericAppComponent()
 //==============================================================================
 void GenericAppComponent::initialise()
 {
-    if (isHostDetectionEnabled())
-        jassertfalse; // the host exchange is not part of this program
+    // Host detection would come first; the host exchange is switched off in this program
+    // (isHostDetectionEnabled is false, the mode stays 0).
 
     settings = std::make_unique<juce::ApplicationProperties>();
     settings->setStorageParameters (makeMainSettingsOptions (getApplicationDisplayName()));

@@ -93,17 +93,11 @@ void SxMainLookAndFeel::playAlertSound()
         LookAndFeel::playAlertSound();
 }
 
+// The classic framework drawing, kept explicitly: the background's faint stripes and the
+// scroll arrows are part of this look.
 void SxMainLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
 {
-    const auto background = findColour (PopupMenu::backgroundColourId);
-    g.fillAll (background);
-
-    g.setColour (background.overlaidWith (Colour (0x2badd8e6)));
-    for (int y = 0; y < height; y += 3)
-        g.fillRect (0, y, width, 1);
-
-    g.setColour (findColour (PopupMenu::textColourId).withAlpha (0.6f));
-    g.drawRect (0, 0, width, height);
+    LookAndFeel_V2::drawPopupMenuBackground (g, width, height);
 }
 
 void SxMainLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area,
@@ -120,19 +114,7 @@ void SxMainLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& ar
 
 void SxMainLookAndFeel::drawPopupMenuUpDownArrow (Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (PopupMenu::backgroundColourId);
-    g.setGradientFill (ColourGradient (background, 0.0f, (float) height * 0.5f,
-                                       background.withAlpha (0.0f), 0.0f, isScrollUpArrow ? (float) height : 0.0f,
-                                       false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const float hw = (float) width * 0.5f;
-    const float y1 = (float) height * (isScrollUpArrow ? 0.6f : 0.3f);
-    const float y2 = (float) height * (isScrollUpArrow ? 0.3f : 0.6f);
-    Path arrow;
-    arrow.addTriangle (hw - (float) height * 0.3f, y1, hw + (float) height * 0.3f, y1, hw, y2);
-    g.setColour (findColour (PopupMenu::textColourId).withAlpha (0.5f));
-    g.fillPath (arrow);
+    LookAndFeel_V2::drawPopupMenuUpDownArrow (g, width, height, isScrollUpArrow);
 }
 
 void SxMainLookAndFeel::drawMenuBarBackground (Graphics& g, int width, int height, bool, MenuBarComponent& menuBar)

@@ -100,3 +100,35 @@ TEST (MainWindowLookAndFeel, DarkMenus)
     }
     EXPECT_EQ (image.getPixelAt (20, 10), juce::Colour (40, 40, 40));
 }
+
+TEST (MainLookAndFeel, MenuBarIsShinyOnlyWhileEnabled)
+{
+    SxMainLookAndFeel lf;
+    juce::MenuBarComponent bar;
+    bar.setLookAndFeel (&lf);
+
+    auto draw = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 60, 24, true);
+        juce::Graphics g (image);
+        lf.drawMenuBarBackground (g, 60, 24, false, bar);
+        return image;
+    };
+
+    const auto enabled = draw();
+    EXPECT_NE (enabled.getPixelAt (30, 2), enabled.getPixelAt (30, 16)); // the gloss gradient
+    EXPECT_EQ (enabled.getPixelAt (30, 0).getAlpha(), 255);
+
+    bar.setEnabled (false);
+    const auto disabled = draw();
+    EXPECT_EQ (disabled.getPixelAt (30, 2), disabled.getPixelAt (30, 16)); // a flat fill
+    bar.setLookAndFeel (nullptr);
+
+    // Too small for its own outline: nothing is drawn.
+    juce::Image tiny (juce::Image::ARGB, 4, 4, true);
+    {
+        juce::Graphics g (tiny);
+        SxMainLookAndFeel::drawShinyButtonShape (g, 0, 0, 0.44f, 4, 2, juce::Colours::red, 0.4f, false, false, false, false);
+    }
+    EXPECT_EQ (tiny.getPixelAt (0, 1).getAlpha(), 0);
+}
