@@ -127,3 +127,19 @@ TEST_F (SecondInstance, RoutesPhotosAndProjects)
 
     app.setMainComponent (nullptr);
 }
+
+TEST_F (SecondInstance, InitializeCompleteReachesTheMainComponent)
+{
+    struct Waiting : public StartedComponent
+    {
+        void onInitialiseComplete() override { ++completed; }
+        int completed = 0;
+    };
+
+    Waiting component;
+    (new InitializeCompleteMessage())->post();
+    EXPECT_EQ (component.completed, 0); // delivered by the message loop, not at once
+    for (int i = 0; i < 100 && component.completed == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (component.completed, 1);
+}
