@@ -50,6 +50,15 @@ namespace
     }
 }
 
+void clearEmbeddedImageCaches()
+{
+    for (auto* caches : { &objectImageCaches(), &cloudImageCaches(), &objectThumbnailCaches(), &cloudThumbnailCaches() })
+    {
+        caches->colour.clear();
+        caches->grey.clear();
+    }
+}
+
 EmbeddedTable getFunItemUiImageTable() noexcept  { return { gFunItemUiImagesNames, gFunItemUiImagesSizes, gFunItemUiImagesData, gFunItemUiImagesCount }; }
 EmbeddedTable getInterfaceImageTable() noexcept  { return { gInterfaceImagesNames, gInterfaceImagesSizes, gInterfaceImagesData, gInterfaceImagesCount }; }
 EmbeddedTable getObjectImageTable() noexcept     { return { gObjectImagesNames, gObjectImagesSizes, gObjectImagesData, gObjectImagesCount }; }

@@ -117,6 +117,10 @@ void findBuiltInPresetData (const juce::String& name, const uint8_t*& data, int&
 SxImageRgbaBytes* loadBuiltInPresetImage (const juce::String& name);
 SxImageAlphaByte* loadBuiltInPresetAlpha (const juce::String& name);
 
+/** Deletes every image the tables' caches hold (at shutdown, before the framework goes);
+    a later accessor call decodes its image again. */
+void clearEmbeddedImageCaches();
+
 //==============================================================================
 /** Finds an object image by a file name: the part before the first ".", with spaces and
     dots turned into "_" and every character other than ASCII letters, digits and "_"
