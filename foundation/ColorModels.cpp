@@ -141,6 +141,16 @@ namespace
     }
 
     int roundHalfUp (double v) noexcept { return (int) (v + 0.5); }
+
+    /** The integer models' hue in degrees before it is wrapped (-60..360). */
+    double sextantHue (int r, int g, int b, int mx, double d) noexcept
+    {
+        if (r == mx)
+            return 60.0 * ((g - b) / d);
+        if (g == mx)
+            return 60.0 * (2.0 + (b - r) / d);
+        return 60.0 * (4.0 + (r - g) / d);
+    }
 }
 
 //==============================================================================
@@ -413,13 +423,7 @@ void rgbToHsvInPlace (int& r, int& g, int& b) noexcept
     }
     const double d = mx - mn;
     const double s = d / mx;
-    double h;
-    if (r == mx)
-        h = 60.0 * ((g - b) / d);
-    else if (g == mx)
-        h = 60.0 * (2.0 + (b - r) / d);
-    else
-        h = 60.0 * (4.0 + (r - g) / d);
+    double h = sextantHue (r, g, b, mx, d);
     if (h < 0.0)
         h += 360.0;
     int hue = roundHalfUp (h);
@@ -470,13 +474,7 @@ void rgbToHslInPlace (int& r, int& g, int& b) noexcept
     }
     const double d = mx - mn;
     const double s = l < 128.0 ? 255.0 * d / (mx + mn) : 255.0 * d / (511 - mx - mn);
-    double h;
-    if (r == mx)
-        h = 60.0 * ((g - b) / d);
-    else if (g == mx)
-        h = 60.0 * (2.0 + (b - r) / d);
-    else
-        h = 60.0 * (4.0 + (r - g) / d);
+    double h = sextantHue (r, g, b, mx, d);
     if (h < 0.0)
         h += 360.0;
     else if (h > 360.0)
