@@ -3,8 +3,27 @@
 #include <atomic>
 #include <memory>
 
+namespace
+{
+    // 0 means "no override": the framework's answer is used.
+    std::atomic<int> cpuCountOverride { 0 };
+}
+
+ScopedCpuCountOverride::ScopedCpuCountOverride (int count) noexcept
+    : previous (cpuCountOverride.exchange (count < 1 ? 1 : count))
+{
+}
+
+ScopedCpuCountOverride::~ScopedCpuCountOverride()
+{
+    cpuCountOverride.store (previous);
+}
+
 int getCachedCpuCount()
 {
+    if (const int forced = cpuCountOverride.load (std::memory_order_relaxed); forced > 0)
+        return forced;
+
     // -1 means "not asked yet"; two racing first calls store the same answer.
     static std::atomic<int> cached { -1 };
     int value = cached.load (std::memory_order_relaxed);

@@ -13,8 +13,25 @@ inline float minFloat (float a, float b) noexcept    { return a < b ? a : b; }
 inline double maxDouble (double a, double b) noexcept { return a > b ? a : b; }
 inline double minDouble (double a, double b) noexcept { return a < b ? a : b; }
 
-/** The number of processors, asked of the framework once and then kept. */
+/** The number of processors, asked of the framework once and then kept; while a
+    ScopedCpuCountOverride lives, its count instead. */
 int getCachedCpuCount();
+
+/** Makes getCachedCpuCount report count (at least 1) for its lifetime, so that tests and
+    benchmarks can run the band-splitting filters with a chosen number of workers. Scopes
+    nest; they are meant for one thread at a time. */
+class ScopedCpuCountOverride
+{
+public:
+    explicit ScopedCpuCountOverride (int count) noexcept;
+    ~ScopedCpuCountOverride();
+
+    ScopedCpuCountOverride (const ScopedCpuCountOverride&) = delete;
+    ScopedCpuCountOverride& operator= (const ScopedCpuCountOverride&) = delete;
+
+private:
+    int previous;
+};
 
 /** Removes every occurrence of "Class " (any case) from a run-time type name. */
 juce::String stripClassPrefix (const juce::String& typeName);
