@@ -131,6 +131,11 @@ void medianFilterRgbHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes&
             destination.copyFrom (source);
         return;
     }
+    medianOfRgbWindows (source, destination, (int) (radius + 0.5f));
+}
+
+void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int r)
+{
     std::unique_ptr<SxImageRgbaBytes> copy;
     const SxImageRgbaBytes* src = &source;
     if (&destination == &source)
@@ -139,10 +144,10 @@ void medianFilterRgbHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes&
         src = copy.get();
     }
     const int sw = src->getWidth(), sh = src->getHeight();
-    if (sw < 1 || sh < 1)
+    const int w = std::min (sw, destination.getWidth()), h = std::min (sh, destination.getHeight());
+    if (w < 1 || h < 1 || r < 0)
         return;
 
-    const int r = (int) (radius + 0.5f);
     const int n = 2 * r + 1;
     const int rank = (int) std::ceil ((float) (n * n) * 0.5f);
     auto clampTo = [] (int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); };

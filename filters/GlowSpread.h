@@ -54,6 +54,11 @@ void placeImageAt (SxImageRgbaBytes& destination, const SxImageRgbaBytes& image,
     exceeds either side of the destination, copies the source. destination may be source. */
 void medianFilterRgbHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius);
 
+/** The R, G and B medians over the (2r + 1)^2 windows (edge pixels repeating), through
+    per-row channel histograms slid along the rows; alpha from the source. destination may
+    be source; only the area both share is written. */
+void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius);
+
 /** Fills the emboss terms from the light's azimuth and elevation (degrees) and the bump
     width (below 1 counts as 1). */
 void lightVectorFromAngles (EmbossLight& light, float azimuth, float elevation, float width) noexcept;

@@ -51,8 +51,10 @@ namespace
             storePixel (b, baseWord);
             if (grey)
                 l[1] = l[2] = l[3] = (uint8_t) ((l[1] + l[2] + l[3]) / 3);
-            colorDodgePixel (dodge, b, l);
-            softBurnPixel (burn, b, l);
+            if (mix == DodgeBurnMix::dodgeOnly || mix == DodgeBurnMix::byLightness)
+                colorDodgePixel (dodge, b, l);
+            if (mix == DodgeBurnMix::burnOnly || mix == DodgeBurnMix::byLightness)
+                softBurnPixel (burn, b, l);
 
             uint8_t mixed[4];
             if (mix == DodgeBurnMix::burnOnly)
@@ -61,10 +63,7 @@ namespace
                 copyPixel (mixed, dodge);
             else
             {
-                copyPixel (mixed, b);
-                for (int c = 1; c < 4; ++c)
-                    mixed[c] = (uint8_t) truncClamp255 ((1.0f - (float) l[c] / 255.0f) * (float) burn[c]
-                                                        + (float) dodge[c] * (float) l[c] / 255.0f);
+                storePixel (mixed, dodgeBurnMix (b, l));
                 if (mix == DodgeBurnMix::byLightness)
                 {
                     uint8_t lhls[4];
@@ -216,6 +215,18 @@ void softBurnPixel (uint8_t* buffer, const uint8_t* base, const uint8_t* blend) 
     for (int c = 1; c < 4; ++c)
         result = withChannel (result, c, truncClamp255 ((float) base[c] - (1.0f - (float) blend[c] / 255.0f) * (float) (255 - base[c])));
     lerpPixel (buffer, result, (float) blend[0] / 255.0f);
+}
+
+uint32_t dodgeBurnMix (const uint8_t* base, const uint8_t* blend) noexcept
+{
+    uint8_t dodge[4] = {}, burn[4] = {};
+    colorDodgePixel (dodge, base, blend);
+    softBurnPixel (burn, base, blend);
+    uint32_t mixed = loadPixel (base);
+    for (int c = 1; c < 4; ++c)
+        mixed = withChannel (mixed, c, truncClamp255 ((1.0f - (float) blend[c] / 255.0f) * (float) burn[c]
+                                                      + (float) dodge[c] * (float) blend[c] / 255.0f));
+    return mixed;
 }
 
 //==============================================================================

@@ -56,6 +56,11 @@ void colorDodgePixel (uint8_t* buffer, const uint8_t* base, const uint8_t* blend
 /** Soft burn base - (1 - blend / 255)(255 - base), then the same move of the buffer. */
 void softBurnPixel (uint8_t* buffer, const uint8_t* base, const uint8_t* blend) noexcept;
 
+/** The dodge/burn mix of base by blend: base with each of R, G, B replaced by
+    int((1 - l / 255) burn + dodge l / 255), l the blend's channel, dodge and burn from
+    cleared buffers. */
+uint32_t dodgeBurnMix (const uint8_t* base, const uint8_t* blend) noexcept;
+
 //==============================================================================
 /** Light blend values choose the dodge, dark ones the burn; the mix goes into the
     destination pixel by the blend's alpha, the destination's alpha is scaled by the mask,
