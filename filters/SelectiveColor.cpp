@@ -1,5 +1,7 @@
 #include "SelectiveColor.h"
 
+#include "foundation/ColorModels.h"
+
 #include <algorithm>
 
 namespace
@@ -68,35 +70,12 @@ void rgbToHsl255InPlace (int& r, int& g, int& b) noexcept
 
 int hueValue255 (double lo, double hi, double hue) noexcept
 {
-    if (hue > 255.0)
-        hue -= 255.0;
-    else if (hue < 0.0)
-        hue += 255.0;
-    double value;
-    if (hue < 42.5)
-        value = lo + (hi - lo) * hue / 42.5;
-    else if (hue < 127.5)
-        value = hi;
-    else if (hue < 170.0)
-        value = lo + (hi - lo) * (170.0 - hue) / 42.5;
-    else
-        value = lo;
-    return (int) (value * 255.0 + 0.5);
+    return hslChannelOnTurn (lo, hi, hue, 255.0);
 }
 
 void hsl255ToRgbInPlace (int& h, int& s, int& l) noexcept
 {
-    if (s == 0)
-    {
-        h = s = l;
-        return;
-    }
-    const double hi = l < 128 ? l * (255.0 + s) / 65025.0 : (l + s - l * (double) s / 255.0) / 255.0;
-    const double lo = l / 127.5 - hi;
-    const int hue = h;
-    h = hueValue255 (lo, hi, hue + 85.0);
-    s = hueValue255 (lo, hi, hue);
-    l = hueValue255 (lo, hi, hue - 85.0);
+    hslToRgbOnTurn (h, s, l, 255.0);
 }
 
 void SelectiveColorSettings::adjustPixel (uint8_t* pixel) const noexcept

@@ -484,25 +484,25 @@ void rgbToHslInPlace (int& r, int& g, int& b) noexcept
     b = roundHalfUp (l);
 }
 
-int hslValue (double lo, double hi, double hue) noexcept
+int hslChannelOnTurn (double lo, double hi, double hue, double turn) noexcept
 {
-    if (hue > 360.0)
-        hue -= 360.0;
+    if (hue > turn)
+        hue -= turn;
     else if (hue < 0.0)
-        hue += 360.0;
+        hue += turn;
     double value;
-    if (hue < 60.0)
-        value = lo + (hi - lo) * hue / 60.0;
-    else if (hue < 180.0)
+    if (hue < turn / 6.0)
+        value = lo + (hi - lo) * hue / (turn / 6.0);
+    else if (hue < turn / 2.0)
         value = hi;
-    else if (hue < 240.0)
-        value = lo + (hi - lo) * (240.0 - hue) / 60.0;
+    else if (hue < turn * 2.0 / 3.0)
+        value = lo + (hi - lo) * (turn * 2.0 / 3.0 - hue) / (turn / 6.0);
     else
         value = lo;
     return (int) (value * 255.0 + 0.5);
 }
 
-void hslToRgbInPlace (int& h, int& s, int& l) noexcept
+void hslToRgbOnTurn (int& h, int& s, int& l, double turn) noexcept
 {
     if (s == 0)
     {
@@ -512,9 +512,19 @@ void hslToRgbInPlace (int& h, int& s, int& l) noexcept
     const double hi = l < 128 ? l * (255.0 + s) / 65025.0 : (l + s - l * (double) s / 255.0) / 255.0;
     const double lo = l / 127.5 - hi;
     const int hue = h;
-    h = hslValue (lo, hi, hue + 120.0);
-    s = hslValue (lo, hi, hue);
-    l = hslValue (lo, hi, hue - 120.0);
+    h = hslChannelOnTurn (lo, hi, hue + turn / 3.0, turn);
+    s = hslChannelOnTurn (lo, hi, hue, turn);
+    l = hslChannelOnTurn (lo, hi, hue - turn / 3.0, turn);
+}
+
+int hslValue (double lo, double hi, double hue) noexcept
+{
+    return hslChannelOnTurn (lo, hi, hue, 360.0);
+}
+
+void hslToRgbInPlace (int& h, int& s, int& l) noexcept
+{
+    hslToRgbOnTurn (h, s, l, 360.0);
 }
 
 void rgbToCmykInPlace (int& r, int& g, int& b, int& k) noexcept

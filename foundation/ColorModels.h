@@ -112,6 +112,11 @@ void rgbToHslInPlace (int& r, int& g, int& b) noexcept;
 int hslValue (double lo, double hi, double hue) noexcept;
 /** h, s, l become r, g, b (intermediate values in floating point). */
 void hslToRgbInPlace (int& h, int& s, int& l) noexcept;
+/** hslValue and hslToRgbInPlace for a hue scale whose full turn is turn (360 for degrees,
+    255 for the byte hue scale): the sextant is turn / 6, the channel offsets turn / 3. */
+int hslChannelOnTurn (double lo, double hi, double hue, double turn) noexcept;
+void hslToRgbOnTurn (int& h, int& s, int& l, double turn) noexcept;
+
 /** r, g, b become c, m, y; k holds the pull-out percentage on entry and the black on exit
     (0 when the pull-out is 0, and then c, m, y are the plain complements). */
 void rgbToCmykInPlace (int& r, int& g, int& b, int& k) noexcept;
