@@ -34,6 +34,10 @@ namespace
 
 int midtoneShift (int c, float offset) noexcept
 {
+    // The weight is 0 at both ends; at 255 the cosine of the float pi leaves a residue of
+    // 1e-15 that would truncate white to 254 for a negative offset.
+    if (c >= 255)
+        return 255;
     double v;
     if (c < 128)
     {

@@ -18,7 +18,8 @@
 //==============================================================================
 /** The mid-tone bump shared by the jitters and random tone curves: the value c plus the
     offset weighted by (1 - cos(c / 128 pi)) / 2 below 128 and by its mirror from 128 on
-    (0 at black and white, 1 in the middle), in double, truncated and limited to 0..255. */
+    (0 at black and white, 1 in the middle), in double, truncated and limited to 0..255.
+    Black and white stay exactly. */
 int midtoneShift (int c, float offset) noexcept;
 
 /** The offset of one channel: (hashRandom (index, seed) * 0.7 - 0.35) * (amount * 128). */

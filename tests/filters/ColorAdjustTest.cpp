@@ -34,6 +34,10 @@ TEST (ColorAdjust, JitterMovesMidtonesByTheSeededOffset)
         EXPECT_EQ (pixel[2], 0) << "black stays for any seed";
         EXPECT_EQ (pixel[3], (int) (128.0 + offsetB * w128)) << seed;
 
+        uint8_t white[4] = { 9, 255, 255, 255 };
+        jitterPixelColors (white, seed, 1.0f, 1.0f, 1.0f);
+        EXPECT_EQ (loadPixel (white), packed (9, 255, 255, 255)) << "white stays for any seed";
+
         uint8_t again[4] = { 9, 128, 0, 128 };
         jitterPixelColors (again, seed, 1.0f, 1.0f, 0.5f);
         EXPECT_EQ (loadPixel (again), loadPixel (pixel)) << "same seed, same offsets";
