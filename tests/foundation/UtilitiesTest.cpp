@@ -30,6 +30,20 @@ TEST (Utilities, CpuCountIsPositiveAndStable)
 {
     EXPECT_GE (getCachedCpuCount(), 1);
     EXPECT_EQ (getCachedCpuCount(), getCachedCpuCount());
+
+    const int real = getCachedCpuCount();
+    {
+        ScopedCpuCountOverride one (1);
+        EXPECT_EQ (getCachedCpuCount(), 1);
+        {
+            ScopedCpuCountOverride four (4);
+            EXPECT_EQ (getCachedCpuCount(), 4);
+        }
+        EXPECT_EQ (getCachedCpuCount(), 1) << "scopes nest";
+        ScopedCpuCountOverride none (0);
+        EXPECT_EQ (getCachedCpuCount(), 1) << "at least one processor";
+    }
+    EXPECT_EQ (getCachedCpuCount(), real);
 }
 
 TEST (Utilities, FoldersLiveUnderTheTestHome)
