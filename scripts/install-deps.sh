@@ -13,7 +13,7 @@ packages=(
     xvfb xauth x11-utils imagemagick locales
     libpotrace-dev
     # Readers that the tracing-output tests check written documents with.
-    ghostscript qpdf poppler-utils
+    ghostscript qpdf poppler-utils libxml2-utils librsvg2-bin fig2dev netpbm
 )
 
 missing=()

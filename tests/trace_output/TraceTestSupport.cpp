@@ -392,4 +392,45 @@ namespace tracetest
         }
         return all;
     }
+
+    Mask renderSvg (const std::string& file, int width, int height, int scale)
+    {
+        const std::string dpi = std::to_string (72 * scale);
+        const std::string command = "rsvg-convert --dpi-x " + dpi + " --dpi-y " + dpi + " -b white '" + file
+                                  + "' 2>/dev/null | pngtopnm 2>/dev/null | ppmtopgm > '" + file + ".pgm' 2>/dev/null";
+        if (run (command) != 0)
+            return Mask (0, 0);
+        return sampleDark (readPgm (file + ".pgm"), scale, width, height);
+    }
+
+    std::vector<int> plainSamples (const std::string& file, int* width, int* height, int* maxValue)
+    {
+        *width = *height = -1;
+        if (run ("pamtopnm -plain '" + file + "' > '" + file + ".plain' 2>/dev/null") != 0)
+            return {};
+        std::istringstream in (readFile (file + ".plain"));
+        std::string magic;
+        int w = 0, h = 0, m = 1;
+        in >> magic >> w >> h;
+        if (magic != "P1")
+            in >> m;
+        std::vector<int> samples;
+        if (magic == "P1")
+        {
+            // Plain bits may run together without separators.
+            for (char c; in >> c;)
+                if (c == '0' || c == '1')
+                    samples.push_back (c - '0');
+        }
+        else
+        {
+            for (int v; in >> v;)
+                samples.push_back (v);
+        }
+        *width = w;
+        *height = h;
+        if (maxValue != nullptr)
+            *maxValue = m;
+        return samples;
+    }
 }

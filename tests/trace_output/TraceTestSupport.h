@@ -135,4 +135,13 @@ namespace tracetest
     /** The decoded data of every LZW section of a PostScript text, joined, and the number of
         clear codes seen. */
     LzwDecoded decodeLzwSections (const std::string& text);
+
+    /** Renders an SVG file with rsvg-convert on a white background at 'scale' x 72 dpi and
+        samples it as renderPostScript does. */
+    Mask renderSvg (const std::string& file, int width, int height, int scale = 4);
+
+    /** A PNM file read back through netpbm's pamtopnm -plain: the numbers after the header
+        (width, height and maximum value are returned through the pointers; -1 when the
+        reader refused the file). */
+    std::vector<int> plainSamples (const std::string& file, int* width, int* height, int* maxValue = nullptr);
 }
