@@ -105,7 +105,7 @@ namespace
     {
         std::string bytes;
         for (int i = 0; i < n; ++i)
-            bytes.push_back ((char) ((value >> (8 * i)) & 0xff));
+            bytes.push_back ((char) (i < 4 ? (value >> (8 * i)) & 0xff : 0));
         return bytes;
     }
 
@@ -183,6 +183,7 @@ TEST (BitmapReaders, GreymapSamples)
         { "P3", "P3 1 1 10 10 5 0", { 127 } },
         { "P4", "P4 3 1\n" + std::string ("\xbf", 1), { 0, 255, 0 } },
         { "P5 clamped", "P5 2 1 200\n" + std::string ("\x64\xff", 2), { 127, 255 } },
+        { "P6", "P6 1 1 255\n" + std::string ("\x30\x60\x90", 3), { 96 } },
     };
     for (const auto& c : cases)
     {
@@ -362,4 +363,9 @@ TEST (BitmapReaders, PbmWriterAndPreview)
     }
 
     EXPECT_EQ (capture ([&] (FILE* f) { return bitmap_print (f, bm.get()); }), "*         \n         *\n");
+
+    FILE* full = std::fopen ("/dev/full", "w");
+    ASSERT_NE (full, nullptr);
+    EXPECT_EQ (bitmap_write_pbm (full, bm.get()), 1);
+    std::fclose (full);
 }

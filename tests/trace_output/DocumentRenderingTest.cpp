@@ -243,6 +243,7 @@ TEST_F (Rendering, DebugRenderingsAreReadByGhostscript)
         { 1, 1, false, false }, { 2, 1, false, false }, { 3, 1, true, false }, { 3, 0, false, false },
         { 4, 1, true, true }, { -1, 0, false, true },
     };
+    std::string files;
     for (const auto& c : cases)
     {
         trace_settings.debug_level = c.level;
@@ -260,9 +261,11 @@ TEST_F (Rendering, DebugRenderingsAreReadByGhostscript)
 
         const std::string file = tempPath ("debug" + std::to_string (c.level) + std::to_string (c.opticurve) + ".eps");
         writeFile (file, eps);
-        EXPECT_EQ (run ("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + file + "' >/dev/null 2>&1"), 0) << c.level;
+        files += " '" + file + "'";
     }
     potrace_param_free (params);
+    // One run reads them all; an error in any of them ends it with a failure.
+    EXPECT_EQ (run ("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage" + files + " >/dev/null 2>&1"), 0);
 }
 
 TEST_F (Rendering, PixelOutlineWritesOnlyItsCorners)

@@ -185,3 +185,14 @@ TEST_F (Greymaps, PgmPageRendersTheTrace)
     EXPECT_EQ (capture ([&] (FILE* f) { return pgm_page (f, trace.paths(), empty); }, &result), "");
     EXPECT_EQ (result, trace_failed);
 }
+
+TEST_F (Greymaps, FailedStreamsAreReported)
+{
+    FILE* full = std::fopen ("/dev/full", "w");
+    ASSERT_NE (full, nullptr);
+    GreymapPtr gm = whiteGreymap (4, 4);
+    EXPECT_EQ (greymap_write_pgm (full, gm.get(), nullptr, 1, PGM_MODE_CLAMP, 1.0), trace_failed);
+    RectanglePaths paths ({ { 1, 1, 3, 3, '+' } });
+    EXPECT_EQ (pgm_page (full, paths.paths(), pageFor (4, 4)), trace_failed);
+    std::fclose (full);
+}

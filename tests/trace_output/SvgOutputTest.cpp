@@ -127,3 +127,23 @@ TEST_F (Svg, ReadersAcceptAndRenderTheDocument)
         EXPECT_LE (renderSvg (file, size, size).countDifferences (mask), 8) << c.opaque << c.group;
     }
 }
+
+TEST_F (Svg, DeepTreesAndFailedStreams)
+{
+    // Shapes nested a hundred thousand deep: the walk keeps its own stack.
+    std::vector<potrace_path_t> chain (100000);
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        chain[i] = potrace_path_t {};
+        chain[i].sign = i % 2 == 0 ? '+' : '-';
+        chain[i].childlist = i + 1 < chain.size() ? &chain[i + 1] : nullptr;
+    }
+    const std::string svg = svgOf (&chain[0], pageFor (10, 10));
+    EXPECT_EQ (countOf (svg, "<path d=\""), 50000);
+
+    FILE* full = std::fopen ("/dev/full", "w");
+    ASSERT_NE (full, nullptr);
+    RectanglePaths paths = outlineWithTwoHoles();
+    EXPECT_EQ (svg_page (full, paths.paths(), pageFor (size, size)), trace_failed);
+    std::fclose (full);
+}

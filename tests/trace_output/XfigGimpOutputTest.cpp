@@ -96,3 +96,21 @@ TEST_F (XfigGimp, Fig2devRendersTheTrace)
     const double expected = darkCount (mask) * 16.0;
     EXPECT_NEAR (dark, expected, expected * 0.15);
 }
+
+TEST_F (XfigGimp, FailedStreamsAndBadPagesAreReported)
+{
+    RectanglePaths paths ({ { 1, 1, 3, 3, '+' } });
+    FILE* full = std::fopen ("/dev/full", "w");
+    ASSERT_NE (full, nullptr);
+    EXPECT_EQ (xfig_page (full, paths.paths(), pageFor (4, 4)), trace_failed);
+    EXPECT_EQ (gimp_path_page (full, paths.paths(), pageFor (4, 4)), trace_failed);
+    std::fclose (full);
+
+    page_geometry bad = pageFor (4, 4);
+    bad.pixel_height = 0;
+    int result = 0;
+    EXPECT_EQ (capture ([&] (FILE* f) { return xfig_page (f, paths.paths(), bad); }, &result), "");
+    EXPECT_EQ (result, trace_failed);
+    EXPECT_EQ (capture ([&] (FILE* f) { return gimp_path_page (f, paths.paths(), bad); }, &result), "");
+    EXPECT_EQ (result, trace_failed);
+}
