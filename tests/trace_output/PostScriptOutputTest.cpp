@@ -280,6 +280,10 @@ TEST_F (PostScript, BadPagesAndFailedStreamsReportFailure)
         std::fclose (full);
     }
 
+    // A piece longer than the format buffer is refused, not cut, and marks the channel.
+    const std::string longText (5000, 'x');
+    EXPECT_EQ (emitted ([&] { EXPECT_EQ (ps_ship ("%s", longText.c_str()), trace_failed); EXPECT_EQ (ps_output_failed(), trace_failed); }), "");
+
     // A debug level needs inner records: the library's own traces have none.
     Trace trace (squareWithHole (24));
     trace_settings.debug_level = 1;
