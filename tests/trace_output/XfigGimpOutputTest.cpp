@@ -84,17 +84,26 @@ TEST_F (XfigGimp, Fig2devRendersTheTrace)
     writeFile (fig, capture ([&] (FILE* f) { return xfig_page (f, trace.paths(), pageFor (size, size)); }));
     ASSERT_EQ (run ("fig2dev -L eps '" + fig + "' '" + eps + "' 2>/dev/null"), 0);
 
-    // The figure's own box: the shape fills it; closed approximated splines pass near, not
-    // through, the corners, so the covered area only comes close to the mask's.
+    // The figure's own box: the shape fills it. Closed approximated splines pass near, not
+    // through, the corners, so the rendering matches the mask's box only within a tolerance.
     const std::string pgm = eps + ".pgm";
     ASSERT_EQ (run ("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pgmraw -r288 -sOutputFile='" + pgm + "' '" + eps + "' >/dev/null 2>&1"), 0);
     const Mask rendered = readPgm (pgm);
-    ASSERT_GT (rendered.width, 0);
-    int dark = 0;
-    for (uint8_t v : rendered.pixels)
-        dark += v < 128;
-    const double expected = darkCount (mask) * 16.0;
-    EXPECT_NEAR (dark, expected, expected * 0.15);
+    const int a = size / 6, side = size - 2 * a;   // the square's box in the mask
+    Mask box (side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            box.at (x, y) = mask.at (x + a, y + a);
+    ASSERT_GE (rendered.width, side * 4 - 4);
+    ASSERT_LE (rendered.width, side * 4 + 4);
+    const Mask sampled = sampleDark (rendered, 4, std::min (side, rendered.width / 4), std::min (side, rendered.height / 4));
+    ASSERT_GT (sampled.width, 0);
+    int wrong = 0;
+    for (int y = 0; y < sampled.height; ++y)
+        for (int x = 0; x < sampled.width; ++x)
+            wrong += (sampled.at (x, y) != 0) != (box.at (x, y) != 0);
+    EXPECT_LE (wrong, side * side / 10);
+    EXPECT_GT (darkCount (sampled), darkCount (box) / 2);
 }
 
 TEST_F (XfigGimp, FailedStreamsAndBadPagesAreReported)
