@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/PixelImage.h"
+#include "foundation/PixelOps.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,5 +44,20 @@ namespace blendfixtures
     inline uint32_t pixelWord (const SxImageRgbaBytes& image, int x, int y)
     {
         return loadPixel (image.getRowPointer (y) + (size_t) x * 4u);
+    }
+
+    inline void fillWith (SxImageRgbaBytes& image, uint32_t colour)
+    {
+        for (uint64_t i = 0; i < image.getPixelCount(); ++i)
+            storePixel (image.getPixels() + i * 4u, colour);
+    }
+
+    /** The word p moved towards v by t (lerpPixel). */
+    inline uint32_t lerpWord (uint32_t p, uint32_t v, float t)
+    {
+        uint8_t bytes[4];
+        storePixel (bytes, p);
+        lerpPixel (bytes, v, t);
+        return loadPixel (bytes);
     }
 }
