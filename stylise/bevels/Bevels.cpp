@@ -21,12 +21,6 @@ namespace
 
     inline int cut (float v) noexcept { return truncToInt ((double) v); }
 
-    void blurInPlace (SxImageAlphaByte& mask, float radius)
-    {
-        const SxImageAlphaByte copy (mask);
-        blurMaskFractional (copy, mask, radius);
-    }
-
     bool sizesAgree (const SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
                      const FloatMap& depth, const SxImageAlphaByte* edgeMask) noexcept
     {
@@ -57,9 +51,9 @@ namespace
                 inner.noise.seed = (float) s.seed;
                 outer.noiseScale = inner.noiseScale = tornNoiseScale (b * 3.0f + 1.5f, g, o);
                 bevelMask (grown, band, cut (g * o), kInward, &outer);
-                blurInPlace (band, g * 1.25f);
+                blurMaskInPlace (band, g * 1.25f);
                 bevelMask (grown, inside, cut (o * 1.5f * g), kInward, &inner);
-                blurInPlace (inside, g);
+                blurMaskInPlace (inside, g);
                 return o;
             }
             case kBevelStraightFrame:
@@ -82,8 +76,8 @@ namespace
                 inner.noise.seed = (float) s.seed;
                 inner.noiseScale = tornNoiseScale (b * 6.0f + 4.0f, g, o);
                 bevelMask (mask, inside, n, kInward, &inner);
-                blurInPlace (band, g * 0.75f);
-                blurInPlace (inside, g * 0.75f);
+                blurMaskInPlace (band, g * 0.75f);
+                blurMaskInPlace (inside, g * 0.75f);
                 return o;
             }
             case kBevelNoFrame:

@@ -46,13 +46,6 @@ namespace
         brightnessContrastMask (mask, mask, 0.0f, std::min (strength * 0.1f + 0.85f, 1.0f));
     }
 
-    /** blurMaskFractional from a copy of the mask back into it. */
-    void blurInPlace (SxImageAlphaByte& mask, float radius)
-    {
-        const SxImageAlphaByte copy (mask);
-        blurMaskFractional (copy, mask, radius);
-    }
-
     FloatRect wholeRect (int w, int h) noexcept { return { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) }; }
 
     /** The source fitted into an n x n square and drawn at that size (mode 4); null when the
@@ -233,7 +226,7 @@ void sketchEdgeMask (SxImageAlphaByte& source, SxImageAlphaByte& destination, fl
     sobelEdgeMask (source, destination);
     applyEdgeGain (destination, strength);
     applyEdgeContrast (destination, strength);
-    blurInPlace (destination, scale * 1.75f);
+    blurMaskInPlace (destination, scale * 1.75f);
 
     if (darkAreas != nullptr)
         screenMask (destination, *darkAreas);
@@ -251,7 +244,7 @@ void edgeMaskAtSize (const SxImageAlphaByte& source, SxImageAlphaByte& destinati
     sobelEdgeMask (*working, edges);
     applyEdgeGain (edges, strength);
     applyEdgeContrast (edges, strength);
-    blurInPlace (edges, (float) std::max (working->width, working->height) / (workingSize * 0.93f) * 1.5f);
+    blurMaskInPlace (edges, (float) std::max (working->width, working->height) / (workingSize * 0.93f) * 1.5f);
     if (destination.width > 0 && destination.height > 0)
         drawScaled (destination, edges, wholeRect (edges.width, edges.height),
                     wholeRect (destination.width, destination.height), 1);
@@ -298,6 +291,12 @@ void divideByBlurMaskEntry (const SxImageAlphaByte& source, SxImageAlphaByte& de
                             float, float p4)
 {
     divideByBlurMask (source, destination, p1, p4);
+}
+
+void blurMaskInPlace (SxImageAlphaByte& mask, float radius)
+{
+    const SxImageAlphaByte copy (mask);
+    blurMaskFractional (copy, mask, radius);
 }
 
 void fadeMask (SxImageAlphaByte& mask, float x) noexcept

@@ -64,5 +64,8 @@ void divideByBlurMask (const SxImageAlphaByte& source, SxImageAlphaByte& destina
 void divideByBlurMaskEntry (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float p1, float p2,
                             float p3, float p4);
 
+/** blurMaskFractional from a copy of the mask back into it. */
+void blurMaskInPlace (SxImageAlphaByte& mask, float radius);
+
 /** Every value v becomes int(v x (1 - x)), limited to 0..255. */
 void fadeMask (SxImageAlphaByte& mask, float x) noexcept;
