@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReliefFixtures.h"
+
 #include "foundation/PixelImage.h"
 
 #include <cstdint>
@@ -44,8 +46,5 @@ namespace masktest
         return rows;
     }
 
-    inline uint32_t packed (int a, int r, int g, int b)
-    {
-        return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24;
-    }
+    using relieftest::packed;
 }
