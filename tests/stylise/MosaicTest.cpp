@@ -283,6 +283,35 @@ TEST (CellMosaic, UniformImageKeepsItsColourInsideTiles)
     EXPECT_EQ (mosaicParameters().cellSize, 4.0f);
 }
 
+TEST (CellMosaic, EveryLayoutPaintsAUniformImageInItsColour)
+{
+    ParameterGuard guard;
+    MosaicParameters& params = mosaicParameters();
+    params.cellSize = 30.0f;   // tiles wide enough to hold pixels beyond the bevel's reach
+    params.supersampling = 1;
+    params.jitterShare = 0.0f;
+    using Build = void (*) (int, int, int, int, MosaicState&);
+    const Build builds[] = { buildSquareGrid, buildHexagonGrid, buildOctagonGrid, buildTriangleGrid };
+    for (int layout = 0; layout < 4; ++layout)
+    {
+        params.layout = layout;
+        SxImageRgbaBytes image (90, 70);
+        testimages::fill (image, 255, 90, 140, 190);
+        MosaicState state = litFromUpperLeft();
+        state.shrink = 0.9f;
+        buildGradientPlanes (image, 1.0f, 0, 0, 90, 70, state);
+        builds[layout] (0, 0, 90, 70, state);
+        snapMosaicPoints (0, 0, 90, 70, state);
+        paintMosaicCells (image, 0, 0, 90, 70, state);
+        int unchanged = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x)
+                unchanged += pixelOf (image, x, y) == std::vector<uint8_t> { 255, 90, 140, 190 } ? 1 : 0;
+        EXPECT_GT (unchanged, 90 * 70 / 10) << layout;
+        EXPECT_LT (unchanged, 90 * 70) << layout;
+    }
+}
+
 TEST (CellMosaic, DrawCounterCarriesOnBetweenRuns)
 {
     ParameterGuard guard;

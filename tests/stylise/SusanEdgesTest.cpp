@@ -87,3 +87,39 @@ TEST (SusanEdges, DiscFormMarksAlongAStepOnly)
             }
     EXPECT_GE (marked, h - 8);
 }
+
+TEST (SusanEdges, NoisyInputEndsAndStaysInside)
+{
+    // Dense, irregular edges make the thinning step back often; it must still end, and the
+    // outer two rows and columns stay white.
+    const int w = 41, h = 33;
+    SxImageAlphaByte mask (w, h);
+    uint32_t state = 12345;
+    for (int i = 0; i < w * h; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        mask.data[i] = (uint8_t) ((state >> 16) & 0xFF);
+    }
+    susanEdgeSketchMask (mask);
+    int black = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            EXPECT_TRUE (at (mask, x, y) == 0 || at (mask, x, y) == 255);
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
+                EXPECT_EQ (at (mask, x, y), 255) << x << "," << y;
+            black += at (mask, x, y) == 0 ? 1 : 0;
+        }
+    EXPECT_GT (black, 0);
+
+    std::vector<int> response ((size_t) (w * h));
+    std::vector<uint8_t> marks ((size_t) (w * h));
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        response[i] = (int) ((state >> 16) % 400);
+        marks[i] = (state >> 8) % 2 == 0 ? (uint8_t) (1 + (state >> 20) % 7) : kSusanNoEdge;
+    }
+    susanThinEdges (response.data(), marks.data(), w, h);
+    SUCCEED();
+}
