@@ -26,7 +26,7 @@ GenericAppComponent::~GenericAppComponent()
 }
 
 //==============================================================================
-juce::String GenericAppComponent::getApplicationDisplayName() const { return getProductDisplayName(); }
+juce::String GenericAppComponent::getApplicationDisplayName() const { return kDefaultProductName; }
 bool GenericAppComponent::isLayerMode() const                      { return false; }
 bool GenericAppComponent::usesSharedToolBar() const                { return false; }
 int GenericAppComponent::getMaxLayerCount() const                  { return -1; }

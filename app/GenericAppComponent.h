@@ -41,8 +41,8 @@ public:
 
     //==============================================================================
     /** The application's display name; it names the product's folder in the user's
-        application data (presets, swap files). The generic component answers the
-        product folder's name, "Quillmere" unless the product set another. */
+        application data (settings, presets, swap files: getProductFolder). "Quillmere"
+        in the generic component. */
     virtual juce::String getApplicationDisplayName() const;
 
     /** Whether the multi-layer mode runs (undo and presets hold the whole stack, the
