@@ -4,23 +4,11 @@
 set -u
 app="$1"; closer="$2"
 
-work=$(mktemp -d)
-trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" XDG_CACHE_HOME="$work/.cache"
+source "$(dirname "$0")/xvfb_session.sh"
+start_xvfb_session "$closer" || { echo "FAIL: no X display"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-
-# JUCE loads and unloads libX11 itself; what Xlib keeps for the process's lifetime shows
-# up as leaks in unknown modules once the library is gone, so leak checking is off for the
-# application process (the headless suites keep it).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
-"$closer" --intern || { echo "FAIL: no X display"; exit 1; }
 "$app" &
-app_pid=$!
+test_pid=$!
 
 window=""
 for _ in $(seq 100); do
@@ -45,10 +33,10 @@ echo "light pixels: $light"
 
 "$closer" "$window" || { echo "FAIL: could not ask the window to close"; exit 1; }
 for _ in $(seq 50); do
-    kill -0 $app_pid 2>/dev/null || break
+    kill -0 $test_pid 2>/dev/null || break
     sleep 0.1
 done
-if kill -0 $app_pid 2>/dev/null; then echo "FAIL: application did not quit"; exit 1; fi
-wait $app_pid; status=$?
+if kill -0 $test_pid 2>/dev/null; then echo "FAIL: application did not quit"; exit 1; fi
+wait $test_pid; status=$?
 [ $status -eq 0 ] || { echo "FAIL: exit status $status"; exit 1; }
 echo "PASS"
