@@ -136,6 +136,9 @@ FileTypeDialog::FileTypeDialog (const Options& o)
 FileTypeDialog::~FileTypeDialog()
 {
     content->browser.removeListener (this);
+
+    // The browser's scanning thread reads the file filters: stop it before they go.
+    clearContentComponent();
 }
 
 //==============================================================================
