@@ -16,7 +16,9 @@ juce::File getProductFolder();
 
 /** The name of the product folder: the main component's application display name
     (getAppComponent()->getApplicationDisplayName()), or kDefaultProductName while no main
-    component exists (tools, tests without one). */
+    component exists (tools, tests without one). Asked while the main component's own
+    constructor or destructor runs, the name is that of the class being built or torn
+    down, so the product's files are named after construction and before destruction. */
 juce::String getProductDisplayName();
 
 /** "Quillmere": the generic main component's display name and the name used without one. */
