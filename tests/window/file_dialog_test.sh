@@ -12,7 +12,7 @@ start_xvfb_session "$closer" || { echo "FAIL: no X display"; exit 1; }
 shots="${QUILL_SHOTS:-}"
 [ -n "$shots" ] && mkdir -p "$shots"
 
-fail() { echo "FAIL: $*"; echo "--- probe output:"; cat "$work/out" 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- probe output:"; cat "$work/out" "$work/err" 2>/dev/null | tail -n 40; exit 1; }
 
 # Waits until the probe's last state line matches the pattern.
 wait_state() {
@@ -56,6 +56,8 @@ wait_chosen() {
     kill -0 $test_pid 2>/dev/null && fail "the dialog did not close"
     wait $test_pid || fail "the probe failed"
     test_pid=""
+    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$work/err" \
+        && fail "sanitizer or leak-detector report"
     grep -qx "chosen $1" "$work/out" || fail "expected the choice $1"
 }
 

@@ -16,10 +16,10 @@ start_xvfb_session() {
     for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$work/display")"
 
-    # JUCE loads and unloads libX11 itself; what Xlib keeps for the process's lifetime shows
-    # up as leaks in unknown modules once the library is gone, so leak checking is off for
-    # the programs under test here (the headless suites keep it).
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+    # Sanitizer builds: what the system libraries keep for the process's lifetime is named
+    # in the suppressions; everything else the program under test leaks is reported.
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$(dirname "${BASH_SOURCE[0]}")/../sanitizer/lsan.supp"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
 
     "$1" --intern
 }
