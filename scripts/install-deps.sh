@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     cimg-dev libimagequant-dev
-    xvfb xauth x11-utils imagemagick locales
+    xvfb xauth x11-utils xdotool imagemagick locales
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 /** Fixtures shared by the blend, tone and grain tests. */
 namespace blendfixtures
@@ -44,6 +45,15 @@ namespace blendfixtures
     inline uint32_t pixelWord (const SxImageRgbaBytes& image, int x, int y)
     {
         return loadPixel (image.getRowPointer (y) + (size_t) x * 4u);
+    }
+
+    /** A one-row image of the given colours. */
+    inline SxImageRgbaBytes rowImage (const std::vector<uint32_t>& colours)
+    {
+        SxImageRgbaBytes image ((int) colours.size(), 1);
+        for (size_t i = 0; i < colours.size(); ++i)
+            storePixel (image.getPixels() + i * 4u, colours[i]);
+        return image;
     }
 
     inline void fillWith (SxImageRgbaBytes& image, uint32_t colour)

@@ -9,17 +9,6 @@
 using namespace blendfixtures;
 using testimages::bytesOf;
 
-namespace
-{
-
-    SxImageRgbaBytes rowOf (const std::vector<uint32_t>& colours)
-    {
-        SxImageRgbaBytes image ((int) colours.size(), 1);
-        for (size_t i = 0; i < colours.size(); ++i)
-            storePixel (image.getPixels() + i * 4u, colours[i]);
-        return image;
-    }
-}
 
 TEST (Palettes, FindingEntries)
 {
@@ -70,7 +59,7 @@ TEST (Palettes, PalettePath)
     EXPECT_EQ (nearestPointOnPalettePath (greys, colour), 2);
     EXPECT_EQ (colour, packed (255, 255, 15, 15)) << "u = 480 / 510 along white to red";
 
-    SxImageRgbaBytes image = rowOf ({ packed (9, 100, 50, 0), packed (3, 0, 0, 0) });
+    SxImageRgbaBytes image = rowImage ({ packed (9, 100, 50, 0), packed (3, 0, 0, 0) });
     snapToPalettePath (image, greys);
     for (int x = 0; x < 2; ++x)
     {
@@ -91,7 +80,7 @@ TEST (Palettes, HueReplacementAndSelections)
     EXPECT_EQ (nearestPaletteHue ({ 350, 20 }, 5), 350);
     EXPECT_EQ (nearestPaletteHue ({ 350, 20 }, 6), 20);
 
-    SxImageRgbaBytes image = rowOf ({ packed (77, 255, 0, 0), packed (255, 100, 100, 100) });
+    SxImageRgbaBytes image = rowImage ({ packed (77, 255, 0, 0), packed (255, 100, 100, 100) });
     replaceHuesFromList ({ 120 }, image);
     EXPECT_EQ (pixelWord (image, 0, 0), packed (77, 0, 255, 0));
     EXPECT_EQ (pixelWord (image, 1, 0), packed (255, 100, 100, 100));
@@ -102,7 +91,7 @@ TEST (Palettes, HueReplacementAndSelections)
     EXPECT_EQ (bytesOf (image), before);
 
     // Red, white, a dark orange; palette red. Level limits 0, 1 and 2.
-    SxImageRgbaBytes colours = rowOf ({ packed (255, 255, 0, 0), packed (255, 255, 255, 255), packed (255, 120, 30, 0) });
+    SxImageRgbaBytes colours = rowImage ({ packed (255, 255, 0, 0), packed (255, 255, 255, 255), packed (255, 120, 30, 0) });
     SxImageAlphaByte mask (3, 1);
     struct Case { int tolerance, levelLimit; std::vector<uint8_t> expected; };
     const Case cases[] = {
@@ -116,7 +105,7 @@ TEST (Palettes, HueReplacementAndSelections)
         EXPECT_EQ (std::vector<uint8_t> (mask.data, mask.data + 3), c.expected) << c.tolerance << " " << c.levelLimit;
     }
 
-    SxImageRgbaBytes lab = rowOf ({ packed (255, 255, 0, 0), packed (255, 250, 0, 0), packed (255, 0, 0, 255) });
+    SxImageRgbaBytes lab = rowImage ({ packed (255, 255, 0, 0), packed (255, 250, 0, 0), packed (255, 0, 0, 255) });
     std::fill (mask.data, mask.data + 3, (uint8_t) 4);
     selectByLabDistance (lab, mask, { packed (0, 255, 0, 0) }, 5.0f);
     EXPECT_EQ (std::vector<uint8_t> (mask.data, mask.data + 3), (std::vector<uint8_t> { 255, 255, 4 }));
@@ -140,7 +129,7 @@ TEST (Palettes, SwatchesAndDistinctColours)
             EXPECT_EQ (pixelWord (image, x, y), cell < 5 ? five[(size_t) cell] : 255u) << x << "," << y;
         }
 
-    const Palette distinct = collectDistinctColors (rowOf ({ 5u, 7u, 5u, 9u, 7u }));
+    const Palette distinct = collectDistinctColors (rowImage ({ 5u, 7u, 5u, 9u, 7u }));
     EXPECT_EQ (distinct, (Palette { 5u, 7u, 9u }));
 }
 
@@ -148,7 +137,7 @@ TEST (Palettes, GradientMapsThroughFiveStops)
 {
     const Palette stops { packed (255, 10, 0, 0), packed (255, 0, 200, 0), packed (200, 0, 0, 100),
                           packed (255, 90, 90, 90), packed (255, 250, 240, 230) };
-    SxImageRgbaBytes image = rowOf ({ packed (255, 0, 0, 0), packed (255, 255, 255, 255), packed (255, 128, 128, 128),
+    SxImageRgbaBytes image = rowImage ({ packed (255, 0, 0, 0), packed (255, 255, 255, 255), packed (255, 128, 128, 128),
                                       packed (255, 255, 0, 0) });
     gradientMap (stops, image);
     EXPECT_EQ (pixelWord (image, 0, 0), stops[0]);

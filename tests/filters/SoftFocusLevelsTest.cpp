@@ -15,10 +15,10 @@ namespace
 {
     SxImageRgbaBytes greyRow (const std::vector<int>& levels)
     {
-        SxImageRgbaBytes image ((int) levels.size(), 1);
-        for (size_t i = 0; i < levels.size(); ++i)
-            storePixel (image.getPixels() + i * 4u, packed (255, levels[i], levels[i], levels[i]));
-        return image;
+        std::vector<uint32_t> colours;
+        for (int v : levels)
+            colours.push_back (packed (255, v, v, v));
+        return rowImage (colours);
     }
 }
 
