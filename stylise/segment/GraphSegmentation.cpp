@@ -1,6 +1,7 @@
 #include "GraphSegmentation.h"
 
 #include "foundation/Random.h"
+#include "stylise/cimg/CImgEffects.h"
 
 #include <algorithm>
 #include <climits>
@@ -326,4 +327,9 @@ bool segmentImageGraphPalette (SxImageRgbaBytes& image, float sigma, float k, fl
         int segments = 0;
         return segmentRgbPlanePalette (plane, sigma, k, (int) minimumSize, segments, palette);
     });
+}
+
+bool segmentImageWatershed (SxImageRgbaBytes& image, float sigma)
+{
+    return watershedSegmentRgbaCImg (image, 10.0f, sigma);
 }

@@ -115,3 +115,8 @@ bool segmentImageGraph (SxImageRgbaBytes& image, float sigma, float k, float min
     the image unchanged. */
 bool segmentImageGraphPalette (SxImageRgbaBytes& image, float sigma, float k, float minimumSize,
                                const std::vector<uint32_t>& palette);
+
+/** The watershed alternative: flat regions bounded by edges, seeded at the quiet minima of
+    the gradient of the image smoothed by sigma (see watershedSegmentRgbaCImg, threshold 10).
+    Alpha kept; false leaves the image unchanged. */
+bool segmentImageWatershed (SxImageRgbaBytes& image, float sigma);
