@@ -287,8 +287,8 @@ namespace
         Gray16Map map (w, h);
         maskToGray16 (map, mask);
         const float g = sizeFactor (w, h);
-        const float n = amount * 12.0f * g;
-        const int sweeps = n >= 0.0f ? (int) std::min (n, 1.0e6f) + 1 : 0;
+        const float n = std::trunc (amount * 12.0f * g);
+        const int sweeps = n >= 0.0f ? (int) std::min (n, 1.0e6f) + 1 : 0;   // amount 0 still sweeps once
 
         const auto at = [&] (int x, int y) { return (float) map.samples[(size_t) y * (size_t) w + (size_t) x]; };
         for (int sweep = 0; sweep < sweeps; ++sweep)

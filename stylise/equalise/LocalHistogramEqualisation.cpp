@@ -564,6 +564,48 @@ juce::String heCheckWindows (const HeSettings& s, int width, int height)
     return {};
 }
 
+juce::String heSettingsReport (const HeSettings& s)
+{
+    juce::String r;
+    const auto add = [&r] (const juce::String& text) { r << text; };
+    const auto f = [] (const char* format, double v) { return juce::String::formatted (format, v); };
+    if (s.seriesSource == 2)
+        add (f ("HE factor: %f.\n", (double) s.heFactor));
+    add (s.grayMode == 2 ? (s.twoBytePrecision ? "Two-byte gray input; " : "Gray input; ") : "Colour input; ");
+    add (s.twoByteGrayOutput ? "two-byte gray output.\n" : (s.grayMode != 0 ? "gray output.\n" : "colour output.\n"));
+    add (s.twoBytePrecision ? "Two-byte precision process.\n" : "Standard precision process.\n");
+    if (s.gaussianSmoothing)
+        add (f ("Gaussian smoother width: %f.\n", (double) s.smootherWidth));
+    if (s.hammingWindow)
+        add ("Hamming windowing of HE series.\n");
+    if (s.separateReference == 1)
+        add ("Using separate histogram reference image.\n");
+    if (s.windowSource == 1)
+        add ("Filter dimensions from listfile.\n");
+    if (s.seriesSource == 1)
+        add ("HE series coefficients from listfile.\n");
+    add (juce::String::formatted ("Prescale: %f\tInput offset: %f.\n", (double) s.prescale, (double) s.inputOffset));
+    if (s.passThrough > 0.0f)
+        add (f ("Pass-thru, factor %f.\n", (double) s.passThrough));
+    if (s.addbackMode == 1 || s.addbackMode == 2)
+    {
+        add (f (s.addbackMode == 1 ? "Addback: zero-input, factor %f, " : "Addback: local-mean, factor %f, ", (double) s.addbackFactor));
+        add (s.windowAddback ? "coefficients windowed/blurred.\n" : "coefficients NOT windowed/blurred.\n");
+    }
+    add (juce::String::formatted ("Coefficient tolerance %f; active terms %d.\n", (double) s.coefficientTolerance, s.activeTerms));
+    switch (s.diagnosticOutput)
+    {
+        case 3: add ("DIAGNOSTIC OUTPUT: Raw sine field.\n"); break;
+        case 1: add ("DIAGNOSTIC OUTPUT: Raw cosine field.\n"); break;
+        case 4: add ("DIAGNOSTIC OUTPUT: Filtered sine field.\n"); break;
+        case 2: add ("DIAGNOSTIC OUTPUT: Filtered cosine field.\n"); break;
+        default: if (s.clippingDiagnostic) add ("DIAGNOSTIC OUTPUT: Clipping field.\n"); break;
+    }
+    add (s.biasedDiffusion == 1 ? "Biased diffusion filtering.\nTerm:  cos-d sin-d; series; addback.\n"
+                                : "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n");
+    return r;
+}
+
 bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                           const HeParameterBlock& block)
 {

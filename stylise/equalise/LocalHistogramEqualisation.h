@@ -17,8 +17,9 @@
 
     Built: standard precision, window filtering, the computed or square-wave series, the
     Hamming and Gaussian term weights, zero-input and local-mean addback, colour and 8-bit
-    grey output. Not built (refused by heRun): diagnostic fields, two-byte precision, biased
-    diffusion, coefficient and window lists and a separate reference image. */
+    grey output. Not built, and never selected by the entries: diagnostic fields, two-byte
+    precision, biased diffusion, coefficient and window lists and a separate reference image.
+    The settings report is built (heSettingsReport) but a run never prints it. */
 
 /** The settings one run takes; every call has its own (nothing is process-wide). */
 struct HeParameterBlock
@@ -65,6 +66,8 @@ struct HeSettings
     float coefficientTolerance = 0.0f;
     int colourMode = 1;
     int separateReference = 0;
+    bool clippingDiagnostic = false;
+    bool twoByteGrayOutput = false;
 };
 
 //==============================================================================
@@ -100,3 +103,7 @@ juce::String heCheckWindows (const HeSettings& settings, int width, int height);
 /** Fills the coefficients, weights, window half-sizes and active terms of the settings from
     its other fields (what a run does before its first term). */
 void heComputeAllCoefficients (HeSettings& settings);
+
+/** The settings report, line by line as the engine describes itself (after
+    heComputeAllCoefficients). */
+juce::String heSettingsReport (const HeSettings& settings);

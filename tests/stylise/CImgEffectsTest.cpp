@@ -242,6 +242,16 @@ TEST (CImgPainting, ConstantImagesStayUniformAndPassesZeroEqualsOne)
     ASSERT_TRUE (tensorDiffuseMask (constant, 2.0f, 0, nullptr));
     for (int i = 0; i < 17 * 11; ++i)
         ASSERT_EQ (constant.data[i], 77);
+    // Sweeps: trunc(amount * 12 * 17 / 1024) + 1, so amount 0 and -1 still sweep once.
+    struct Sweep { float amount; bool changes; };
+    for (const Sweep sweep : { Sweep { 0.0f, true }, Sweep { -1.0f, true }, Sweep { -10.0f, false } })
+    {
+        SxImageAlphaByte bumps = makeMask (17, 11, [] (int x, int y) -> uint8_t { return (uint8_t) ((x * x * 7 + y * 31) & 0xFF); });
+        const SxImageAlphaByte original (bumps);
+        ASSERT_TRUE (tensorDiffuseMask (bumps, sweep.amount, 0, nullptr));
+        EXPECT_EQ (! std::equal (bumps.data, bumps.data + 17 * 11, original.data), sweep.changes) << sweep.amount;
+    }
+
     for (int style : { 0, 1, 2 })
     {
         ASSERT_TRUE (anisotropicPaintCImg (constant, 0.3f, 2.0f, true, style, 2));
@@ -253,22 +263,14 @@ TEST (CImgPainting, ConstantImagesStayUniformAndPassesZeroEqualsOne)
     for (int i = 0; i < 17 * 11; ++i)
         ASSERT_EQ (constant.data[i], 77);
 
-    // One pass whether 0 or 1 is asked (tensors scale with the size: a tiny image barely moves).
-    SxImageRgbaBytes stripes (160, 120);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-        {
-            const uint8_t v = (uint8_t) (((x + y / 2) / 4) % 2 ? 220 : 30);
-            const uint8_t p[4] = { 255, v, (uint8_t) (x + y), (uint8_t) (255 - v) };
-            stripes.setPixelBytes (p, x, y);
-        }
-    auto image = std::make_unique<SxImageRgbaBytes> (stripes);
-    SxImageRgbaBytes zero (*image), one (*image);
-    ASSERT_TRUE (anisotropicPaintRgbaCImg (zero, 0.5f, 0.6f, 0));
-    ASSERT_TRUE (anisotropicPaintRgbaCImg (one, 0.5f, 0.6f, 1));
-    EXPECT_EQ (testimages::bytesOf (zero), testimages::bytesOf (one));
-    EXPECT_NE (testimages::bytesOf (one), testimages::bytesOf (*image));
-
+    // One pass whether 0 or 1 is asked. A mask no wider than the working box takes its
+    // tensors at full size, unscaled, so it moves visibly even when small.
+    SxImageAlphaByte stripes = makeMask (160, 120, [] (int x, int y) -> uint8_t { return ((x + y / 2) / 4) % 2 ? 220 : 30; });
+    SxImageAlphaByte zero (stripes), one (stripes);
+    ASSERT_TRUE (anisotropicPaintCImg (zero, 0.5f, 1.0f, false, 1, 0));
+    ASSERT_TRUE (anisotropicPaintCImg (one, 0.5f, 1.0f, false, 1, 1));
+    EXPECT_TRUE (std::equal (zero.data, zero.data + 160 * 120, one.data));
+    EXPECT_FALSE (std::equal (one.data, one.data + 160 * 120, stripes.data));
 }
 
 TEST (CImgPainting, AnglesTensorsAndRefusals)

@@ -75,6 +75,13 @@ TEST (LocalHistogramEqualisation, DefaultSettingsGiveHalfWindowsHammingWeightsAn
         EXPECT_NEAR (s.termWeights[(size_t) k], 0.54 + 0.46 * std::cos (M_PI * (2 * k - 1) / 90.0), 1e-6);
     EXPECT_GE (s.activeTerms, 1);
     EXPECT_LE (s.activeTerms, 45);
+    s.grayMode = 0;
+    EXPECT_EQ (heSettingsReport (s),
+               "HE factor: 0.000000.\nColour input; colour output.\nStandard precision process.\n"
+               "Gaussian smoother width: 0.000000.\nHamming windowing of HE series.\n"
+               "Prescale: 1.000000\tInput offset: 127.500000.\nPass-thru, factor 0.550000.\n"
+               "Coefficient tolerance 0.002500; active terms " + juce::String (s.activeTerms) + ".\n"
+               "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n");
 
     // The check refuses windows the image cannot hold and windows below 3 pixels.
     EXPECT_TRUE (heCheckWindows (s, 65, 65).isEmpty());
@@ -187,4 +194,46 @@ TEST (LocalHistogramEqualisation, RefusalsAndImagesTooSmallForTheWindows)
     block.windowSize = 140;
     ASSERT_TRUE (heEqualizeWithBlock (source, source, block));
     EXPECT_EQ (testimages::bytesOf (source), original);
+}
+
+TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
+{
+    // No terms and a pass-through of 2 (mix -1) double every luminance's distance from
+    // 127.5: a light pixel's target passes 255 and a dark one's falls below 0.
+    SxImageRgbaBytes source (2, 1);
+    const uint8_t light[4] = { 255, 200, 210, 150 }, dark[4] = { 128, 20, 10, 30 };
+    source.setPixelBytes (light, 0, 0);
+    source.setPixelBytes (dark, 1, 0);
+
+    struct Case { int mode; bool white; };
+    for (const Case c : { Case { 0, true }, Case { 1, true }, Case { 2, false }, Case { 3, false } })
+    {
+        SxImageRgbaBytes out (2, 1);
+        HeParameterBlock block;
+        block.termCount = 0;
+        block.mix = -1.0;
+        block.colourMode = c.mode;
+        ASSERT_TRUE (heEqualizeWithBlock (out, source, block));
+        const auto bright = testimages::pixelOf (out, 0, 0);
+        if (c.white)
+        {
+            // The white point through the truncated XYZ conversion: (254, 255, 254).
+            EXPECT_EQ (bright, (std::vector<uint8_t> { 0, 254, 255, 254 })) << c.mode;
+        }
+        else
+        {
+            // Scaled to the largest luminance the colour can show: still a colour, at the edge.
+            EXPECT_FALSE (bright[1] == bright[2] && bright[2] == bright[3]) << c.mode;
+            EXPECT_GE (std::max ({ bright[1], bright[2], bright[3] }), 250) << c.mode;
+        }
+        // A target below black is black, not the tint the negative luminance term would give.
+        EXPECT_EQ (testimages::pixelOf (out, 1, 0), (std::vector<uint8_t> { 0, 0, 0, 0 })) << c.mode;
+    }
+
+    SxImageRgbaBytes kept (2, 1);
+    HeParameterBlock block;
+    block.termCount = 0;
+    block.colourMode = 9;
+    ASSERT_TRUE (heEqualizeWithBlock (kept, source, block));
+    EXPECT_EQ (testimages::pixelOf (kept, 0, 0), (std::vector<uint8_t> { 0, 200, 210, 150 }));
 }
