@@ -12,6 +12,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     cimg-dev libimagequant-dev
     xvfb xauth x11-utils xdotool imagemagick locales
+    libpotrace-dev
+    # Readers that the tracing-output tests check written documents with.
+    ghostscript qpdf poppler-utils libxml2-utils librsvg2-bin fig2dev netpbm
 )
 
 missing=()
