@@ -93,8 +93,8 @@ bool anisotropicPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float 
 /** Median, blur and sharpen before and after one anisotropic blur; equalize stretches the
     result's histogram (a constant result is left as it is). */
 bool sharpenedPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float ignoredWeight, bool equalize);
-/** Painting of a mask in three styles (2, 1, other), optionally after a median and a
-    difference-of-Gaussians sketch (see SketchSeam.h). */
+/** Painting of a mask in three styles (2, 1, other), optionally after a median and the
+    difference-of-Gaussians sketch (coarse radius max(w, h) / 1024 * sketchRadius). */
 bool anisotropicPaintCImg (SxImageAlphaByte& mask, float sigmaOffset, float sketchRadius, bool preSketch,
                            int style, int passes);
 

@@ -1,20 +1,17 @@
 #include "CImgInternal.h"
-#include "SketchSeam.h"
+#include "stylise/sketch/GaussianSketch.h"
 
 #include "filters/BevelProfile.h"
 #include "filters/BlurMaps.h"
 #include "filters/MedianFilter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 using namespace cimgfx;
 
 namespace
 {
-    std::atomic<DogSketchMaskFunction> dogSketchHook { nullptr };
-
     /** Tensors (sharpness 0, anisotropy 1, not square-rooted) of a byte image's raw values. */
     FloatImage tensorsOf (const ByteImage& image, float alpha, float sigma)
     {
@@ -55,9 +52,6 @@ namespace
         return tensors.width() == w && tensors.height() == h && tensors.depth() == 1 && tensors.spectrum() >= 3;
     }
 }
-
-void setDogSketchMaskFunction (DogSketchMaskFunction function) noexcept  { dogSketchHook.store (function); }
-DogSketchMaskFunction getDogSketchMaskFunction() noexcept                { return dogSketchHook.load(); }
 
 //==============================================================================
 bool paintTensorsRgbaCImg (FloatImage& result, const SxImageRgbaBytes& image, float sigmaOffset, float alpha, bool fullSize)
@@ -143,8 +137,8 @@ bool anisotropicPaintCImg (SxImageAlphaByte& mask, float sigmaOffset, float sket
         if (preSketch)
         {
             medianFilterMask (mask, work, (int) f);
-            if (const auto sketch = getDogSketchMaskFunction())
-                sketch (work, work, f * sketchRadius, 1.0f, 0.2f, 0.2f);
+            // Coarse radius from the sketch radius, fine radius 2, upper quantile 1 - 0.2.
+            dogSketchMaskFromMask (work, work, f * sketchRadius, 1.0f, 0.2f);
         }
 
         ByteImage s = maskToCimg (work);

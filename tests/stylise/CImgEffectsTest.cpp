@@ -254,7 +254,7 @@ TEST (CImgPainting, ConstantImagesStayUniformAndPassesZeroEqualsOne)
 
     for (int style : { 0, 1, 2 })
     {
-        ASSERT_TRUE (anisotropicPaintCImg (constant, 0.3f, 2.0f, true, style, 2));
+        ASSERT_TRUE (anisotropicPaintCImg (constant, 0.3f, 2.0f, false, style, 2));
         for (int i = 0; i < 17 * 11; ++i)
             ASSERT_EQ (constant.data[i], 77) << "style " << style;
     }
@@ -271,6 +271,9 @@ TEST (CImgPainting, ConstantImagesStayUniformAndPassesZeroEqualsOne)
     ASSERT_TRUE (anisotropicPaintCImg (one, 0.5f, 1.0f, false, 1, 1));
     EXPECT_TRUE (std::equal (zero.data, zero.data + 160 * 120, one.data));
     EXPECT_FALSE (std::equal (one.data, one.data + 160 * 120, stripes.data));
+    SxImageAlphaByte sketched (stripes);
+    ASSERT_TRUE (anisotropicPaintCImg (sketched, 0.5f, 1.0f, true, 1, 1));
+    EXPECT_FALSE (std::equal (sketched.data, sketched.data + 160 * 120, one.data));
 }
 
 TEST (CImgPainting, AnglesTensorsAndRefusals)
