@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick locales
+    xvfb xauth x11-utils xdotool imagemagick locales
 )
 
 missing=()
