@@ -32,6 +32,11 @@ namespace
                 || juce::Component::getCurrentlyModalComponent (0) != modal)
                 return;
 
+            // A new press means the previous one was released, even when the message loop
+            // was too busy to see it before this press arrived.
+            if (isTimerRunning())
+                releaseSeen();
+
             pressed = e.originalComponent;
             source = std::make_unique<juce::MouseInputSource> (e.source);
             startTimer (10);
@@ -42,6 +47,11 @@ namespace
             if (source != nullptr && source->isDragging())
                 return;
 
+            releaseSeen();
+        }
+
+        void releaseSeen()
+        {
             stopTimer();
             source.reset();
             auto* component = pressed.getComponent();

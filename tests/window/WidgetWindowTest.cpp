@@ -2,6 +2,8 @@
 #include "tests/support/TestAppComponent.h"
 #include "widgets/SxActivity.h"
 #include "widgets/SxButtons.h"
+#include "widgets/SxCallOutBox.h"
+#include "widgets/SxSlider.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxComponent.h"
 #include "widgets/SxPanels.h"
@@ -30,11 +32,21 @@ namespace
         pump (150);
     }
 
+    /** Runs the message loop until the condition holds (at most a few seconds), then a little
+        longer so that anything extra would show up too. */
+    template <typename Condition>
+    void waitFor (Condition condition)
+    {
+        for (int i = 0; i < 300 && ! condition(); ++i)
+            pump (10);
+        pump (60);
+    }
+
     /** Moves the pointer to a point of a component, in screen pixels. */
     juce::StringArray moveTo (juce::Component& c, int x, int y)
     {
         const auto p = c.localPointToGlobal (juce::Point<int> (x, y));
-        return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
+        return { "mousemove", juce::String (p.x), juce::String (p.y) };
     }
 
     juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
@@ -124,17 +136,20 @@ TEST (KitWindow, ReleaseOutsideAModalPanelReachesItOnce)
     // A click outside: the panel hears the release once; the component under the pointer
     // hears nothing.
     xdotool (moveTo (*background, 100, 100) + juce::StringArray { "click", "1" });
+    waitFor ([&log] { return log.size() >= 1; });
     EXPECT_EQ (log, juce::StringArray ("outside"));
     EXPECT_EQ (delegate.sources, juce::Array<juce::Component*> { panel });
 
     // A double click outside: one notice per release, no double click delivered.
     log.clear();
     xdotool (moveTo (*background, 120, 140) + juce::StringArray { "click", "--repeat", "2", "--delay", "60", "1" });
+    waitFor ([&log] { return log.size() >= 2; });
     EXPECT_EQ (log, juce::StringArray ({ "outside", "outside" }));
 
     // A click on the panel's own child is delivered normally and is not outside.
     log.clear();
     xdotool (moveTo (*inside, 30, 30) + juce::StringArray { "click", "1" });
+    waitFor ([&log] { return log.size() >= 2; });
     EXPECT_EQ (log, juce::StringArray ({ "inside down", "inside up" }));
 
     // Without a modal panel the background gets its clicks again.
@@ -142,6 +157,7 @@ TEST (KitWindow, ReleaseOutsideAModalPanelReachesItOnce)
     pump (50);
     log.clear();
     xdotool (moveTo (*background, 100, 100) + juce::StringArray { "click", "1" });
+    waitFor ([&log] { return log.size() >= 2; });
     EXPECT_EQ (log, juce::StringArray ({ "background down", "background up" }));
 }
 
@@ -166,6 +182,7 @@ TEST (KitWindow, HoldButtonsTellTheMainComponentOnPressAndRelease)
     xdotool (moveTo (*original, 40, 20) + juce::StringArray { "mousedown", "1" });
     EXPECT_TRUE (original->held);
     xdotool ({ "mouseup", "1" });
+    waitFor ([&app] { return app.notices.size() >= 2; });
     EXPECT_FALSE (original->held);
     EXPECT_EQ (app.notices, juce::StringArray ({ "originalButton down", "originalButton up" }));
 
@@ -174,6 +191,7 @@ TEST (KitWindow, HoldButtonsTellTheMainComponentOnPressAndRelease)
     xdotool (moveTo (*hold, 25, 15) + juce::StringArray { "mousedown", "1" });
     EXPECT_TRUE (hold->pressed);
     xdotool (moveTo (*hold, 25, 200) + juce::StringArray { "mouseup", "1" });
+    waitFor ([&app] { return app.notices.size() >= 3; });
     EXPECT_FALSE (hold->pressed);
     EXPECT_EQ (app.notices, juce::StringArray ({ "compareButton down", "compareButton up", "compareButton up" }));
 
@@ -182,6 +200,102 @@ TEST (KitWindow, HoldButtonsTellTheMainComponentOnPressAndRelease)
     original->setEnabled (false);
     xdotool (moveTo (*original, 40, 20) + juce::StringArray { "click", "1" });
     EXPECT_TRUE (app.notices.isEmpty());
+}
+
+TEST (KitWindow, CallOutBoxClosesOnAReleaseOutsideNotOnThePress)
+{
+    RecordingApp app;
+    Window window;
+    juce::StringArray log;
+    auto* background = new Recorder (log, "background");
+    window.addAndMakeVisible (background);
+    background->setBounds (0, 0, 640, 420);
+
+    struct Opener : public SxControlChangedCallback
+    {
+        void controlChanged (juce::Component* source) override
+        {
+            ++notices;
+            delete source;   // the opener deletes the box inside its notice
+        }
+        int notices = 0;
+    } opener;
+
+    juce::Component content;
+    content.setSize (120, 80);
+    juce::Component::SafePointer<SxCallOutBox> box (new SxCallOutBox (content, { 300, 100, 30, 30 }, &window, true));
+    box->owner = &opener;
+    app.modalShown (box, false);
+    box->enterModalState (false);
+    pump (100);
+    ASSERT_TRUE (box->isShowing());
+
+    xdotool (moveTo (*background, 40, 380) + juce::StringArray { "mousedown", "1" });
+    EXPECT_NE (box.getComponent(), nullptr);        // a press outside does nothing
+    EXPECT_EQ (opener.notices, 0);
+    xdotool ({ "mouseup", "1" });
+    waitFor ([&box] { return box.getComponent() == nullptr; });
+    EXPECT_EQ (box.getComponent(), nullptr);        // the release dismissed it, and the opener deleted it
+    EXPECT_EQ (opener.notices, 1);
+    EXPECT_FALSE (app.hasModalComponent());
+    EXPECT_TRUE (log.isEmpty());
+
+    // A box that stops showing (its parent hidden) is dismissed as by a click outside.
+    auto* holder = new juce::Component();
+    window.addAndMakeVisible (holder);
+    holder->setBounds (window.getLocalBounds());
+    juce::Component content2;
+    content2.setSize (120, 80);
+    juce::Component::SafePointer<SxCallOutBox> second (new SxCallOutBox (content2, { 300, 100, 30, 30 }, holder));
+    second->owner = &opener;
+    pump (50);
+    holder->setVisible (false);
+    EXPECT_EQ (second.getComponent(), nullptr);
+    EXPECT_EQ (opener.notices, 2);
+}
+
+TEST (KitWindow, SliderWritesOnReleaseThenNotifies)
+{
+    RecordingApp app;
+    Window window;
+    float model = 0.5f;
+
+    struct Owner : public juce::Slider::Listener
+    {
+        explicit Owner (const float& m) : model (m) {}
+        void sliderValueChanged (juce::Slider*) override { seen.add (model); }
+        const float& model;
+        juce::Array<float> seen;
+    } owner (model);
+
+    auto* compound = new SxSlider ("strengthSlider", &window);
+    window.addAndMakeVisible (compound);
+    compound->setBounds (40, 40, 305, 30);
+    compound->setValuePointer (&model);
+    compound->addSliderListener (&owner);
+    compound->update();
+    pump (50);
+
+    auto& slider = *compound->slider;
+    const int thumbX = (int) slider.getPositionOfValue (0.5), farX = (int) slider.getPositionOfValue (0.8);
+    xdotool (moveTo (slider, thumbX, 10) + juce::StringArray { "mousedown", "1" } + moveTo (slider, thumbX + 20, 10)
+             + moveTo (slider, farX, 10));
+    EXPECT_GT (slider.getValue(), 0.7);             // moving on screen...
+    EXPECT_EQ (model, 0.5f);                        // ...but nothing written or told yet
+    EXPECT_TRUE (owner.seen.isEmpty());
+    xdotool ({ "mouseup", "1" });
+    waitFor ([&owner] { return owner.seen.size() >= 1; });
+    ASSERT_EQ (owner.seen.size(), 1);
+    EXPECT_EQ (owner.seen[0], model);               // the owner read the new value
+    EXPECT_FLOAT_EQ (model, (float) slider.getValue());
+
+    // A drag that ends where it started writes nothing and tells nobody.
+    model = 0.25f;
+    const int x = (int) slider.getPositionOfValue (slider.getValue());
+    xdotool (moveTo (slider, x, 10) + juce::StringArray { "mousedown", "1" } + moveTo (slider, x + 40, 10)
+             + moveTo (slider, x, 10) + juce::StringArray { "mouseup", "1" });
+    EXPECT_EQ (owner.seen.size(), 1);
+    EXPECT_EQ (model, 0.25f);
 }
 
 TEST (KitWindow, ControlsAsDrawn)
