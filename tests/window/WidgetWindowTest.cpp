@@ -7,6 +7,7 @@
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxComponent.h"
 #include "widgets/SxPanels.h"
+#include "widgets/SxScroller.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,42 @@ TEST (KitWindow, SliderWritesOnReleaseThenNotifies)
              + moveTo (slider, x, 10) + juce::StringArray { "mouseup", "1" });
     EXPECT_EQ (owner.seen.size(), 1);
     EXPECT_EQ (model, 0.25f);
+}
+
+TEST (KitWindow, ScrollerDragsAlongItsAxisAndSwallowsTheDraggedClick)
+{
+    Window window;
+    auto* scroller = new SxScroller ("strip");
+    window.addAndMakeVisible (scroller);
+    scroller->setBounds (20, 20, 300, 100);
+    auto* content = new juce::Component();
+    content->setSize (3000, 100);
+    juce::TextButton* button = new juce::TextButton ("button");
+    content->addAndMakeVisible (button);
+    button->setBounds (20, 20, 200, 60);
+    int clicks = 0;
+    button->onClick = [&clicks] { ++clicks; };
+    scroller->setViewedComponent (content, true);
+    content->addMouseListener (scroller, true);
+    pump (50);
+
+    // Within the 8-pixel band: no scrolling, and the child gets its click.
+    xdotool (moveTo (*button, 100, 30) + juce::StringArray { "mousedown", "1" } + moveTo (*scroller, 125, 50)
+             + juce::StringArray { "mouseup", "1" });
+    waitFor ([&clicks] { return clicks >= 1; });
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (scroller->getViewPosition(), juce::Point<int> (0, 0));
+
+    // Beyond it: the view follows the pointer from the press point, and no click.
+    xdotool (moveTo (*scroller, 200, 50) + juce::StringArray { "mousedown", "1" } + moveTo (*scroller, 191, 60)
+             + moveTo (*scroller, 140, 70) + juce::StringArray { "mouseup", "1" });
+    waitFor ([scroller] { return ! scroller->isTimerRunning (SxScroller::momentumTimer); });
+    EXPECT_GE (scroller->getViewPosition().x, 60);   // 9 + 51 pixels, plus any momentum
+    EXPECT_EQ (scroller->getViewPosition().y, 0);
+    EXPECT_EQ (clicks, 1);
+    bool self = false, children = false;
+    scroller->getInterceptsMouseClicks (self, children);   // taken again after the release
+    EXPECT_TRUE (self && children);
 }
 
 TEST (KitWindow, ControlsAsDrawn)
