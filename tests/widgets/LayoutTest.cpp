@@ -14,6 +14,19 @@ namespace
         return panel;
     }
 
+    /** A 250-pixel column with spacing 10 inside a parent, deleted with it. */
+    struct ColumnInParent
+    {
+        ColumnInParent()
+        {
+            parent.setSize (300, 600);
+            parent.addAndMakeVisible (column);
+            column->setBounds (0, 0, 250, 600);
+        }
+        SxComponent parent { "parent" };   // deletes the column
+        SxLayoutController* column = new SxLayoutController (10);
+    };
+
     /** An updatable panel that counts its updates. */
     struct Counting : public SxComponent
     {
@@ -25,11 +38,8 @@ namespace
 
 TEST (SxLayoutController, StacksPanelsWithSpacingAndSpaces)
 {
-    juce::Component parent;
-    parent.setSize (300, 600);
-    auto* column = new SxLayoutController (10);
-    parent.addAndMakeVisible (column);
-    column->setBounds (0, 0, 250, 600);
+    ColumnInParent fixture;
+    auto* column = fixture.column;
     column->topMargin = 10;
 
     auto* a = panelOfHeight (45);
@@ -67,11 +77,8 @@ TEST (SxLayoutController, StacksPanelsWithSpacingAndSpaces)
 
 TEST (SxLayoutController, KeepOwnBoundsRewritesOnlyTheTopTerm)
 {
-    juce::Component parent;
-    parent.setSize (300, 600);
-    auto* column = new SxLayoutController (10);
-    parent.addAndMakeVisible (column);
-    column->setBounds (0, 0, 250, 600);
+    ColumnInParent fixture;
+    auto* column = fixture.column;
 
     auto* four = panelOfHeight (30);
     column->addAndMakeVisible (four);
@@ -202,11 +209,8 @@ TEST (SxLayoutComponent, PageRegistersItsControlsAndSizesItsContent)
 
 TEST (SxLayoutController, AnimatedHideAndShow)
 {
-    juce::Component parent;
-    parent.setSize (300, 600);
-    auto* column = new SxLayoutController (10);
-    parent.addAndMakeVisible (column);
-    column->setBounds (0, 0, 250, 600);
+    ColumnInParent fixture;
+    auto* column = fixture.column;
     auto* a = panelOfHeight (40);
     auto* b = panelOfHeight (40);
     auto* c = panelOfHeight (40);
