@@ -132,9 +132,11 @@ public:
     SxScroller* getScroller() const noexcept          { return scroller; }
     SxComponent* getContent() const noexcept          { return content; }
 
-private:
+protected:
+    /** Registers the panel when it is an updatable control. */
     void registerUpdatable (juce::Component* panel);
 
+private:
     bool fillWidth, scrollable;
     juce::Array<SxUpdateComponent*> updatables;
     SxScroller* scroller = nullptr;
