@@ -127,6 +127,11 @@ public:
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
 
+    /** The application's own canvas tools, shown first in the tool bar; empty until the
+        interface build fills it. Not owned through this list (the pan tool, for one, is
+        owned by panTool). */
+    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
+
 protected:
     SxTool* currentTool = nullptr;
     std::unique_ptr<SxTool> panTool;
@@ -136,6 +141,9 @@ protected:
     std::unique_ptr<SxImageRgbaBytes> sourceImage;
 
     std::unique_ptr<LayerManager> layerManager;
+
+    /** See getApplicationTools. */
+    juce::Array<SxTool*> applicationTools;
 
 private:
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;

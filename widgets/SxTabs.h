@@ -10,6 +10,14 @@
 class Layer;
 class SxMainTabController;
 
+/** Told when the chosen page of a page switcher changes; nothing calls it. */
+class SxMainTabControllerCallback
+{
+public:
+    virtual ~SxMainTabControllerCallback() = default;
+    virtual void mainTabChanged() {}
+};
+
 //==============================================================================
 /** One control page: a scrolling column that also holds the page's tab button and title. */
 class SxMainTabComponent : public SxLayoutComponent,
