@@ -95,6 +95,8 @@ namespace
             set ({ "ui_slider_thumb_phone" }, 38, 38);
             set ({ "activity-window", "activity-window2" }, 472, 338);
             set ({ "Activity_Indicator", "Activity_Indicator_Still" }, 130, 130);
+            set ({ "tool_divider_1", "tool_divider_2or4" }, 502, 94);   // the tool row's 251 x 47
+            set ({ "icon_vert_divider" }, 4, 40);                       // the tool bar's 2 x 20 line
             set ({ "butn_blu-dialog-r", "butn_blu-dialog-r-down", "butn_blk-dialog-r", "butn_blk-dialog-r-down",
                    "butn_iphone-dialog", "butn_iphone-dialog-down" }, 194, 62);
             set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);

@@ -272,6 +272,8 @@ TEST (Kit, InterfaceImagesAtTwiceTheirDisplaySize)
         { "check_box_square_active", 32, 32 }, { "check_box_square_inactive", 32, 32 },
         { "box_big_drag_here", 116, 116 }, { "butn_close", 46, 46 },
         { "activity-window2", 472, 338 }, { "Activity_Indicator", 130, 130 }, { "Activity_Indicator_Still", 130, 130 },
+        { "ui_slider_thumb_phone", 38, 38 }, { "tool_divider_1", 502, 94 }, { "tool_divider_2or4", 502, 94 },
+        { "icon_vert_divider", 4, 40 }, { "seg_phone_center_active", 12, 54 }, { "seg_small_R_right", 12, 44 },
     };
     for (const auto& c : cases)
     {
