@@ -283,3 +283,32 @@ TEST (Kit, InterfaceImagesAtTwiceTheirDisplaySize)
     }
     EXPECT_FALSE (getInterfaceImage ("no such image").isValid());
 }
+
+TEST (SxImageButton, DevelopmentLoaderNeedsBothImages)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("design");
+    folder.createDirectory();
+    for (auto* name : { "up.png", "down.png" })
+    {
+        juce::FileOutputStream out (folder.getChildFile (name));
+        juce::PNGImageFormat().writeImageToStream (kittest::solid (10, 6, juce::Colours::red), out);
+    }
+
+    SxImageButton button ("dev");
+    button.setNormalImageName ("up.png");
+    button.setDownImageName ("down.png");
+    EXPECT_FALSE (button.getNormalImage().isValid());       // no design folder set: nothing loads
+
+    getDevelopmentImageFolder() = folder;
+    button.setNormalImageName ("missing.png");
+    EXPECT_FALSE (button.getNormalImage().isValid());       // one file missing: unchanged
+    button.setNormalImageName ("up.png");
+    EXPECT_EQ (button.getNormalImage().getWidth(), 10);
+    EXPECT_EQ (button.getDownImage().getHeight(), 6);
+
+    SxImageComponent image ("image");
+    image.setImageFile ("down.png");
+    EXPECT_EQ (image.getImageName(), "down.png");
+    EXPECT_EQ (image.getImage().getWidth(), 10);
+    getDevelopmentImageFolder() = juce::File();
+}
