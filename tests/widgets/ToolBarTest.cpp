@@ -83,14 +83,16 @@ TEST (SxToolTabController, ChosenToolOfAnotherLayerIsForgotten)
     ASSERT_EQ (bar.getChosenTool(), tool (app.base, 0));
 
     // The layer's tools go (as with another effect): the pan tool takes over.
-    auto* removed = tool (app.base, 0);
+    std::vector<std::unique_ptr<SxTool>> removed;   // the test takes them back
     for (int i = app.base->getTools().size(); --i >= 0;)
-        app.base->removeTool (tool (app.base, i));
+    {
+        removed.emplace_back (tool (app.base, i));
+        app.base->removeTool (removed.back().get());
+    }
     app.forgetCurrentTool();
     bar.rebuild (true, true);
     EXPECT_EQ (bar.getChosenTool(), app.getPanTool());
     EXPECT_EQ (app.getCurrentTool(), app.getPanTool());
-    delete removed;
 }
 
 TEST (SxToolTabController, DisabledBarIsCoveredAndToolsOutliveIt)
