@@ -1,59 +1,268 @@
 #include "app/GenericAppComponent.h"
 
+#include "app/AppSettings.h"
+#include "app/SxMainLookAndFeel.h"
 #include "canvas/SxTool.h"
 #include "foundation/PixelImage.h"
+#include "layers/EffectRegistry.h"
+#include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
-#include "platform/AppFolders.h"
+#include "resources/ImageNameRegistry.h"
 
+namespace
+{
+    std::unique_ptr<juce::ApplicationCommandManager>& commandManagerSlot()
+    {
+        static std::unique_ptr<juce::ApplicationCommandManager> manager;
+        return manager;
+    }
+
+    /** The application icon at 128 x 128 (a null image when it cannot be decoded). */
+    juce::Image makeGroupIcon()
+    {
+        int size = 0;
+        const auto* data = findEmbeddedResource ("icon_png", size);
+        if (data == nullptr || size <= 0)
+            return {};
+
+        const auto icon = juce::ImageCache::getFromMemory (data, size);
+        return icon.isValid() ? icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality) : juce::Image();
+    }
+
+    void enableNamedChildren (juce::Component& parent, const juce::StringArray& names, bool enabled)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (names.contains (child->getName()))
+                child->setEnabled (enabled);
+            enableNamedChildren (*child, names, enabled);
+        }
+    }
+}
+
+juce::ApplicationCommandManager* getCommandManager() noexcept { return commandManagerSlot().get(); }
+void deleteCommandManager()                                    { commandManagerSlot().reset(); }
+
+//==============================================================================
 GenericAppComponent::GenericAppComponent()
-    : layerManager (std::make_unique<LayerManager>())
+    : juce::ImageComponent (juce::String()),
+      layerManager (std::make_unique<LayerManager>()),
+      currentVersion (kCurrentVersionNumber)
 {
     jassert (gMainComponent == nullptr);
     layerManager->callback = this;
     gMainComponent = this;
+
+    auto& manager = commandManagerSlot();
+    manager = std::make_unique<juce::ApplicationCommandManager>();
+    manager->registerAllCommandsForTarget (this);
+    if (auto* app = juce::JUCEApplication::getInstance())
+        manager->registerAllCommandsForTarget (app);
+    addKeyListener (manager->getKeyMappings());
+    setApplicationCommandManagerToWatch (manager.get());
+
+    mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
+    setLookAndFeel (mainLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (mainLookAndFeel.get());
+
+    addMouseListener (this, true);
 }
 
 GenericAppComponent::~GenericAppComponent()
 {
-    // The layers may still ask for the main component while they are destroyed.
+    removeMouseListener (this);
+    deleteAllChildren();
+
+    // The command manager goes with the component that made it, and the process-wide
+    // pointer with it, so nothing can delete it a second time.
+    setApplicationCommandManagerToWatch (nullptr);
+    if (auto& manager = commandManagerSlot(); manager != nullptr)
+    {
+        removeKeyListener (manager->getKeyMappings());
+        manager.reset();
+    }
+
+    // The groups own their effects and the stack only borrows them: take them out of the
+    // stack first, then the stack goes (the layers may still ask for the main component
+    // while they are destroyed), then the effects themselves.
+    for (auto& group : effectGroups)
+        for (auto& effect : group.effects)
+            layerManager->detachLayer (effect.get());
+
     layerManager.reset();
     currentTool = nullptr;
     panTool.reset();
+
+    for (auto& group : effectGroups)
+        for (auto& effect : group.effects)
+            unregisterEffect (effect.get());
+    effectGroups.clear();
+
+    settings.reset();
+
+    setLookAndFeel (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    mainLookAndFeel.reset();
 
     if (gMainComponent == this)
         gMainComponent = nullptr;
 }
 
 //==============================================================================
-juce::String GenericAppComponent::getApplicationDisplayName() const { return getProductDisplayName(); }
-bool GenericAppComponent::isLayerMode() const                      { return false; }
-bool GenericAppComponent::usesSharedToolBar() const                { return false; }
-int GenericAppComponent::getMaxLayerCount() const                  { return -1; }
-
-void GenericAppComponent::modalShown (juce::Component* component, bool)
+void GenericAppComponent::initialise()
 {
-    if (component != nullptr && ! modalComponents.contains (component))
-        modalComponents.add (component);
+    // Host detection would come first; the host exchange is switched off in this program
+    // (isHostDetectionEnabled is false, the mode stays 0).
+
+    settings = std::make_unique<juce::ApplicationProperties>();
+    settings->setStorageParameters (makeMainSettingsOptions (getApplicationDisplayName()));
+
+    auto* file = getSettings();
+    useImageLocation = file->getBoolValue (settingskeys::useImageLocation, settingsdefaults::useImageLocation);
+    storedVersion = file->getIntValue (settingskeys::lastVersionNumber, settingsdefaults::lastVersionNumber);
+    file->setValue (settingskeys::lastVersionNumber, currentVersion);
+
+    createEffectLayers();
+
+    // The canvas view is added here, on top, once the canvas exists.
+
+    historyFolderName = getApplicationDisplayName();
+    load();
+
+    installBuiltInPresetsWhereMissing();
+
+    buildExchangePaths();
+    readExchangeFiles();
 }
 
-void GenericAppComponent::modalDismissed (juce::Component* component)
+void GenericAppComponent::installBuiltInPresetsWhereMissing()
 {
-    modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
+    const int threshold = getPresetInstallThreshold();
+    const bool versionIsOlder = threshold != -1 && storedVersion < threshold && storedVersion < currentVersion;
+
+    if (isLayerMode())
+    {
+        installLayerPresets (versionIsOlder);
+        return;
+    }
+
+    for (auto& group : effectGroups)
+        for (auto& effect : group.effects)
+            if (! effect->hasPresetFolder() || versionIsOlder)
+                effect->installBuiltInPresets();
 }
 
-void GenericAppComponent::controlChanged (juce::Component*)
+void GenericAppComponent::buildInterface()                  {}
+void GenericAppComponent::interfaceBuilt()                  {}
+void GenericAppComponent::onInitialiseComplete()            {}
+void GenericAppComponent::createEffectLayers()              {}
+int GenericAppComponent::getPresetInstallThreshold() const  { return -1; }
+void GenericAppComponent::installLayerPresets (bool)        {}
+
+//==============================================================================
+juce::String GenericAppComponent::getApplicationDisplayName() const { return "Dapplecrest"; }
+juce::String GenericAppComponent::getMakerName() const              { return "Korvane"; }
+juce::String GenericAppComponent::getBundleIdentifier() const       { return "com.korvane.dapplecrest"; }
+juce::String GenericAppComponent::getProductTag() const             { return {}; }
+
+bool GenericAppComponent::isLayerMode() const               { return false; }
+bool GenericAppComponent::usesToolTabBar() const            { return false; }
+bool GenericAppComponent::hasCropButton() const             { return true; }
+bool GenericAppComponent::hasProductTips() const            { return false; }
+bool GenericAppComponent::hasProjectFiles() const           { return false; }
+bool GenericAppComponent::hasNewProjectCommand() const      { return false; }
+bool GenericAppComponent::usesLayerCrop() const             { return isLayerMode(); }
+bool GenericAppComponent::notifiesOnLayerLoad() const       { return true; }
+bool GenericAppComponent::limitsPhotoSize() const           { return false; }
+bool GenericAppComponent::usesAreaAverageScaling() const    { return false; }
+bool GenericAppComponent::rerendersPreviewAfterSave() const { return true; }
+bool GenericAppComponent::isHostDetectionEnabled() const    { return false; }
+int GenericAppComponent::getLayerPanelLimit() const         { return -1; }
+bool GenericAppComponent::usesSharedToolBar() const         { return false; }
+FloatRect GenericAppComponent::getWorkingImageBounds() const { return { 0.0f, 0.0f, 1024.0f, 1024.0f }; }
+
+juce::String GenericAppComponent::getNotificationPageUrl() const  { return {}; }
+juce::String GenericAppComponent::getNotificationCountUrl() const { return {}; }
+juce::String GenericAppComponent::getInfoPageUrl() const          { return {}; }
+
+juce::String GenericAppComponent::getMakerWebServer() const
 {
+    auto* file = getSettings();
+    return file != nullptr ? file->getValue (settingskeys::makerWebServer).trim() : juce::String();
 }
 
-bool GenericAppComponent::hasModalComponent() const noexcept
+void GenericAppComponent::openUrl (const juce::String& url)
 {
-    for (const auto& recorded : modalComponents)
-        if (recorded != nullptr)
-            return true;
-
-    return false;
+    if (url.isNotEmpty())
+        juce::URL (url).launchInDefaultBrowser();
 }
+
+void GenericAppComponent::openInfoPage()     { openUrl (getInfoPageUrl()); }
+void GenericAppComponent::openProductsPage() {}
+void GenericAppComponent::showProductTips()  {}
+void GenericAppComponent::selectAll()        {}
+
+//==============================================================================
+void GenericAppComponent::memoryWarning()      {}
+void GenericAppComponent::applicationResumed() {}
+
+bool GenericAppComponent::confirmQuit()
+{
+    // In host mode the quit-or-apply question would be asked; this program always runs on
+    // its own.
+    return ! isHostMode();
+}
+
+void GenericAppComponent::requestQuit()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void GenericAppComponent::buildExchangePaths() {}
+void GenericAppComponent::readExchangeFiles()  {}
+
+//==============================================================================
+void GenericAppComponent::openImageFile (const juce::File& file)
+{
+    photoFile = file;
+
+    if (auto* settingsFile = getSettings())
+        settingsFile->setValue (settingskeys::imagePath, photoFile.getFullPathName());
+}
+
+void GenericAppComponent::openProject()                     {}
+void GenericAppComponent::openProjectFile (const juce::File&) {}
+void GenericAppComponent::saveProject()                     {}
+void GenericAppComponent::startNewProject()                 {}
+void GenericAppComponent::resetProject (bool)               {}
+
+//==============================================================================
+bool GenericAppComponent::isPreviewRenderRunning() const { return false; }
+
+void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
+{
+    if (action == nullptr)
+        return;
+
+    if (isPreviewRenderRunning())
+        waitingForRender.push_back (std::move (action));
+    else
+        action();
+}
+
+void GenericAppComponent::previewRenderFinished()
+{
+    auto waiting = std::move (waitingForRender);
+    waitingForRender.clear();
+
+    for (auto& action : waiting)
+        runWhenNoRenderRuns (std::move (action));
+}
+
+void GenericAppComponent::renderFinished() {}
 
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
 {
@@ -95,6 +304,135 @@ bool GenericAppComponent::takeFirstRunFlag() noexcept
 }
 
 //==============================================================================
+void GenericAppComponent::addEffectGroup (const juce::String& name, const juce::Image& icon)
+{
+    EffectGroup group;
+    group.name = name;
+    group.icon = icon;
+    effectGroups.push_back (std::move (group));
+    currentGroupIndex = (int) effectGroups.size() - 1;
+}
+
+void GenericAppComponent::addEffectToGroup (std::unique_ptr<Layer> effect)
+{
+    if (effect == nullptr)
+        return;
+
+    if (effectGroups.empty())
+        addEffectGroup (getApplicationDisplayName(), makeGroupIcon());
+
+    effectGroups[(size_t) currentGroupIndex].effects.push_back (std::move (effect));
+}
+
+juce::String GenericAppComponent::getCurrentGroupName() const
+{
+    return currentGroupIndex >= 0 ? effectGroups[(size_t) currentGroupIndex].name : juce::String();
+}
+
+juce::Image GenericAppComponent::getCurrentGroupIcon() const
+{
+    return currentGroupIndex >= 0 ? effectGroups[(size_t) currentGroupIndex].icon : juce::Image();
+}
+
+void GenericAppComponent::addEffectLayer (Layer* layer, bool notify)
+{
+    if (layer == nullptr)
+        return;
+
+    Layer* placed = layer;
+
+    if (isLayerMode())
+    {
+        placed = layer->createInstance();
+        if (placed == nullptr)
+            return;
+        placed->randomize();
+        placed->layerManager = layerManager.get();
+        placed->host = this;
+        layerManager->appendLayer (placed);
+        placed->documentImageChanged (getSourceImage(), false);
+    }
+    else
+    {
+        placed->layerManager = layerManager.get();
+        placed->host = this;
+        layerManager->setEffectLayer (placed, false);
+        layerManager->selectLayer (placed, true);
+    }
+
+    placed->setDirty (true);
+    layerManager->invalidateFrom (placed, notify);
+}
+
+//==============================================================================
+const juce::StringArray& GenericAppComponent::getSwitchedControlNames()
+{
+    static const juce::StringArray names { "getPhotoButton", "savePhotoButton", "zoomInButton", "undoButton",
+                                           "cropButton", "zoomOutButton", "redoButton", "originalButton",
+                                           "randomizeButton", "randomizeEffectButton" };
+    return names;
+}
+
+void GenericAppComponent::setSwitchedControlsEnabled (bool enabled)
+{
+    enableNamedChildren (*this, getSwitchedControlNames(), enabled);
+}
+
+void GenericAppComponent::enableControls()
+{
+    if (getSourceImage() == nullptr)
+        return;
+
+    controlsEnabled = true;
+    setSwitchedControlsEnabled (true);
+    menuItemsChanged();
+}
+
+void GenericAppComponent::disableControls()
+{
+    controlsEnabled = false;
+    setSwitchedControlsEnabled (false);
+    menuItemsChanged();
+}
+
+void GenericAppComponent::restoreInterface()
+{
+    enableControls();
+
+    if (isShowing())
+        grabKeyboardFocus();
+
+    repaint();
+}
+
+void GenericAppComponent::modalShown (juce::Component* component, bool soundAllowed)
+{
+    alertSoundEnabled = soundAllowed;
+
+    if (component != nullptr && ! modalComponents.contains (component))
+        modalComponents.add (component);
+}
+
+void GenericAppComponent::modalDismissed (juce::Component* component)
+{
+    modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
+
+    if (! hasModalComponent())
+        alertSoundEnabled = true;
+}
+
+bool GenericAppComponent::hasModalComponent() const noexcept
+{
+    for (const auto& recorded : modalComponents)
+        if (recorded != nullptr)
+            return true;
+
+    return false;
+}
+
+void GenericAppComponent::controlChanged (juce::Component*) {}
+
+//==============================================================================
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()   { return sourceImage.get(); }
 SxImageRgbaBytes* GenericAppComponent::getOriginalImage() { return originalImage.get(); }
 
@@ -133,4 +471,52 @@ float GenericAppComponent::getRenderScale()
         return 1.0f;
 
     return (float) juce::jmax (base->image->getWidth(), base->image->getHeight()) * 0.0009765625f;
+}
+
+//==============================================================================
+void GenericAppComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (120, 120, 120));
+}
+
+void GenericAppComponent::mouseUp (const juce::MouseEvent&) {}
+void GenericAppComponent::timerCallback (int) {}
+
+void GenericAppComponent::buttonClicked (juce::Button* button)
+{
+    controlChanged (button);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray&) { return false; }
+void GenericAppComponent::filesDropped (const juce::StringArray&, int, int) {}
+
+juce::StringArray GenericAppComponent::getMenuBarNames()
+{
+    return { "File", "Edit", "Window", "Help" };
+}
+
+juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+
+    if (topLevelMenuIndex == 0 && getCommandManager() != nullptr)
+        menu.addCommandItem (getCommandManager(), juce::StandardApplicationCommandIDs::quit);
+
+    return menu;
+}
+
+void GenericAppComponent::menuItemSelected (int, int) {}
+
+juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>&) {}
+void GenericAppComponent::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
+bool GenericAppComponent::perform (const InvocationInfo&) { return false; }
+
+juce::PropertiesFile* GenericAppComponent::getSettings() const
+{
+    return settings != nullptr ? settings->getUserSettings() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "filters/FilmGrain.h"
 #include "filters/PixelColor.h"
 #include "filters/ToneByLuminance.h"
+#include "bench/support/BenchImages.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -11,18 +12,7 @@
 
 namespace
 {
-    std::unique_ptr<SxImageRgbaBytes> makePhoto (int w, int h)
-    {
-        auto image = std::make_unique<SxImageRgbaBytes> (w, h);
-        uint32_t state = 12345;
-        uint8_t* p = image->getPixels();
-        for (uint64_t i = 0; i < image->getByteCount(); ++i)
-        {
-            state = state * 1664525u + 1013904223u;
-            p[i] = (i & 3) == 0 ? 255 : (uint8_t) (state >> 24);
-        }
-        return image;
-    }
+    std::unique_ptr<SxImageRgbaBytes> makePhoto (int w, int h) { return benchimages::makeNoisePhoto (w, h); }
 
     std::unique_ptr<SxImageAlphaByte> makeCloud (int w, int h)
     {

@@ -344,6 +344,8 @@ bool ExifReader::readSections (std::FILE* file, int mode)
         data[1] = (uint8_t) lengthLow;
         if (std::fread (data + 2, 1, (size_t) length - 2, file) != (size_t) length - 2)
             return false;       // "Premature end of file?"
+        if (listener != nullptr)
+            listener->sectionRead (marker, data, length);
 
         bool keep = true;
         switch (marker)
@@ -507,7 +509,10 @@ void ExifReader::readQuantisationTables (const uint8_t* data, int length)
             sum /= 64;
             sumOfSquares /= 64;
             const double quality = allOnes ? 100.0 : (sum <= 100 ? (200 - sum) / 2 : 5000 / sum);
-            if (tableNumber == 0)
+            if (listener != nullptr && listener->getDumpLevel() > 0)
+                std::printf ("Approximate quality factor for qtable %d: %.0f (scale %.2f, var %.2f)\n",
+                             tableNumber, quality, sum, sumOfSquares - sum * sum);
+            else if (tableNumber == 0)
                 info.qualityGuess = toInt (quality + 0.5);
         }
     }
@@ -820,7 +825,8 @@ void ExifReader::walkDirectory (ExifBlock& block, uint8_t* dirStart, int nesting
             info.largestExifOffset = link;
     }
 
-    if (hasThumbnailOffset && thumbnailOffset < block.length)
+    // A thumbnail of size 0 may sit right at the block's end (a minimal Exif block has one).
+    if (hasThumbnailOffset && thumbnailOffset <= block.length)
     {
         thumbnailSize = std::min (thumbnailSize, block.length - thumbnailOffset);
         info.thumbnailOffset = thumbnailOffset;

@@ -142,6 +142,30 @@ public:
     const JpegSection& getSection (int index) const          { return sections[(size_t) index]; }
     bool hasAllImageData() const noexcept                    { return haveAll; }
 
+    /** Told about every section as the reader meets it (marker, data from its length
+        bytes, length), before the reader handles it: the dumps of ExifReports.h listen. */
+    struct SectionListener
+    {
+        virtual ~SectionListener() = default;
+        virtual void sectionRead (int marker, const uint8_t* data, int length) = 0;
+
+        /** Above 0, the quality of each compared quantisation table is printed instead of
+            being kept as the estimate. */
+        virtual int getDumpLevel() const { return 0; }
+    };
+
+    /** Null (the default) for none; the listener is not owned and must outlive its use. */
+    void setSectionListener (SectionListener* newListener) noexcept  { listener = newListener; }
+
+    /** The section list and the image information, for the section editing and thumbnail
+        operations (JpegSectionEditing.h), which change them in place. */
+    std::vector<JpegSection>& getSectionList() noexcept      { return sections; }
+    ExifImageInfo& getMutableImageInfo() noexcept            { return info; }
+
+    /** Parses an Exif section (its length bytes first) into the image information, as a
+        read does for the file's own; the data must stay alive while the section is held. */
+    void parseExifSection (uint8_t* data, int length)        { parseExifBlock (data, length); }
+
     /** Where the first two orientation values lie in the Exif section's data (0 when none
         was found) and their number formats. */
     int getOrientationOffset (int index) const noexcept      { return orientationOffsets[index]; }
@@ -212,6 +236,7 @@ private:
     int exifImageWidth = 0;
 
     ExifImageInfo info;
+    SectionListener* listener = nullptr;
 };
 
 /** The process-wide reader the photo loader uses (message thread only). */

@@ -3,6 +3,7 @@
 #include "JpegFormat.h"
 #include "KraFormat.h"
 #include "PngFormat.h"
+#include "SafeFileWrite.h"
 
 //==============================================================================
 juce::Image PropertyImageFormat::decodeImage (juce::InputStream& input)
@@ -158,24 +159,12 @@ bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& prop
 bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& properties,
                        PropertyImageFormat& format, const juce::File& file)
 {
-    if (! image.isValid() || file == juce::File())
+    if (! image.isValid())
         return false;
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream output (temporary.getFile());
-
-        if (! output.openedOk())
-            return false;
-
-        const bool written = format.writeImageWithProperties (image, properties, output);
-        output.flush();
-
-        if (! written || output.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
+        return format.writeImageWithProperties (image, properties, output);
+    });
 }
 
 //==============================================================================

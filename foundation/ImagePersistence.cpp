@@ -1,5 +1,6 @@
 #include "ImagePersistence.h"
 #include "../platform/AppFolders.h"
+#include "SafeFileWrite.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -51,17 +52,7 @@ namespace
     template <typename Writer>
     bool writeFileSafely (const juce::File& target, Writer writer)
     {
-        juce::TemporaryFile temporary (target);
-        {
-            juce::FileOutputStream out (temporary.getFile(), kRawFileBufferSize);
-            if (! out.openedOk())
-                return false;
-            const bool written = writer (out);
-            out.flush();
-            if (! written || out.getStatus().failed())
-                return false;
-        }
-        return temporary.overwriteTargetFileWithTemporary();
+        return writeFileThroughTemporary (target, writer, kRawFileBufferSize);
     }
 
     /** The framework's base-64 text decoded, or an empty block when the byte count in front
@@ -343,4 +334,9 @@ SxImageRgbaBytes* SxImagePersistence::readFromStream (juce::InputStream& in)
     in.setPosition (start);
     juce::GZIPDecompressorInputStream zlib (&in, false);
     return makeImage (readPacked (zlib));
+}
+
+juce::MemoryBlock decodeStoredBlock (const juce::String& text)
+{
+    return decodeBase64 (text);
 }

@@ -86,3 +86,8 @@ private:
     static Decoded readPacked (juce::InputStream& in);
     static Decoded readRawLayout (juce::InputStream& in, int expectedWidth = 0, int expectedHeight = 0);
 };
+
+/** The framework's base-64 text of a memory block ("<byte count>.<characters>") decoded,
+    or an empty block when the text is not of that form or its byte count claims more bytes
+    than its characters hold, so stored text never makes the decoder reserve what it says. */
+juce::MemoryBlock decodeStoredBlock (const juce::String& text);

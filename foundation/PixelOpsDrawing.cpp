@@ -11,43 +11,8 @@ void drawLine (SxImageRgbaBytes& image, FloatPoint a, FloatPoint b, uint32_t val
 {
     if (! image.hasPixels())
         return;
-    const int width = image.getWidth(), height = image.getHeight();
-    const int x1 = truncToInt (a.x), y1 = truncToInt (a.y), x2 = truncToInt (b.x), y2 = truncToInt (b.y);
-
-    if (x1 == x2 && y1 == y2)
-    {
-        // Tested on the float point, so (-0.5, 0) is outside although it truncates to 0.
-        if (a.x >= 0.0f && a.x < (float) width && a.y >= 0.0f && a.y < (float) height)
-            setPixelUnchecked (image, value, x1, y1);
-        return;
-    }
-
-    const int xmin = std::max (std::min (x1, x2), 0), xmax = std::min (std::max (x1, x2), width - 1);
-    const int ymin = std::max (std::min (y1, y2), 0), ymax = std::min (std::max (y1, y2), height - 1);
-    const int64_t dx = (int64_t) x2 - x1, dy = (int64_t) y2 - y1;
-
-    // One pixel per step along the longer axis; the other coordinate is the running
-    // offset divided with truncation toward zero, so both directions give the same pixels.
-    if (std::llabs (dx) < std::llabs (dy))
-    {
-        int64_t numerator = ((int64_t) ymin - y1) * dx;
-        for (int y = ymin; y <= ymax; ++y, numerator += dx)
-        {
-            const int64_t x = x1 + numerator / dy;
-            if (x >= xmin && x <= xmax)
-                setPixelUnchecked (image, value, (int) x, y);
-        }
-    }
-    else
-    {
-        int64_t numerator = ((int64_t) xmin - x1) * dy;
-        for (int x = xmin; x <= xmax; ++x, numerator += dy)
-        {
-            const int64_t y = y1 + numerator / dx;
-            if (y >= ymin && y <= ymax)
-                setPixelUnchecked (image, value, x, (int) y);
-        }
-    }
+    walkClippedLine (image.getWidth(), image.getHeight(), a, b,
+                     [&] (int x, int y) { setPixelUnchecked (image, value, x, y); });
 }
 
 namespace

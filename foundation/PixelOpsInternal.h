@@ -4,7 +4,9 @@
 
 #include "PixelImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 
 namespace pixelops
@@ -25,6 +27,52 @@ namespace pixelops
         if (v <= -1073741824.0f)
             return -1073741824;
         return (int) v;
+    }
+
+    /** Calls plot (x, y) for each pixel of the digital line from a to b (truncated to whole
+        pixels) that lies inside a width x height image. A line whose ends fall on one pixel
+        plots it when a lies inside (tested on the float point, so (-0.5, 0) is outside
+        although it truncates to 0). Each step along the longer axis plots one pixel; the
+        other coordinate is the running offset divided with truncation toward zero, so both
+        directions give the same pixels. */
+    template <typename Plot>
+    inline void walkClippedLine (int width, int height, FloatPoint a, FloatPoint b, Plot plot) noexcept
+    {
+        if (width < 1 || height < 1)
+            return;
+        const int x1 = truncToInt (a.x), y1 = truncToInt (a.y), x2 = truncToInt (b.x), y2 = truncToInt (b.y);
+
+        if (x1 == x2 && y1 == y2)
+        {
+            if (a.x >= 0.0f && a.x < (float) width && a.y >= 0.0f && a.y < (float) height)
+                plot (x1, y1);
+            return;
+        }
+
+        const int xmin = std::max (std::min (x1, x2), 0), xmax = std::min (std::max (x1, x2), width - 1);
+        const int ymin = std::max (std::min (y1, y2), 0), ymax = std::min (std::max (y1, y2), height - 1);
+        const int64_t dx = (int64_t) x2 - x1, dy = (int64_t) y2 - y1;
+
+        if (std::llabs (dx) < std::llabs (dy))
+        {
+            int64_t numerator = ((int64_t) ymin - y1) * dx;
+            for (int y = ymin; y <= ymax; ++y, numerator += dx)
+            {
+                const int64_t x = x1 + numerator / dy;
+                if (x >= xmin && x <= xmax)
+                    plot ((int) x, y);
+            }
+        }
+        else
+        {
+            int64_t numerator = ((int64_t) xmin - x1) * dy;
+            for (int x = xmin; x <= xmax; ++x, numerator += dy)
+            {
+                const int64_t y = y1 + numerator / dx;
+                if (y >= ymin && y <= ymax)
+                    plot (x, (int) y);
+            }
+        }
     }
 
     /** lerpPixel, inline for the sampling loops. */

@@ -3,8 +3,17 @@
 #include <atomic>
 #include <memory>
 
+namespace
+{
+    // 0 while no override is in force.
+    std::atomic<int> cpuCountOverride { 0 };
+}
+
 int getCachedCpuCount()
 {
+    if (const int forced = cpuCountOverride.load (std::memory_order_relaxed); forced > 0)
+        return forced;
+
     // -1 means "not asked yet"; two racing first calls store the same answer.
     static std::atomic<int> cached { -1 };
     int value = cached.load (std::memory_order_relaxed);
@@ -14,6 +23,16 @@ int getCachedCpuCount()
         cached.store (value, std::memory_order_relaxed);
     }
     return value;
+}
+
+ScopedCpuCountOverride::ScopedCpuCountOverride (int count) noexcept
+    : previous (cpuCountOverride.exchange (count < 1 ? 1 : count, std::memory_order_relaxed))
+{
+}
+
+ScopedCpuCountOverride::~ScopedCpuCountOverride() noexcept
+{
+    cpuCountOverride.store (previous, std::memory_order_relaxed);
 }
 
 juce::String stripClassPrefix (const juce::String& typeName)

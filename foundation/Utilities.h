@@ -13,8 +13,27 @@ inline float minFloat (float a, float b) noexcept    { return a < b ? a : b; }
 inline double maxDouble (double a, double b) noexcept { return a > b ? a : b; }
 inline double minDouble (double a, double b) noexcept { return a < b ? a : b; }
 
-/** The number of processors, asked of the framework once and then kept. */
+/** The number of processors, asked of the framework once and then kept; the number set by
+    a live ScopedCpuCountOverride instead, when there is one. Band-splitting workers take
+    their count from here. */
 int getCachedCpuCount();
+
+/** Makes getCachedCpuCount answer count (at least 1) while it lives, then restores what it
+    answered before, so tests can show that results do not depend on the number of workers
+    and benchmarks can measure 1, 2 and 4 of them. Set it on the thread that splits the work,
+    before the work starts; overrides nest. */
+class ScopedCpuCountOverride
+{
+public:
+    explicit ScopedCpuCountOverride (int count) noexcept;
+    ~ScopedCpuCountOverride() noexcept;
+
+    ScopedCpuCountOverride (const ScopedCpuCountOverride&) = delete;
+    ScopedCpuCountOverride& operator= (const ScopedCpuCountOverride&) = delete;
+
+private:
+    int previous;
+};
 
 /** Removes every occurrence of "Class " (any case) from a run-time type name. */
 juce::String stripClassPrefix (const juce::String& typeName);

@@ -2,11 +2,28 @@
 
 #include "layers/Layer.h"
 
-std::vector<Layer*> gEffectRegistry;
-std::vector<Layer*> gSubLayerEffectRegistry;
+#include <algorithm>
 
-void registerEffect (Layer* prototype)         { gEffectRegistry.push_back (prototype); }
-void registerSubLayerEffect (Layer* prototype) { gSubLayerEffectRegistry.push_back (prototype); }
+std::vector<Layer*>& getEffectRegistry()
+{
+    static std::vector<Layer*> registry;
+    return registry;
+}
+
+std::vector<Layer*>& getSubLayerEffectRegistry()
+{
+    static std::vector<Layer*> registry;
+    return registry;
+}
+
+void registerEffect (Layer* prototype)         { getEffectRegistry().push_back (prototype); }
+void registerSubLayerEffect (Layer* prototype) { getSubLayerEffectRegistry().push_back (prototype); }
+
+void unregisterEffect (Layer* prototype)
+{
+    for (auto* registry : { &getEffectRegistry(), &getSubLayerEffectRegistry() })
+        registry->erase (std::remove (registry->begin(), registry->end(), prototype), registry->end());
+}
 
 namespace
 {
@@ -22,13 +39,13 @@ namespace
 
 Layer* createLayerByClassName (const juce::String& className)
 {
-    if (auto* layer = createFrom (gEffectRegistry, className))
+    if (auto* layer = createFrom (getEffectRegistry(), className))
         return layer;
 
-    return createFrom (gSubLayerEffectRegistry, className);
+    return createFrom (getSubLayerEffectRegistry(), className);
 }
 
 Layer* createSubLayerByClassName (const juce::String& className)
 {
-    return createFrom (gSubLayerEffectRegistry, className);
+    return createFrom (getSubLayerEffectRegistry(), className);
 }

@@ -50,6 +50,15 @@ namespace
     }
 }
 
+void clearEmbeddedImageCaches()
+{
+    for (auto* caches : { &objectImageCaches(), &cloudImageCaches(), &objectThumbnailCaches(), &cloudThumbnailCaches() })
+    {
+        caches->colour.clear();
+        caches->grey.clear();
+    }
+}
+
 EmbeddedTable getFunItemUiImageTable() noexcept  { return { gFunItemUiImagesNames, gFunItemUiImagesSizes, gFunItemUiImagesData, gFunItemUiImagesCount }; }
 EmbeddedTable getInterfaceImageTable() noexcept  { return { gInterfaceImagesNames, gInterfaceImagesSizes, gInterfaceImagesData, gInterfaceImagesCount }; }
 EmbeddedTable getObjectImageTable() noexcept     { return { gObjectImagesNames, gObjectImagesSizes, gObjectImagesData, gObjectImagesCount }; }
@@ -57,6 +66,7 @@ EmbeddedTable getObjectThumbnailTable() noexcept { return { gObjectThumbnailsNam
 EmbeddedTable getCloudImageTable() noexcept      { return { gCloudImagesNames, gCloudImagesSizes, gCloudImagesData, gCloudImagesCount }; }
 EmbeddedTable getCloudThumbnailTable() noexcept  { return { gCloudThumbnailsNames, gCloudThumbnailsSizes, gCloudThumbnailsData, gCloudThumbnailsCount }; }
 EmbeddedTable getBuiltInPresetTable() noexcept   { return { gBuiltInPresetFilesNames, gBuiltInPresetFilesSizes, gBuiltInPresetFilesData, gBuiltInPresetFilesCount }; }
+EmbeddedTable getTextureImageTable() noexcept    { return { gTextureImagesNames, gTextureImagesSizes, gTextureImagesData, gTextureImagesCount }; }
 
 int findEmbeddedTableIndex (const EmbeddedTable& table, const juce::String& name) noexcept
 {
@@ -68,6 +78,8 @@ int findEmbeddedTableIndex (const EmbeddedTable& table, const juce::String& name
 
 //==============================================================================
 void findFunItemUiImageData (const juce::String& name, const uint8_t*& data, int& size) noexcept { findIn (getFunItemUiImageTable(), name, data, size); }
+void findTextureImageData (const juce::String& name, const uint8_t*& data, int& size) noexcept { findIn (getTextureImageTable(), name, data, size); }
+SxImageAlphaByte* loadTextureAlpha (const juce::String& name) { return loadAlphaFrom (getTextureImageTable(), name); }
 SxImageRgbaBytes* loadFunItemUiImage (const juce::String& name) { return loadColourFrom (getFunItemUiImageTable(), name); }
 SxImageAlphaByte* loadFunItemUiAlpha (const juce::String& name) { return loadAlphaFrom (getFunItemUiImageTable(), name); }
 

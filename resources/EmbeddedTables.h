@@ -47,6 +47,11 @@ extern "C"
     extern const uint8_t* const gBuiltInPresetFilesData[];
     extern const int gBuiltInPresetFilesCount;
 
+    extern const char* const gTextureImagesNames[];
+    extern const int gTextureImagesSizes[];
+    extern const uint8_t* const gTextureImagesData[];
+    extern const int gTextureImagesCount;
+
     extern const char* const gNamedResourcesNames[];
     extern const int gNamedResourcesSizes[];
     extern const uint8_t* const gNamedResourcesData[];
@@ -69,6 +74,8 @@ EmbeddedTable getObjectThumbnailTable() noexcept;
 EmbeddedTable getCloudImageTable() noexcept;
 EmbeddedTable getCloudThumbnailTable() noexcept;
 EmbeddedTable getBuiltInPresetTable() noexcept;
+/** The greyscale textures of the filters' texture looks ("Canvas", "Fibers"). */
+EmbeddedTable getTextureImageTable() noexcept;
 
 /** Index of the first entry whose name equals name exactly (case and spaces count), or -1.
     A linear walk: the tables are small and looked up rarely. */
@@ -116,6 +123,15 @@ SxImageAlphaByte* getCachedCloudThumbnailAlpha (const juce::String& name);
 void findBuiltInPresetData (const juce::String& name, const uint8_t*& data, int& size) noexcept;
 SxImageRgbaBytes* loadBuiltInPresetImage (const juce::String& name);
 SxImageAlphaByte* loadBuiltInPresetAlpha (const juce::String& name);
+
+/** Deletes every image the tables' caches hold (at shutdown, before the framework goes);
+    a later accessor call decodes its image again. */
+void clearEmbeddedImageCaches();
+
+void findTextureImageData (const juce::String& name, const uint8_t*& data, int& size) noexcept;
+/** A texture as a new mask; it matches the filters' TextureLoader, so the code that links
+    the tables installs it with setTextureLoader (loadTextureAlpha). */
+SxImageAlphaByte* loadTextureAlpha (const juce::String& name);
 
 //==============================================================================
 /** Finds an object image by a file name: the part before the first ".", with spaces and

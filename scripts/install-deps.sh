@@ -11,6 +11,9 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick locales
+    libpotrace-dev
+    # Readers that the tracing-output tests check written documents with.
+    ghostscript qpdf poppler-utils libxml2-utils librsvg2-bin fig2dev netpbm
 )
 
 missing=()

@@ -11,6 +11,7 @@ target_compile_options(quill_preset_thumbnails PRIVATE ${QUILL_CXX_FLAGS})
 # quill_app only for the main component's type information, which sanitizer checks of the
 # layer code need; it must stay free of the embedded tables.
 target_link_libraries(quill_preset_thumbnails PRIVATE quill_layers quill_app)
+set_target_properties(quill_preset_thumbnails PROPERTIES QUILL_WITHOUT_TABLES ON)
 
 set(preset_thumbnail_stamp ${asset_folder}/preset-thumbnails.stamp)
 add_custom_command(

@@ -15,6 +15,7 @@
 #include "foundation/PropertySet.h"
 #include "layers/Quillmere.h"
 #include "resources/EmbeddedTables.h"
+#include "resources/ImageNameRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdio>
@@ -166,6 +167,14 @@ SxImageAlphaByte* loadCloudAlpha (const juce::String& name)
 EmbeddedTable getBuiltInPresetTable() noexcept
 {
     return { nullptr, nullptr, nullptr, 0 };
+}
+
+// The main component's code (linked for its type information only) names the application
+// icon; this tool never makes a main component.
+const uint8_t* findEmbeddedResource (const char*, int& size) noexcept
+{
+    size = 0;
+    return nullptr;
 }
 
 //==============================================================================

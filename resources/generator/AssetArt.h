@@ -34,6 +34,9 @@ namespace assetgen
 
     GreyImage drawCloud (const juce::String& name);
 
+    /** A greyscale texture of the filters' texture looks ("Canvas", "Fibers"). */
+    GreyImage drawTexture (const juce::String& name);
+
     //==============================================================================
     /** An interface image at twice its display size; asJpeg tells the file format. */
     juce::Image drawInterfaceImage (const juce::String& name, bool& asJpeg);

@@ -235,7 +235,8 @@ int main (int argc, char** argv)
     const auto uiNames = readNames (namesFolder, "gFunItemUiImages");
     const auto interfaceNames = readNames (namesFolder, "gInterfaceImages");
     const auto presetNames = readNames (namesFolder, "gBuiltInPresetFiles");
-    if (objectNames.size() != 137 || cloudNames.size() != 20 || uiNames.size() != 19
+    const auto textureNames = readNames (namesFolder, "gTextureImages");
+    if (textureNames.size() != 2 || objectNames.size() != 137 || cloudNames.size() != 20 || uiNames.size() != 19
         || interfaceNames.size() != 585 || presetNames.size() != 32)
     {
         std::fprintf (stderr, "quill_asset_generator: incomplete name lists in %s\n", namesFolder.getFullPathName().toRawUTF8());
@@ -363,10 +364,16 @@ int main (int argc, char** argv)
         interface.files[(size_t) i] = asJpeg ? OutFile { interfaceNames[i], "jpg", encodeJpeg (image, 88) }
                                              : OutFile { interfaceNames[i], "png", encodePng (image, true, 6) };
     });
+    OutTable textures { "gTextureImages", std::vector<OutFile> ((size_t) textureNames.size()) };
+    parallelFor (textureNames.size(), [&] (int i)
+    {
+        const GreyImage texture = drawTexture (textureNames[i]);
+        textures.files[(size_t) i] = { textureNames[i], "jpg", encodeGreyJpeg (texture.pixels.data(), texture.width, texture.height, 90) };
+    });
     OutTable named { "gNamedResources", namedResources (namesFolder) };
 
     outFolder.createDirectory();
-    const std::vector<OutTable> tables { ui, interface, objects, clouds, objectThumbs, cloudThumbs, presets, named };
+    const std::vector<OutTable> tables { ui, interface, objects, clouds, objectThumbs, cloudThumbs, presets, named, textures };
     if (! writeTables (outFolder, tables))
     {
         std::fprintf (stderr, "quill_asset_generator: cannot write into %s\n", outFolder.getFullPathName().toRawUTF8());

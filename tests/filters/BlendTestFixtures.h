@@ -1,9 +1,11 @@
 #pragma once
 
 #include "foundation/PixelImage.h"
+#include "foundation/PixelOps.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 /** Fixtures shared by the blend, tone and grain tests. */
 namespace blendfixtures
@@ -43,5 +45,29 @@ namespace blendfixtures
     inline uint32_t pixelWord (const SxImageRgbaBytes& image, int x, int y)
     {
         return loadPixel (image.getRowPointer (y) + (size_t) x * 4u);
+    }
+
+    /** A one-row image of the given colours. */
+    inline SxImageRgbaBytes rowImage (const std::vector<uint32_t>& colours)
+    {
+        SxImageRgbaBytes image ((int) colours.size(), 1);
+        for (size_t i = 0; i < colours.size(); ++i)
+            storePixel (image.getPixels() + i * 4u, colours[i]);
+        return image;
+    }
+
+    inline void fillWith (SxImageRgbaBytes& image, uint32_t colour)
+    {
+        for (uint64_t i = 0; i < image.getPixelCount(); ++i)
+            storePixel (image.getPixels() + i * 4u, colour);
+    }
+
+    /** The word p moved towards v by t (lerpPixel). */
+    inline uint32_t lerpWord (uint32_t p, uint32_t v, float t)
+    {
+        uint8_t bytes[4];
+        storePixel (bytes, p);
+        lerpPixel (bytes, v, t);
+        return loadPixel (bytes);
     }
 }

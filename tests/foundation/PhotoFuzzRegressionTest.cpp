@@ -2,13 +2,14 @@
 // the Exif reader, "photo-*" through photo loading, each read as its target reads it.
 #include "foundation/PhotoLoader.h"
 #include "tests/fuzz/FuzzInputs.h"
+#include "tests/support/SourceTree.h"
 #include "ExifTestBlocks.h"
 
 #include <gtest/gtest.h>
 
 TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
 {
-    const auto folder = juce::File (__FILE__).getParentDirectory().getSiblingFile ("fuzz").getChildFile ("regressions");
+    const auto folder = getSourceTree().getChildFile ("tests/fuzz/regressions");
     const auto inputs = folder.findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (inputs.isEmpty()) << folder.getFullPathName();
 

@@ -30,6 +30,18 @@ TEST (Utilities, CpuCountIsPositiveAndStable)
 {
     EXPECT_GE (getCachedCpuCount(), 1);
     EXPECT_EQ (getCachedCpuCount(), getCachedCpuCount());
+
+    const int real = getCachedCpuCount();
+    {
+        ScopedCpuCountOverride four (4);
+        EXPECT_EQ (getCachedCpuCount(), 4);
+        {
+            ScopedCpuCountOverride none (0); // below 1 counts as one processor
+            EXPECT_EQ (getCachedCpuCount(), 1);
+        }
+        EXPECT_EQ (getCachedCpuCount(), 4);
+    }
+    EXPECT_EQ (getCachedCpuCount(), real);
 }
 
 TEST (Utilities, FoldersLiveUnderTheTestHome)

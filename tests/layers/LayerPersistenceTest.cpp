@@ -47,8 +47,8 @@ namespace
 
         void TearDown() override
         {
-            gEffectRegistry.clear();
-            gSubLayerEffectRegistry.clear();
+            getEffectRegistry().clear();
+            getSubLayerEffectRegistry().clear();
         }
 
         LayerManager& stack() { return *app.getLayerManager(); }
@@ -277,7 +277,7 @@ TEST_F (LayerPersistence, ARebuildNeverDestroysWhatTheStackDoesNotOwn)
     stack().loadLayers (set, &app, false);
 
     EXPECT_EQ (destroyed, 0);
-    EXPECT_EQ (gEffectRegistry.back(), product);
+    EXPECT_EQ (getEffectRegistry().back(), product);
     ASSERT_EQ (stack().getLayerCount(), 2);
     EXPECT_NE (stack().getLayer (1), product);
     EXPECT_TRUE (stack().ownsLayer (stack().getLayer (1)));

@@ -408,7 +408,7 @@ TEST (LayerState, CopyingCarriesSettingsAndRegisteredSubLayers)
         EXPECT_NE (subs[i], source.getSubLayers()[i == 1 ? 0 : 2]);
     }
 
-    gEffectRegistry.clear();
+    getEffectRegistry().clear();
 }
 
 //==============================================================================

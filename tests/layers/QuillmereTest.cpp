@@ -90,7 +90,7 @@ TEST (Quillmere, RegisteredUnderItsClassName)
     Quillmere prototype;
     registerEffect (&prototype);
     std::unique_ptr<Layer> made (createLayerByClassName ("Quillmere"));
-    gEffectRegistry.erase (std::remove (gEffectRegistry.begin(), gEffectRegistry.end(), &prototype), gEffectRegistry.end());
+    unregisterEffect (&prototype);
     ASSERT_NE (dynamic_cast<Quillmere*> (made.get()), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "resources/EmbeddedTables.h"
 #include "resources/ImageCaches.h"
 #include "resources/ImageNameRegistry.h"
+#include "tests/support/SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -12,8 +13,7 @@ namespace
     /** The committed name lists the generator draws from, one name a line in table order. */
     juce::StringArray committedNames (const char* table)
     {
-        const juce::File folder = juce::File (__FILE__).getParentDirectory().getParentDirectory()
-                                      .getParentDirectory().getChildFile ("resources/generator/names");
+        const juce::File folder = getSourceTree().getChildFile ("resources/generator/names");
         juce::StringArray lines;
         folder.getChildFile (juce::String (table) + ".txt").readLines (lines);
         lines.removeEmptyStrings();

@@ -28,6 +28,7 @@ public:
         scene effect: the stack only ever borrows it. */
     Layer* addToEffectGroup (std::unique_ptr<Layer> effect);
 
+    juce::String getApplicationDisplayName() const override { return "Quillmere"; }
     bool isLayerMode() const override        { return layerMode; }
     bool usesSharedToolBar() const override  { return sharedToolBar; }
 

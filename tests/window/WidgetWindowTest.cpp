@@ -116,9 +116,17 @@ namespace
             for (int i = 0; i < 100 && ! isShowing(); ++i)
                 pump (10);
             pump (200);
+
+            // On a busy machine the server may map the window a while after the framework
+            // shows it: the tests start once a click reaches it.
+            xdotool (moveTo (*this, 630, 410) + juce::StringArray { "click", "1" });
+            waitFor ([this] { return presses > 0; });
         }
         ~Window() override { deleteAllChildren(); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202024)); }
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+
+        int presses = 0;
     };
 }
 

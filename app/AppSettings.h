@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+//==============================================================================
+/** The main settings file: a framework properties file named after the display name
+    with the suffix "plist", in a folder of that name under the roaming application-data
+    folder, stored as XML, saved 3000 ms after a change, per user, keys case-sensitive.
+    Values are text; booleans are "1" and "0"; an emptied value reads as false, 0 or "",
+    a missing key as the default the reader passes. */
+namespace settingskeys
+{
+    inline constexpr const char* windowSavedState             = "windowSavedState";
+    inline constexpr const char* freshProject                 = "freshProject";
+    inline constexpr const char* freshProjectUndoCount        = "freshProjectUndoCount";
+    inline constexpr const char* imagePath                    = "ImagePath";
+    inline constexpr const char* needsToLoadImagePath         = "NeedsToLoadImagePath";
+    inline constexpr const char* useImageLocation             = "useImageLocation";
+    inline constexpr const char* lastVersionNumber            = "lastVersionNumber";
+    inline constexpr const char* showToolTips                 = "showToolTips";
+    inline constexpr const char* backgroundRed                = "backgroundColor.red";
+    inline constexpr const char* backgroundGreen              = "backgroundColor.green";
+    inline constexpr const char* backgroundBlue               = "backgroundColor.blue";
+    inline constexpr const char* backgroundAlpha              = "backgroundColor.alpha";
+    inline constexpr const char* useDirectXCheckbox           = "useDirectXCheckbox";
+    inline constexpr const char* presetManagerOpened          = "PresetManagerOpened";
+    inline constexpr const char* effectControlComponentOpened = "effectControlComponentOpened";
+    inline constexpr const char* lastNotifyValue              = "lastNotifyValue";
+    inline constexpr const char* lastCategory                 = "LastCategory";
+    inline constexpr const char* layerSplitterBarSize         = "layerSplitterBarSize";
+    inline constexpr const char* controlSplitterBarSize       = "controlSplitterBarSize";
+    inline constexpr const char* shouldCloseImageList         = "shouldCloseImageList";
+    /** The maker's web server (crash uploads, notices, information pages); empty by
+        default, and with no address no request is made. */
+    inline constexpr const char* makerWebServer               = "makerWebServer";
+}
+
+/** The defaults of the keys read with a default (a key that is not read has none). */
+namespace settingsdefaults
+{
+    inline constexpr bool useImageLocation             = true;
+    inline constexpr int lastVersionNumber             = 0;
+    inline constexpr bool showToolTips                 = true;
+    inline constexpr int backgroundColourChannel       = 255;
+    inline constexpr int backgroundAlpha               = 0;
+    inline constexpr bool presetManagerOpened          = true;
+    inline constexpr bool effectControlComponentOpened = true;
+    inline constexpr int lastNotifyValue               = 0;
+    inline constexpr int freshProjectUndoCount         = 0;
+    inline constexpr double layerSplitterBarSize       = -0.25;
+    inline constexpr double controlSplitterBarSize     = -0.75;
+    inline constexpr bool shouldCloseImageList         = true;
+}
+
+/** The storage options of a properties file of the product: application name name,
+    suffix "plist", XML, per user, case-sensitive keys, Mac sub-folder "Application
+    Support", saved after saveDelayMs (negative: only when asked). The file lies in the
+    product folder under the roaming application-data folder (the framework on Linux
+    would put it directly in the home folder). */
+juce::PropertiesFile::Options makeProductFileOptions (const juce::String& name, const juce::String& displayName,
+                                                      int saveDelayMs);
+
+/** The file those options name. */
+juce::File getProductPropertiesFile (const juce::String& name, const juce::String& displayName);
+
+/** The main settings file's options for the display name (saved 3000 ms after a change). */
+juce::PropertiesFile::Options makeMainSettingsOptions (const juce::String& displayName);
+
+/** The product's version number, written to "lastVersionNumber" at every start. */
+inline constexpr int kCurrentVersionNumber = 68608; // 0x10C00

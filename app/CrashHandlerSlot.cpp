@@ -1,0 +1,5 @@
+#include "app/CrashHandlerSlot.h"
+
+void installCrashHandler()
+{
+}

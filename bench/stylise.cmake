@@ -1,0 +1,3 @@
+quill_benchmark(bench_relief_lighting
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReliefLightingBench.cpp
+    DEPENDS quill_stylise_relief)

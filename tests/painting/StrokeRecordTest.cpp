@@ -1,0 +1,226 @@
+#include "painting/SxStroke.h"
+
+#include "foundation/ImagePersistence.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+    void expectSameStroke (const SxStroke& a, const SxStroke& b)
+    {
+        ASSERT_EQ (a.mLine.size(), b.mLine.size());
+        for (size_t i = 0; i < a.mLine.size(); ++i)
+        {
+            EXPECT_EQ (a.mLine[i].x, b.mLine[i].x) << i;
+            EXPECT_EQ (a.mLine[i].y, b.mLine[i].y) << i;
+        }
+        EXPECT_EQ (a.mColor, b.mColor);
+        EXPECT_EQ (a.mOpacity, b.mOpacity);
+        EXPECT_EQ (a.mDiameter, b.mDiameter);
+        EXPECT_EQ (a.mSoftness, b.mSoftness);
+        EXPECT_EQ (a.strokeStyle, b.strokeStyle);
+    }
+
+    /** A set holding "mLine" as the stored block of the given bytes. */
+    SxPropertySet setWithBlock (const std::vector<uint8_t>& bytes)
+    {
+        SxPropertySet set;
+        set.setStringValue ("mLine", juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding());
+        return set;
+    }
+
+    std::vector<uint8_t> blockOf (int32_t count, std::initializer_list<float> values)
+    {
+        std::vector<uint8_t> bytes (4 + 4 * values.size());
+        for (int i = 0; i < 4; ++i)
+            bytes[(size_t) i] = (uint8_t) ((uint32_t) count >> (8 * i));
+        size_t at = 4;
+        for (float v : values)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &v, 4);
+            for (int i = 0; i < 4; ++i)
+                bytes[at++] = (uint8_t) (bits >> (8 * i));
+        }
+        return bytes;
+    }
+}
+
+TEST (StrokeRecord, Defaults)
+{
+    const SxStroke plain;
+    EXPECT_TRUE (plain.mLine.empty());
+    EXPECT_EQ (plain.mColor, 0xFFFFFFFFu);
+    EXPECT_EQ (plain.mOpacity, 1.0f);
+    EXPECT_EQ (plain.mDiameter, 10.0f);
+    EXPECT_EQ (plain.mSoftness, 1.0f);
+    EXPECT_EQ (plain.strokeStyle, 0);
+
+    const SxStroke given ({ { 1, 2 }, { 3, 4 } }, 0x11223344u, 0.25f);
+    EXPECT_EQ (given.mLine.size(), 2u);
+    EXPECT_EQ (given.mColor, 0x11223344u);
+    EXPECT_EQ (given.mOpacity, 0.25f);
+    EXPECT_EQ (given.mDiameter, 10.0f);
+    EXPECT_EQ (given.mSoftness, 1.0f);
+    EXPECT_EQ (given.strokeStyle, 0);
+}
+
+TEST (StrokeRecord, StoredFormAndRoundTrip)
+{
+    // Half-transparent red: bytes A 128, R 255, G 0, B 0.
+    SxStroke stroke ({ { 1.5f, -2.0f }, { 1000.25f, 3.0f }, { 0.0f, 1e-3f } }, 0x0000FF80u, 0.5f);
+    stroke.mDiameter = 12.5f;
+    stroke.mSoftness = 0.25f;
+    stroke.strokeStyle = 1;
+
+    SxPropertySet outer;
+    stroke.saveToPropertySet (outer, "stroke");
+    SxPropertySet nested = SxPropertySet::getNestedSet (outer, "stroke");
+    const juce::StringArray expectedKeys { "mLine", "mColor.red", "mColor.green", "mColor.blue", "mColor.alpha",
+                                           "mOpacity", "mDiameter", "mSoftness", "strokeStyle" };
+    EXPECT_EQ (nested.getAllProperties().getAllKeys(), expectedKeys);
+    EXPECT_EQ (nested.getIntValue ("mColor.red"), 255);
+    EXPECT_EQ (nested.getIntValue ("mColor.green"), 0);
+    EXPECT_EQ (nested.getIntValue ("mColor.blue"), 0);
+    EXPECT_EQ (nested.getIntValue ("mColor.alpha"), 128);
+
+    // Three points: count 3 and six little-endian floats, 28 bytes.
+    const juce::MemoryBlock block = decodeStoredBlock (nested.getValue ("mLine"));
+    const std::vector<uint8_t> expectedBlock = blockOf (3, { 1.5f, -2.0f, 1000.25f, 3.0f, 0.0f, 1e-3f });
+    ASSERT_EQ (block.getSize(), 28u);
+    EXPECT_EQ (std::memcmp (block.getData(), expectedBlock.data(), 28), 0);
+
+    SxStroke loaded;
+    loaded.loadFromPropertySet (outer, "stroke");
+    expectSameStroke (loaded, stroke);
+
+    SxStroke fresh, copy;
+    fresh.saveToPropertySet (outer, "fresh");
+    copy.mDiameter = 3.0f;
+    copy.loadFromPropertySet (outer, "fresh");
+    expectSameStroke (copy, fresh);
+}
+
+TEST (StrokeRecord, MissingKeysAndValues)
+{
+    SxStroke stroke ({ { 7, 8 } }, 0x01020304u, 0.75f);
+    stroke.mDiameter = 33.0f;
+    const SxStroke before = stroke;
+
+    SxPropertySet outer;
+    outer.setStringValue ("text", "not a nested set");
+    stroke.loadFromPropertySet (outer, "absent");
+    stroke.loadFromPropertySet (outer, "text");
+    expectSameStroke (stroke, before);
+
+    // A nested record with only a style: everything else takes the loader's defaults.
+    SxPropertySet nested;
+    nested.setIntValue ("strokeStyle", 1);
+    SxPropertySet::setNestedSet (outer, "sparse", nested);
+    stroke.loadFromPropertySet (outer, "sparse");
+    EXPECT_TRUE (stroke.mLine.empty());
+    EXPECT_EQ (stroke.mColor, 0xFFFFFFFFu);
+    EXPECT_EQ (stroke.mOpacity, 1.0f);
+    EXPECT_EQ (stroke.mDiameter, 50.0f); // not the constructor's 10
+    EXPECT_EQ (stroke.mSoftness, 1.0f);
+    EXPECT_EQ (stroke.strokeStyle, 1);
+
+    // Colour values that do not fit a byte are limited to it.
+    nested.setIntValue ("mColor.red", 300);
+    nested.setIntValue ("mColor.alpha", -5);
+    SxPropertySet::setNestedSet (outer, "odd", nested);
+    stroke.loadFromPropertySet (outer, "odd");
+    EXPECT_EQ (stroke.mColor, 0xFFFFFF00u);
+}
+
+TEST (PointListForms, NestedForm)
+{
+    struct Case { int count; std::vector<std::pair<const char*, float>> values; std::vector<FloatPoint> expected; };
+    const Case cases[] = {
+        // "Count" 2 and only item 0's x present: (that value, 0) and (0, 0).
+        { 2, { { "Item=0ValueX", 4.5f } }, { { 4.5f, 0 }, { 0, 0 } } },
+        { 2, { { "Item=0ValueX", 1 }, { "Item=0ValueY", 2 }, { "Item=1ValueX", 3 }, { "Item=1ValueY", 4 } },
+             { { 1, 2 }, { 3, 4 } } },
+        { 0, { { "Item=0ValueX", 1 } }, {} },
+        { -3, {}, {} },
+        // A count far beyond what the set holds is limited to its number of keys (here 2).
+        { 2000000000, { { "Item=0ValueX", 9 } }, { { 9, 0 }, { 0, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet nested;
+        nested.setIntValue ("Count", c.count);
+        for (const auto& [key, value] : c.values)
+            nested.setDoubleValue (key, value);
+        SxPropertySet set;
+        SxPropertySet::setNestedSet (set, "mLine", nested);
+
+        PointList list { { 99, 99 } };
+        loadPointList (list, set, "mLine");
+        ASSERT_EQ (list.size(), c.expected.size()) << c.count;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            EXPECT_EQ (list[i].x, c.expected[i].x);
+            EXPECT_EQ (list[i].y, c.expected[i].y);
+        }
+    }
+}
+
+TEST (PointListForms, BinaryFormFromOutside)
+{
+    struct Case { const char* name; SxPropertySet set; size_t points; };
+    const Case cases[] = {
+        { "exact", setWithBlock (blockOf (2, { 1, 2, 3, 4 })), 2 },
+        { "trailing bytes ignored", setWithBlock (blockOf (1, { 1, 2, 3 })), 1 },
+        { "count beyond the bytes", setWithBlock (blockOf (1000, { 1, 2, 3, 4 })), 2 },
+        { "negative count", setWithBlock (blockOf (-1, { 1, 2 })), 0 },
+        { "short block", setWithBlock ({ 1, 0 }), 0 },
+        { "empty list", setWithBlock (blockOf (0, {})), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        PointList list { { 5, 5 } };
+        loadPointList (list, c.set, "mLine");
+        EXPECT_EQ (list.size(), c.points) << c.name;
+    }
+
+    for (const char* text : { "", "garbage", "2147483647.AAAA", "-8.AAAAAAAAAAAA", "99999999999999999999.A" })
+    {
+        SxPropertySet set;
+        set.setStringValue ("mLine", text);
+        PointList list { { 5, 5 } };
+        loadPointList (list, set, "mLine");
+        EXPECT_TRUE (list.empty()) << text;
+    }
+
+    PointList list { { 0.5f, -1.25f }, { 3e6f, 7.0f } };
+    SxPropertySet set;
+    savePointList (list, set, "k");
+    PointList back;
+    loadPointList (back, set, "k");
+    ASSERT_EQ (back.size(), 2u);
+    EXPECT_EQ (back[1].x, 3e6f);
+    EXPECT_EQ (back[0].y, -1.25f);
+}
+
+TEST (StrokeRecord, Rescale)
+{
+    SxStroke stroke ({ { 100, 40 }, { 1000, 500 } }, 0xFF0000FFu, 0.5f);
+    stroke.mDiameter = 20.0f;
+    stroke.rescale ({ 500, 500 }, { 1000, 500 });
+    EXPECT_EQ (stroke.mLine[0].x, 50.0f);
+    EXPECT_EQ (stroke.mLine[0].y, 40.0f);
+    EXPECT_EQ (stroke.mLine[1].x, 500.0f);
+    EXPECT_EQ (stroke.mLine[1].y, 500.0f);
+    EXPECT_EQ (stroke.mDiameter, 10.0f);
+    EXPECT_EQ (stroke.mOpacity, 0.5f);
+    EXPECT_EQ (stroke.mSoftness, 1.0f);
+    EXPECT_EQ (stroke.mColor, 0xFF0000FFu);
+
+    // Nothing to map from: the stroke stays as it was instead of going infinite.
+    const SxStroke before = stroke;
+    stroke.rescale ({ 500, 500 }, { 0, 500 });
+    stroke.rescale ({ 500, 500 }, { 500, 0 });
+    expectSameStroke (stroke, before);
+}
