@@ -48,7 +48,9 @@ TEST (SegmentController, WidthsAndTitles)
         }
         EXPECT_NE (dynamic_cast<SxSegmentLeftButton*> (segments.getButtons().getFirst()), nullptr);
         if (c.n > 1)
+        {
             EXPECT_NE (dynamic_cast<SxSegmentRightButton*> (segments.getButtons().getLast()), nullptr);
+        }
         EXPECT_EQ (segments.getSelectedSegment(), 0);
     }
 

@@ -136,11 +136,17 @@ TEST (SxTabTextAnimationComponent, BubbleStaysInsideTheMainComponentAndGoesAway)
         EXPECT_EQ (image->getWidth(), bubble->getLabel()->getTextWidth() + 30);
         EXPECT_EQ (image->getBottom(), 100 - 5 - 4);
         if (c.rightAligned)
+        {
             EXPECT_EQ (image->getRight(), 400);
+        }
         if (c.expectedLeft >= 0)
+        {
             EXPECT_EQ (image->getX(), c.expectedLeft);
+        }
         if (c.buttonX == 180)
+        {
             EXPECT_NEAR (image->getBounds().getCentreX(), 190, 1);
+        }
 
         bubble->show (300);
         EXPECT_TRUE (bubble->isTimerRunning (101));
