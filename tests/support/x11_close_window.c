@@ -34,6 +34,8 @@ int main (int argc, char** argv)
         XInternAtom (d, "_NET_WM_STATE", False);
         XInternAtom (d, "_NET_WM_STATE_HIDDEN", False);
         XInternAtom (d, "_NET_WM_WINDOW_TYPE", False);
+        XInternAtom (d, "_NET_FRAME_EXTENTS", False);
+        XInternAtom (d, "_MOTIF_WM_HINTS", False);
         XCloseDisplay (d);
         return 0;
     }
