@@ -79,7 +79,9 @@ GenericImageList::~GenericImageList()
         if (callOutBox != nullptr)
             app->modalDismissed (callOutBox.get());
     }
-    deletePopover();
+    if (callOutBox != nullptr && popoverContent != nullptr && popoverContent->getParentComponent() == callOutBox.get())
+        callOutBox->removeChildComponent (popoverContent.get());
+    callOutBox.reset();   // before the content it refers to
     releaseTiles();
 }
 

@@ -84,6 +84,7 @@ SxColorPicker::SxColorPicker (const juce::String& name, juce::Colour c, juce::Co
     : juce::Button (name), useDialogPanel (dialog), colour (c), borderColour (border), storedFlag (unusedFlag)
 {
     selector = std::make_unique<SxColorSelector> (baseSections);
+    selector->setCurrentColour (colour, juce::dontSendNotification);   // shows the swatch's colour when first opened
     addListener (this);
 }
 
@@ -202,31 +203,33 @@ void SxColorPicker::changeListenerCallback (juce::ChangeBroadcaster*)
 void SxColorPicker::closePopUps()
 {
     selector->removeChangeListener (this);
-    if (panel != nullptr)
-    {
-        panel->removeKeyListener (this);
-        panel->removeChildComponent (selector.get());
-        panel->setVisible (false);
-        if (auto* parent = panel->getParentComponent())
-            parent->removeChildComponent (panel.get());
-        if (auto* app = getAppComponent())
-            app->modalDismissed (panel.get());
-        deleteComponentLater (panel.release());
-    }
-    else if (selector->getParentComponent() != nullptr)
-        selector->getParentComponent()->removeChildComponent (selector.get());
+    auto* app = getAppComponent();
 
+    // The box goes first: it keeps a reference to its content until it is deleted.
     if (callOutBox != nullptr)
     {
         callOutBox->owner = nullptr;
         callOutBox->dismissed = true;
-        if (auto* app = getAppComponent())
+        if (app != nullptr)
             app->modalDismissed (callOutBox.get());
         if (callOutBox->isCurrentlyModal (false))
             callOutBox->exitModalState (0);
         callOutBox->setVisible (false);
         deleteComponentLater (callOutBox.release());
     }
+
+    if (panel != nullptr)
+    {
+        panel->removeKeyListener (this);
+        panel->removeChildComponent (selector.get());
+        panel->setVisible (false);
+        if (app != nullptr)
+            app->modalDismissed (panel.get());
+        deleteComponentLater (panel.release());
+    }
+    else if (selector->getParentComponent() != nullptr)
+        selector->getParentComponent()->removeChildComponent (selector.get());
+
     doneButton = nullptr;
 }
 
@@ -352,6 +355,7 @@ SxTransparentColorPicker::SxTransparentColorPicker (const juce::String& name, ju
     : SxColorPicker (name, c, border, unusedFlag, dialog)
 {
     selector = std::make_unique<SxColorSelector> (baseSections | juce::ColourSelector::showAlphaChannel);
+    selector->setCurrentColour (colour, juce::dontSendNotification);
     useAlpha = true;
 }
 
