@@ -177,3 +177,44 @@ TEST (SxPreferenceComponent, DoneGoesToTheMainComponent)
     panel.buttonClicked (done);
     EXPECT_EQ (app.reported, juce::StringArray ("savePreferenceDoneButton"));
 }
+
+TEST (SxSlideInComponent, SlidesInOverTheControlColumnAndGoesAfterClosing)
+{
+    CompositeTestApp app (800, 600);
+    juce::Component column ("effectControlComponent");
+    app.addAndMakeVisible (column);
+    column.setBounds (544, 33, 256, 500);
+
+    struct Owner : public SxSlideInOwner
+    {
+        void slideInClosed (juce::Component* panel) override { closed.add (panel); }
+        juce::Array<juce::Component*> closed;
+    } owner;
+
+    juce::Component::SafePointer<SxSlideInComponent> panel (new SxSlideInComponent ("colourHelp", &owner));
+    auto* content = new juce::Component ("content");
+    content->setBounds (40, 40, 100, 50);
+    panel->show ("Help", content);
+    EXPECT_EQ (panel->getParentComponent(), &column);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (256, 0, 256, 500));
+    EXPECT_EQ (content->getParentComponent(), panel->getInside());
+    EXPECT_EQ (content->getPosition(), juce::Point<int>());
+    EXPECT_TRUE (app.hasModalComponent());
+
+    for (int i = 0; i < 100 && (panel->getX() != 0 || panel->getAnimator().hasRunningTasks()); ++i)
+        kittest::pump (10);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 256, 500));
+
+    juce::Button* closeButton = nullptr;
+    for (auto* child : panel->getChildren())
+        if (child->getName() == "closeButton")
+            closeButton = dynamic_cast<juce::Button*> (child);
+    ASSERT_NE (closeButton, nullptr);
+    panel->buttonClicked (closeButton);
+    panel->mouseUpOutsideModal();   // a second close does nothing
+    EXPECT_EQ (owner.closed.size(), 1);
+    EXPECT_FALSE (app.hasModalComponent());
+    for (int i = 0; i < 100 && panel != nullptr; ++i)
+        kittest::pump (10);
+    EXPECT_EQ (panel.getComponent(), nullptr);
+}

@@ -305,3 +305,48 @@ TEST (CompositeWindow, SlidingThumbnailPanel)
         pump (10);
     EXPECT_FALSE (window.app.hasModalComponent());
 }
+
+TEST (CompositeWindow, PopoverThumbnailPickerReportsOnlyAPick)
+{
+    AppWindow window (700, 520);
+    Backdrop backdrop;
+    window.app.addAndMakeVisible (backdrop);
+    backdrop.setBounds (window.app.getLocalBounds());
+
+    GenericImageList list (false, true, "0, 0, 300, 330", false);
+    list.imageCount = gCloudThumbnailsCount;
+    list.imageData = gCloudThumbnailsData;
+    list.names = gCloudThumbnailsNames;
+    list.imageSizes = gCloudThumbnailsSizes;
+    list.columns = 3;
+    list.closedButtonMode = true;
+    list.title = "Cloud";
+    list.setBounds (40, 40, 50, 50);
+    list.rebuild();
+    window.app.addAndMakeVisible (list);
+    struct Picks : public GenericImageListCallback
+    {
+        void imageListItemClicked (GenericImageList*, int index) override { indices.add (index); }
+        juce::Array<int> indices;
+    } picks;
+    list.callback = &picks;
+    auto boxUp = [&list] { return list.getCallOutBox() != nullptr && list.getCallOutBox()->isShowing(); };
+
+    Script script;
+    script.then ([&] { script.xdotool (clickAt (centreOf (list))); })
+          .then (boxUp, [&]
+                 {
+                     window.shoot ("thumbnail-popover.png");
+                     script.xdotool (clickAt (window.app.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)));
+                 })
+          .then ([&] { return ! boxUp(); }, [&] { script.xdotool (clickAt (centreOf (list))); })
+          .then (boxUp, [&] { script.xdotool (clickAt (centreOf (*list.getTiles()[3]))); })
+          .then ([&] { return ! boxUp() && picks.indices.size() > 0; }, [] {});
+    script.run();
+
+    EXPECT_EQ (picks.indices, juce::Array<int> { 3 });
+    EXPECT_EQ (list.selectedIndex, 3);
+    EXPECT_FALSE (list.isListOpen());
+    EXPECT_FALSE (window.app.hasModalComponent());
+    window.app.removeChildComponent (&list);
+}
