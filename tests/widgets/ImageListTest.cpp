@@ -125,3 +125,36 @@ TEST (ListUserImages, FindsJpegsInAnyCaseBesideTheProgram)
     folder.deleteRecursively();
     EXPECT_EQ (files.size(), 2);
 }
+
+TEST (GenericImageList, FramedCancelGoesToItsCallback)
+{
+    CompositeTestApp app;
+    GenericImageList list (false, false, {}, true);
+    list.imageCount = 4;
+    list.imageData = gCloudThumbnailsData;
+    list.names = gCloudThumbnailsNames;
+    list.imageSizes = gCloudThumbnailsSizes;
+    list.columns = 2;
+    list.setSize (300, 400);
+    list.rebuild();
+    ASSERT_NE (list.getCancelButton(), nullptr);
+    ASSERT_NE (list.getAutoCloseCheckbox(), nullptr);
+    EXPECT_EQ (list.getCancelButton()->getParentComponent(), &list);
+    EXPECT_EQ (list.getScroller()->getBounds(), juce::Rectangle<int> (0, 30, 298, 297));
+
+    struct Cancel : public SxControlChangedCallback
+    {
+        void controlChanged (juce::Component* source) override { sources.add (source); }
+        juce::Array<juce::Component*> sources;
+    } cancel;
+    list.buttonClicked (list.getCancelButton());   // no callback and no panel: nothing
+    list.cancelCallback = &cancel;
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &list));
+    EXPECT_EQ (cancel.sources, juce::Array<juce::Component*> { list.getCancelButton() });
+
+    // The auto-close box writes its setting at once.
+    list.getAutoCloseCheckbox()->setChecked (false);
+    list.controlChanged (list.getAutoCloseCheckbox());
+    EXPECT_FALSE (juce::PropertiesFile (app.getSettings()->getFile(), makeMainSettingsOptions ("Quillmere"))
+                      .getBoolValue ("shouldCloseImageList", true));
+}

@@ -350,3 +350,49 @@ TEST (CompositeWindow, PopoverThumbnailPickerReportsOnlyAPick)
     EXPECT_FALSE (window.app.hasModalComponent());
     window.app.removeChildComponent (&list);
 }
+
+TEST (CompositeWindow, DragReleaseOnOneOfThreeSlidersWritesOnlyItsOwnValue)
+{
+    AppWindow window (600, 300);
+    Backdrop backdrop;
+    window.app.addAndMakeVisible (backdrop);
+    backdrop.setBounds (window.app.getLocalBounds());
+    juce::Component row;
+    window.app.addAndMakeVisible (row);
+    row.setBounds (20, 40, 540, 60);
+    auto* three = new SxLabelThreeSliders ("threeSlider", nullptr, "Red", "Green", "Blue");
+    std::unique_ptr<juce::Component> owned (three);
+    row.addAndMakeVisible (three);
+    float a = 0.5f, b = 0.5f, c = 0.1f;
+    three->setValuePointer (&a);
+    three->setSecondValuePointer (&b);
+    three->setThirdValuePointer (&c);
+    three->update();
+
+    struct Layer : public juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider* s) override { heard.add (s); valueSeen = *third; }
+        juce::Array<juce::Slider*> heard;
+        float* third = nullptr;
+        float valueSeen = -1.0f;
+    } layer;
+    layer.third = &c;
+    three->addSliderListener (&layer);
+
+    const auto track = three->thirdSlider->getScreenBounds();
+    const auto from = track.getCentre().withX (track.getX() + 14);
+    const auto to = track.getCentre().withX (track.getRight() - 14);
+    Script script;
+    script.then ([&] { script.xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1",
+                                         "mousemove", juce::String ((from.x + to.x) / 2), juce::String (to.y),
+                                         "mousemove", juce::String (to.x), juce::String (to.y), "sleep", "0.1", "mouseup", "1" }); })
+          .then ([&] { return layer.heard.size() > 0; }, [&] { window.shoot ("three-sliders.png"); });
+    script.run();
+
+    EXPECT_GT (c, 0.8f);
+    EXPECT_FLOAT_EQ (a, 0.5f);
+    EXPECT_FLOAT_EQ (b, 0.5f);
+    EXPECT_EQ (layer.heard, juce::Array<juce::Slider*> { three->thirdSlider });
+    EXPECT_FLOAT_EQ (layer.valueSeen, c);   // written before the listener ran
+    row.removeChildComponent (three);
+}
