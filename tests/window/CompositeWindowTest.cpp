@@ -223,7 +223,7 @@ TEST (CompositeWindow, NamingDialogTakesTypedTextAndReturn)
     Script script;
     script.then ([&] { return dialog != nullptr && ! dialog->getAnimator().isAnimating (dialog); }, [&]
                  {
-                     dialog->getNameBox().grabKeyboardFocus();
+                     EXPECT_TRUE (dialog->getNameBox().hasKeyboardFocus (false));
                      script.xdotool ({ "type", "--delay", "20", "Snow! day_2" });
                  })
           .then ([&] { window.shoot ("naming-dialog.png"); script.xdotool ({ "key", "Return", "Return" }); })
