@@ -342,6 +342,7 @@ public:
     int getCurrentVersion() const noexcept { return currentVersion; }
 
     bool getUseImageLocation() const noexcept { return useImageLocation; }
+    void setUseImageLocation (bool shouldUse) noexcept { useImageLocation = shouldUse; }
 
     /** The main look-and-feel this component made and uses. */
     SxMainLookAndFeel* getMainLookAndFeel() const noexcept { return mainLookAndFeel.get(); }

@@ -202,6 +202,22 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         g.drawEllipse (r.reduced (1.5f), 1.5f);
         return image;
     }
+    if (n == "Thumbnail_Number-Circle")
+    {
+        // A dark badge under a tile's light number.
+        g.setColour (juce::Colours::black.withAlpha (0.62f));
+        g.fillEllipse (r.reduced (2.0f));
+        g.setColour (kGlyph.withAlpha (0.85f));
+        g.drawEllipse (r.reduced (3.0f), 3.0f);
+        return image;
+    }
+    if (n == "ImageListBorder")
+    {
+        // The selection frame of a thumbnail: an accent outline, clear inside.
+        g.setColour (kActive);
+        g.drawRoundedRectangle (r.reduced (4.0f), 8.0f, 6.0f);
+        return image;
+    }
     if (n.startsWith ("Button_") && (has (n, "_Left") || has (n, "_Center") || has (n, "_Right")))
     {
         // One slice of a three-slice button: the caps are the rounded ends of one face and
