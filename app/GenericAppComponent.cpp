@@ -553,6 +553,72 @@ void GenericAppComponent::paint (juce::Graphics& g)
 }
 
 void GenericAppComponent::mouseUp (const juce::MouseEvent&) {}
+
+Layer* GenericAppComponent::getKeyLayer() const
+{
+    return isLayerMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
+}
+
+SxTool* GenericAppComponent::getToolForKeys() const
+{
+    return currentTool != nullptr && currentTool->isSelected() && ! isPreviewRenderRunning() ? currentTool : nullptr;
+}
+
+bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (canvas == nullptr || ! canvas->hasImage())
+        return false;
+
+    if (key == juce::KeyPress::spaceKey)
+        return true;   // the pan switch happens in keyStateChanged
+
+    auto* layer = getKeyLayer();
+    if (layer == nullptr)
+        return false;
+    if (layer->keyPressed (key))
+        return true;
+
+    auto* tool = getToolForKeys();
+    return tool != nullptr && tool->toolKeyPressed (key);
+}
+
+bool GenericAppComponent::keyStateChanged (bool isKeyDown)
+{
+    if (canvas == nullptr || ! canvas->hasImage() || ! areControlsEnabled())
+        return true;
+
+    if (juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
+    {
+        if (currentTool != panTool.get() && panTool != nullptr)
+        {
+            toolBeforeSpace = currentTool;
+            setActiveTool (panTool.get());
+            spacePanning = true;
+        }
+        return true;
+    }
+
+    if (spacePanning)
+    {
+        spacePanning = false;
+        if (auto* previous = toolBeforeSpace.getComponent())
+        {
+            toolBeforeSpace = nullptr;
+            setActiveTool (previous);
+            return true;
+        }
+    }
+
+    auto* layer = getKeyLayer();
+    if (layer == nullptr)
+        return false;
+    if (layer->keyStateChanged (isKeyDown))
+        return true;
+
+    if (auto* tool = getToolForKeys())
+        tool->toolKeyStateChanged (isKeyDown);
+    return true;
+}
 void GenericAppComponent::timerCallback (int) {}
 
 void GenericAppComponent::buttonClicked (juce::Button* button)

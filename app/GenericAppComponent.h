@@ -318,6 +318,17 @@ public:
 
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
+
+    /** While the canvas view shows an image: the space bar is kept here; other keys go to
+        the current effect layer and, when it does not take them, to the current tool if it
+        is selected and no render runs. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** While the canvas view shows an image and the controls are enabled: holding the
+        space bar makes the pan tool current and its release gives the previous tool back;
+        other changes go to the current effect layer, then to the current tool as for
+        keyPressed. */
+    bool keyStateChanged (bool isKeyDown) override;
     void timerCallback (int timerId) override;
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -405,7 +416,15 @@ private:
     std::vector<EffectGroup> effectGroups;
     int currentGroupIndex = -1;
 
+    /** The layer offered keys first: the selected layer in layer mode, else the effect. */
+    Layer* getKeyLayer() const;
+    SxTool* getToolForKeys() const;
+
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
+
+    /** The tool to give back when the space bar is released; set while it is held. */
+    juce::Component::SafePointer<SxTool> toolBeforeSpace;
+    bool spacePanning = false;
     std::vector<std::function<void()>> waitingForRender;
 
     bool firstRunFlag = false;

@@ -344,3 +344,37 @@ TEST (PanTool, DoubleClickTogglesBetweenFitAndTwiceTheToolsFit)
     runAnimation (*small.view);
     EXPECT_FLOAT_EQ (small.view->getZoom(), fitted);
 }
+
+TEST (ToolKeys, KeysReachTheCurrentToolAfterTheEffectLayer)
+{
+    struct KeyTool : public SxTool
+    {
+        KeyTool() : SxTool ("keyTool", {}, {}, {}) {}
+        bool toolKeyPressed (const juce::KeyPress& key) override { keys.add (key); return true; }
+        juce::Array<juce::KeyPress> keys;
+    };
+
+    struct KeyLayer : public Layer
+    {
+        bool keyPressed (const juce::KeyPress& key) override { return key.getKeyCode() == 'L'; }
+    };
+
+    CanvasFixture f;
+    KeyTool tool;
+    f.app.setActiveTool (&tool);
+    f.app.getLayerManager()->appendLayer (new Layer());
+    f.app.getLayerManager()->appendLayer (new KeyLayer());
+    const juce::KeyPress a ('A'), l ('L'), space (juce::KeyPress::spaceKey);
+
+    EXPECT_FALSE (f.app.keyPressed (a));   // no image on the canvas
+    f.show (40, 30);
+    EXPECT_TRUE (f.app.keyPressed (a));
+    EXPECT_TRUE (f.app.keyPressed (l));    // the layer takes it
+    EXPECT_TRUE (f.app.keyPressed (space)); // kept by the main component
+    ASSERT_EQ (tool.keys.size(), 1);
+    EXPECT_EQ (tool.keys[0], a);
+
+    tool.setSelected (false);
+    EXPECT_FALSE (f.app.keyPressed (a));
+    EXPECT_EQ (tool.keys.size(), 1);
+}
