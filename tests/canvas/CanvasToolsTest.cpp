@@ -321,22 +321,25 @@ TEST (PanTool, DoubleClickTogglesBetweenFitAndTwiceTheToolsFit)
 {
     // F = min (1000 / 2000, 700 / 1400) = 0.5: the view fits at 0.475 and the tool's fit is
     // 0.425, so a double click zooms to 0.85 around the point and the next one fits again.
-    PanFixture f (2000, 1400);
-    f.view->zoomToFit (false);
-    EXPECT_FLOAT_EQ (f.view->getZoom(), 0.475f);
+    {
+        PanFixture f (2000, 1400);
+        f.view->zoomToFit (false);
+        EXPECT_FLOAT_EQ (f.view->getZoom(), 0.475f);
 
-    f.click (300, 200, 1);
-    EXPECT_FALSE (f.view->isAnimating());
-    f.click (300, 200, 2);
-    runAnimation (*f.view);
-    EXPECT_FLOAT_EQ (f.view->getZoom(), 0.85f);
+        f.click (300, 200, 1);
+        EXPECT_FALSE (f.view->isAnimating());
+        f.click (300, 200, 2);
+        runAnimation (*f.view);
+        EXPECT_FLOAT_EQ (f.view->getZoom(), 0.85f);
 
-    f.click (300, 200, 1);
-    f.click (300, 200, 2);
-    runAnimation (*f.view);
-    EXPECT_FLOAT_EQ (f.view->getZoom(), 0.475f);
+        f.click (300, 200, 1);
+        f.click (300, 200, 2);
+        runAnimation (*f.view);
+        EXPECT_FLOAT_EQ (f.view->getZoom(), 0.475f);
+    }
 
-    // With F of 1 or more the double click fits again: no visible change.
+    // With F of 1 or more the double click fits again: no visible change. (One main
+    // component at a time.)
     PanFixture small (500, 350);
     small.view->zoomToFit (false);
     const float fitted = small.view->getZoom();
