@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class GenericAppDocument;
 class Layer;
 class LayerManager;
 class SxImageRgbaBytes;
@@ -159,6 +160,17 @@ public:
 
     /** Host-application exchange: the mode is 0 (standalone) in this program. */
     bool isHostMode() const noexcept { return hostMode != 0; }
+
+    /** Whether the host mode is of a kind: 1 asks for modes 2 or 4, 7 for modes 5 or 6,
+        any other kind for that mode itself (0: standalone). */
+    bool isHostMode (int kind) const noexcept
+    {
+        if (kind == 1)
+            return hostMode == 2 || hostMode == 4;
+        if (kind == 7)
+            return hostMode == 5 || hostMode == 6;
+        return hostMode == kind;
+    }
     virtual void buildExchangePaths();
     virtual void readExchangeFiles();
 
@@ -199,9 +211,14 @@ public:
     /** Called after every preview and full-resolution render; nothing. */
     virtual void renderFinished();
 
+    /** Hands a rendered image to the canvas view, which shows it until it gets another;
+        the image stays owned by the caller, who replaces it there before deleting it. */
+    virtual void showRenderedImage (SxImageRgbaBytes* image);
+
     /** Renders the inclusive rectangle of the composition at once, on the message thread:
         the stack is rendered for that region (not final, the flag passed through), and
-        only the clean layers' cached images are reused. */
+        only the clean layers' cached images are reused; the canvas view shows the region
+        at once. Nothing while a preview render runs. */
     virtual void renderRegion (const FloatRect& rect, bool noCloudOnObjects);
 
     /** The full-resolution render of a save: the first effect's full-resolution source
@@ -286,8 +303,10 @@ public:
 
     /** Makes tool current. Nothing when it is current already, or when the consulted
         layer (the selected layer in layer mode, else the first effect) refuses it.
-        Otherwise the previous tool is deselected and a non-null tool becomes current
-        and selected; null leaves no current tool. */
+        Otherwise the previous tool is deselected and unlinked from the canvas view; a
+        non-null tool becomes current, is linked with the canvas view both ways and is
+        selected; null leaves no current tool and the view's normal cursor. Then the view
+        repaints. */
     void setActiveTool (SxTool* tool) override;
 
     /** 1.0 while no photo is open; otherwise max(width, height) of the base layer's
@@ -299,6 +318,17 @@ public:
 
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
+
+    /** While the canvas view shows an image: the space bar is kept here; other keys go to
+        the current effect layer and, when it does not take them, to the current tool if it
+        is selected and no render runs. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** While the canvas view shows an image and the controls are enabled: holding the
+        space bar makes the pan tool current and its release gives the previous tool back;
+        other changes go to the current effect layer, then to the current tool as for
+        keyPressed. */
+    bool keyStateChanged (bool isKeyDown) override;
     void timerCallback (int timerId) override;
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -317,11 +347,18 @@ public:
     /** The current canvas tool; null when none. Not owned. */
     SxTool* getCurrentTool() const noexcept { return currentTool; }
 
-    /** Forgets the current tool without touching it: its owner is destroying it. */
+    /** Forgets the current tool without touching it (its owner is destroying it); the
+        canvas view forgets it too. */
     virtual void forgetCurrentTool();
 
     /** The pan tool, the default canvas tool; null until the interface is built. */
     SxTool* getPanTool() const noexcept { return panTool.get(); }
+
+    /** The application's own canvas tools (the pan tool); not owned here. */
+    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
+
+    /** The canvas view, a child made by initialise; null before. */
+    GenericAppDocument* getCanvas() const noexcept { return canvas; }
 
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
@@ -332,7 +369,10 @@ public:
     const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
 
     /** The main settings file; null before initialise. */
-    juce::PropertiesFile* getSettings() const;
+    juce::PropertiesFile* getSettings() const
+    {
+        return settings != nullptr ? settings->getUserSettings() : nullptr;
+    }
 
     /** The undo store. */
     SxUndo& getUndoStore() noexcept { return undoStore; }
@@ -348,8 +388,16 @@ public:
     SxMainLookAndFeel* getMainLookAndFeel() const noexcept { return mainLookAndFeel.get(); }
 
 protected:
+    /** Makes the pan tool and makes it current. Without the tool tab bar it stands on
+        the top bar; with it, the tab bar shows it. */
+    void buildPanTool();
+
     SxTool* currentTool = nullptr;
     std::unique_ptr<SxTool> panTool;
+    juce::Array<SxTool*> applicationTools;
+
+    /** The canvas view: a child component, deleted with the other children. */
+    GenericAppDocument* canvas = nullptr;
 
     /** The full-size photo and its working copy; owned, null before a photo is open. */
     std::unique_ptr<SxImageRgbaBytes> originalImage;
@@ -377,7 +425,15 @@ private:
     std::vector<EffectGroup> effectGroups;
     int currentGroupIndex = -1;
 
+    /** The layer offered keys first: the selected layer in layer mode, else the effect. */
+    Layer* getKeyLayer() const;
+    SxTool* getToolForKeys() const;
+
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
+
+    /** The tool to give back when the space bar is released; set while it is held. */
+    juce::Component::SafePointer<SxTool> toolBeforeSpace;
+    bool spacePanning = false;
     std::vector<std::function<void()>> waitingForRender;
 
     bool firstRunFlag = false;
