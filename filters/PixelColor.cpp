@@ -1,6 +1,7 @@
 #include "PixelColor.h"
 #include "BlendRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,18 +48,13 @@ namespace
 }
 
 //==============================================================================
-void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                     float wr, float wg, float wb, float amount, const FloatRect* rect)
+DesaturateTables::DesaturateTables (float wr, float wg, float wb, float amount) : mixed (256 * 256)
 {
-    const PixelBounds b = boundsInImage (rect, destination.getWidth(), destination.getHeight());
-    if (b.isEmpty())
-        return;
-
     // The products are the same floats the per-pixel formula forms, so the sums match it;
-    // each channel's result for a (grey, value) pair comes from one table built per call.
+    // each channel's result for a (grey, value) pair comes from one table.
     const float k = 1.0f - amount;
     const float j = 1.0f - k;
-    float redWeighted[256], greenWeighted[256], blueWeighted[256], keep[256], greyPart[256];
+    float keep[256], greyPart[256];
     for (int i = 0; i < 256; ++i)
     {
         redWeighted[i] = (float) i * wr;
@@ -67,31 +63,88 @@ void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sour
         keep[i] = (float) i * k;
         greyPart[i] = (float) i * j;
     }
-    std::vector<uint8_t> mixed (256 * 256);
     for (int grey = 0; grey < 256; ++grey)
         for (int v = 0; v < 256; ++v)
             mixed[(size_t) (grey * 256 + v)] = (uint8_t) truncClamp255 (keep[v] + greyPart[grey]);
-    uint8_t alphaOut[256];
     for (int a = 0; a < 256; ++a)
         alphaOut[a] = (uint8_t) truncClamp255 (keep[a] + greyPart[a]);
+}
 
-    const int sourceWidth = source.getWidth();
+void DesaturateTables::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
+{
+    const uint8_t* table = mixed.data();
+    for (int i = 0; i < count; ++i, source += 4, destination += 4)
+    {
+        const int a = source[0], r = source[1], g = source[2], bl = source[3];
+        const uint8_t* row = table + (size_t) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * 256u;
+        destination[1] = row[r];
+        destination[2] = row[g];
+        destination[3] = row[bl];
+        destination[0] = alphaOut[a];
+    }
+}
+
+void DesaturateTables::applyToTransparent (uint8_t* destination, int count) const noexcept
+{
     static const uint8_t transparent[4] = { 0, 0, 0, 0 };
+    for (int i = 0; i < count; ++i, destination += 4)
+        apply (transparent, destination, 1);
+}
+
+void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                     float wr, float wg, float wb, float amount, const FloatRect* rect)
+{
+    const PixelBounds b = boundsInImage (rect, destination.getWidth(), destination.getHeight());
+    if (b.isEmpty())
+        return;
+
+    const DesaturateTables tables (wr, wg, wb, amount);
+    const int sourceWidth = source.getWidth();
     for (int y = b.top; y <= b.bottom; ++y)
     {
-        uint8_t* d = destination.getRowPointer (y);
-        const uint8_t* s = y < source.getHeight() ? source.getRowPointer (y) : nullptr;
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            const uint8_t* p = (s != nullptr && x < sourceWidth) ? s + (size_t) x * 4u : transparent;
-            const int a = p[0], r = p[1], g = p[2], bl = p[3];
-            const uint8_t* row = mixed.data() + (size_t) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * 256u;
-            uint8_t* out = d + (size_t) x * 4u;
-            out[1] = row[r];
-            out[2] = row[g];
-            out[3] = row[bl];
-            out[0] = alphaOut[a];
-        }
+        uint8_t* d = destination.getRowPointer (y) + (size_t) b.left * 4u;
+        const int inside = y < source.getHeight() ? std::max (0, std::min (b.right + 1, sourceWidth) - b.left) : 0;
+        if (inside > 0)
+            tables.apply (source.getRowPointer (y) + (size_t) b.left * 4u, d, inside);
+        tables.applyToTransparent (d + (size_t) inside * 4u, b.right - b.left + 1 - inside);
+    }
+}
+
+BrightnessContrastTable::BrightnessContrastTable (float brightness, float contrast)
+{
+    brightness = limitBrightness (brightness);
+    if (contrast >= 1.0f)
+        contrast = 0.99f;
+    else if (contrast <= -1.0f)
+        contrast = -0.99f;
+    const float e1 = contrast + 1.0f;
+    const float e2 = 1.0f / (1.0f - contrast);
+
+    uint8_t curveUpper[256], curveLower[256], bright[256];
+    buildBrightnessTable (brightness, bright);
+    if (contrast < 0.0f)
+        buildContrastCurve ((double) e1, curveUpper, curveLower);
+    else if (contrast > 0.0f)
+        buildContrastCurve ((double) e2, curveUpper, curveLower);
+
+    // Brightness then the curve, folded into one table.
+    for (int i = 0; i < 256; ++i)
+    {
+        int v = brightness != 0.0f ? bright[i] : i;
+        if (contrast < 0.0f || contrast > 0.0f)
+            v = v > 127 ? curveUpper[v] : curveLower[v];
+        lut[i] = (uint8_t) v;
+    }
+}
+
+void BrightnessContrastTable::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
+{
+    for (int i = 0; i < count; ++i, source += 4, destination += 4)
+    {
+        destination[0] = source[0];
+        destination[1] = lut[source[1]];
+        destination[2] = lut[source[2]];
+        destination[3] = lut[source[3]];
     }
 }
 
@@ -103,44 +156,10 @@ void brightnessContrastRgba (SxImageRgbaBytes& destination, const SxImageRgbaByt
     if (b.isEmpty())
         return;
 
-    brightness = limitBrightness (brightness);
-    if (contrast >= 1.0f)
-        contrast = 0.99f;
-    else if (contrast <= -1.0f)
-        contrast = -0.99f;
-    const float e1 = contrast + 1.0f;
-    const float e2 = 1.0f / (1.0f - contrast);
-
-    uint8_t curveUpper[256], curveLower[256], bright[256], lut[256];
-    buildBrightnessTable (brightness, bright);
-    if (contrast < 0.0f)
-        buildContrastCurve ((double) e1, curveUpper, curveLower);
-    else if (contrast > 0.0f)
-        buildContrastCurve ((double) e2, curveUpper, curveLower);
-
-    // Brightness then the curve, folded into one table per call.
-    for (int i = 0; i < 256; ++i)
-    {
-        int v = brightness != 0.0f ? bright[i] : i;
-        if (contrast < 0.0f || contrast > 0.0f)
-            v = v > 127 ? curveUpper[v] : curveLower[v];
-        lut[i] = (uint8_t) v;
-    }
-
+    const BrightnessContrastTable table (brightness, contrast);
     for (int y = b.top; y <= b.bottom; ++y)
-    {
-        const uint8_t* s = source.getRowPointer (y);
-        uint8_t* d = destination.getRowPointer (y);
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            const uint8_t* p = s + (size_t) x * 4u;
-            uint8_t* out = d + (size_t) x * 4u;
-            out[0] = p[0];
-            out[1] = lut[p[1]];
-            out[2] = lut[p[2]];
-            out[3] = lut[p[3]];
-        }
-    }
+        table.apply (source.getRowPointer (y) + (size_t) b.left * 4u, destination.getRowPointer (y) + (size_t) b.left * 4u,
+                     b.right - b.left + 1);
 }
 
 void overlayColorWithGray (uint8_t* pixel, uint32_t colour, uint8_t grey) noexcept

@@ -62,17 +62,11 @@ namespace
 }
 
 //==============================================================================
-void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float strength, const FloatRect* rect)
+LuminanceToneTable::LuminanceToneTable (uint32_t toneColour, float strength)
 {
-    const PixelBounds b = boundsInImage (rect, image.getWidth(), image.getHeight());
-    if (b.isEmpty())
-        return;
-
     // ramp * strength for every channel sum and value * (1 - strength) for every value: the
     // two products of the mix, so each pixel costs three additions.
     const float keep = 1.0f - strength;
-    float rampPart[766][3];
-    float keepPart[256];
     for (int s = 0; s <= 765; ++s)
     {
         const uint32_t ramp = luminanceRamp (s, toneColour);
@@ -81,19 +75,28 @@ void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float streng
     }
     for (int v = 0; v < 256; ++v)
         keepPart[v] = (float) v * keep;
+}
 
-    for (int y = b.top; y <= b.bottom; ++y)
+void LuminanceToneTable::apply (uint8_t* p, int count) const noexcept
+{
+    for (int i = 0; i < count; ++i, p += 4)
     {
-        uint8_t* row = image.getRowPointer (y);
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            uint8_t* p = row + (size_t) x * 4u;
-            const float* ramp = rampPart[channelSum (p)];
-            p[1] = (uint8_t) truncClamp255 (ramp[0] + keepPart[p[1]]);
-            p[2] = (uint8_t) truncClamp255 (ramp[1] + keepPart[p[2]]);
-            p[3] = (uint8_t) truncClamp255 (ramp[2] + keepPart[p[3]]);
-        }
+        const float* ramp = rampPart[channelSum (p)];
+        p[1] = (uint8_t) truncClamp255 (ramp[0] + keepPart[p[1]]);
+        p[2] = (uint8_t) truncClamp255 (ramp[1] + keepPart[p[2]]);
+        p[3] = (uint8_t) truncClamp255 (ramp[2] + keepPart[p[3]]);
     }
+}
+
+void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float strength, const FloatRect* rect)
+{
+    const PixelBounds b = boundsInImage (rect, image.getWidth(), image.getHeight());
+    if (b.isEmpty())
+        return;
+
+    const LuminanceToneTable table (toneColour, strength);
+    for (int y = b.top; y <= b.bottom; ++y)
+        table.apply (image.getRowPointer (y) + (size_t) b.left * 4u, b.right - b.left + 1);
 }
 
 void toneLuminancePixel (uint8_t* pixel, uint32_t toneColour, float strength) noexcept

@@ -75,6 +75,8 @@ void fadeAlpha (SxImageRgbaBytes& image, float x, const FloatRect* rect = nullpt
 void blendAlphaTowardsOpaque (SxImageRgbaBytes& image, float x) noexcept;
 /** Same size; every channel, alpha too, moves towards other's by x (lerpPixel). */
 void lerpTowards (SxImageRgbaBytes& image, const SxImageRgbaBytes& other, float x) noexcept;
+/** lerpTowards on count pixels: each byte of pixels moves towards other's by x. */
+void lerpPixelsTowards (uint8_t* pixels, const uint8_t* other, size_t count, float x) noexcept;
 /** Every channel, alpha too, moves towards the colour's by x (lerpPixel). */
 void lerpTowardsColour (SxImageRgbaBytes& image, uint32_t colour, float x) noexcept;
 

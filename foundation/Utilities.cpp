@@ -3,17 +3,52 @@
 #include <atomic>
 #include <memory>
 
+#if JUCE_LINUX
+ #include <sched.h>
+#endif
+
+namespace
+{
+    /** 0 when no ScopedCpuCount is in force. */
+    std::atomic<int> cpuCountOverride { 0 };
+
+    int askCpuCount()
+    {
+       #if JUCE_LINUX
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        if (sched_getaffinity (0, sizeof (set), &set) == 0 && CPU_COUNT (&set) > 0)
+            return CPU_COUNT (&set);
+       #endif
+        return std::max (1, juce::SystemStats::getNumCpus());
+    }
+}
+
 int getCachedCpuCount()
 {
+    const int forced = cpuCountOverride.load (std::memory_order_relaxed);
+    if (forced > 0)
+        return forced;
+
     // -1 means "not asked yet"; two racing first calls store the same answer.
     static std::atomic<int> cached { -1 };
     int value = cached.load (std::memory_order_relaxed);
     if (value < 0)
     {
-        value = juce::SystemStats::getNumCpus();
+        value = askCpuCount();
         cached.store (value, std::memory_order_relaxed);
     }
     return value;
+}
+
+ScopedCpuCount::ScopedCpuCount (int count)
+    : previous (cpuCountOverride.exchange (std::max (1, count)))
+{
+}
+
+ScopedCpuCount::~ScopedCpuCount()
+{
+    cpuCountOverride.store (previous);
 }
 
 juce::String stripClassPrefix (const juce::String& typeName)

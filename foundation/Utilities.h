@@ -13,8 +13,24 @@ inline float minFloat (float a, float b) noexcept    { return a < b ? a : b; }
 inline double maxDouble (double a, double b) noexcept { return a > b ? a : b; }
 inline double minDouble (double a, double b) noexcept { return a < b ? a : b; }
 
-/** The number of processors, asked of the framework once and then kept. */
+/** The number of processors this process may run on (its affinity mask, so a run pinned
+    to two cores counts two), asked once and then kept; a ScopedCpuCount in force answers
+    instead. Band-splitting work takes its worker count from here. */
 int getCachedCpuCount();
+
+/** Makes getCachedCpuCount answer count (at least 1) while it lives, so that tests can show
+    that results do not depend on the number of workers and benchmarks can compare counts.
+    Process-wide: set it while no band work runs. */
+class ScopedCpuCount
+{
+public:
+    explicit ScopedCpuCount (int count);
+    ~ScopedCpuCount();
+
+private:
+    int previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedCpuCount)
+};
 
 /** Removes every occurrence of "Class " (any case) from a run-time type name. */
 juce::String stripClassPrefix (const juce::String& typeName);
