@@ -53,7 +53,23 @@ GrainShifts::GrainShifts (float amount)
 
 void GrainShifts::apply (uint8_t* p, const uint8_t* mask, int count) const noexcept
 {
-    for (int i = 0; i < count; ++i, p += 4)
+    int i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time: R, G and B + their shift, alpha + 0, the same sums as below.
+    for (; i + 4 <= count; i += 4, p += 16)
+    {
+        __m128 lanes[4];
+        loadPixelLanes (p, lanes);
+        __m128i out[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const float n = shift[mask[i + k]];
+            out[k] = truncClamp255Lanes (_mm_add_ps (lanes[k], _mm_set_ps (n, n, n, 0.0f)));
+        }
+        storePixelLanes (p, out);
+    }
+   #endif
+    for (; i < count; ++i, p += 4)
     {
         const float n = shift[mask[i]];
         p[1] = (uint8_t) truncClamp255 ((float) p[1] + n);

@@ -48,39 +48,61 @@ namespace
 }
 
 //==============================================================================
-DesaturateTables::DesaturateTables (float wr, float wg, float wb, float amount) : mixed (256 * 256)
+DesaturateTables::DesaturateTables (float wr, float wg, float wb, float amount)
 {
-    // The products are the same floats the per-pixel formula forms, so the sums match it;
-    // each channel's result for a (grey, value) pair comes from one table.
-    const float k = 1.0f - amount;
-    const float j = 1.0f - k;
-    float keep[256], greyPart[256];
+    // The products are the same floats the per-pixel formula forms, so the sums match it.
+    keep = 1.0f - amount;
+    greyShare = 1.0f - keep;
+    weights[0] = wr;
+    weights[1] = wg;
+    weights[2] = wb;
     for (int i = 0; i < 256; ++i)
     {
         redWeighted[i] = (float) i * wr;
         greenWeighted[i] = (float) i * wg;
         blueWeighted[i] = (float) i * wb;
-        keep[i] = (float) i * k;
-        greyPart[i] = (float) i * j;
     }
-    for (int grey = 0; grey < 256; ++grey)
-        for (int v = 0; v < 256; ++v)
-            mixed[(size_t) (grey * 256 + v)] = (uint8_t) truncClamp255 (keep[v] + greyPart[grey]);
-    for (int a = 0; a < 256; ++a)
-        alphaOut[a] = (uint8_t) truncClamp255 (keep[a] + greyPart[a]);
 }
 
 void DesaturateTables::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
 {
-    const uint8_t* table = mixed.data();
-    for (int i = 0; i < count; ++i, source += 4, destination += 4)
+    int i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time: each lane value x keep + grey x share (the alpha lane's "grey"
+    // is the alpha itself), the same products and sums as one pixel at a time below.
+    const __m128 keepLanes = _mm_set1_ps (keep), shareLanes = _mm_set1_ps (greyShare);
+    const __m128 redWeight = _mm_set1_ps (weights[0]), greenWeight = _mm_set1_ps (weights[1]),
+                 blueWeight = _mm_set1_ps (weights[2]);
+    for (; i + 4 <= count; i += 4, source += 16, destination += 16)
+    {
+        __m128 lanes[4];
+        loadPixelLanes (source, lanes);
+        // The four greys at once from the channels side by side: (G wg + R wr) + B wb.
+        __m128 a = lanes[0], r = lanes[1], g = lanes[2], b = lanes[3];
+        _MM_TRANSPOSE4_PS (a, r, g, b);
+        const __m128 weighted = _mm_add_ps (_mm_add_ps (_mm_mul_ps (g, greenWeight), _mm_mul_ps (r, redWeight)),
+                                            _mm_mul_ps (b, blueWeight));
+        const __m128 greys = _mm_cvtepi32_ps (truncClamp255Lanes (weighted));
+        const __m128 greyLanes[4] = {
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (0, 0, 0, 0)), lanes[0]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (1, 1, 1, 1)), lanes[1]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (2, 2, 2, 2)), lanes[2]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (3, 3, 3, 3)), lanes[3])
+        };
+        __m128i out[4];
+        for (int k = 0; k < 4; ++k)
+            out[k] = truncClamp255Lanes (_mm_add_ps (_mm_mul_ps (lanes[k], keepLanes), _mm_mul_ps (greyLanes[k], shareLanes)));
+        storePixelLanes (destination, out);
+    }
+   #endif
+    for (; i < count; ++i, source += 4, destination += 4)
     {
         const int a = source[0], r = source[1], g = source[2], bl = source[3];
-        const uint8_t* row = table + (size_t) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * 256u;
-        destination[1] = row[r];
-        destination[2] = row[g];
-        destination[3] = row[bl];
-        destination[0] = alphaOut[a];
+        const float greyPart = (float) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * greyShare;
+        destination[1] = (uint8_t) truncClamp255 ((float) r * keep + greyPart);
+        destination[2] = (uint8_t) truncClamp255 ((float) g * keep + greyPart);
+        destination[3] = (uint8_t) truncClamp255 ((float) bl * keep + greyPart);
+        destination[0] = (uint8_t) truncClamp255 ((float) a * keep + (float) a * greyShare);
     }
 }
 

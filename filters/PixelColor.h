@@ -3,7 +3,6 @@
 #include "foundation/PixelImage.h"
 
 #include <cstdint>
-#include <vector>
 
 /** Per-pixel colour operations: desaturation, brightness and contrast, the overlay of a
     colour with a grey, and colour-space conversions on a 0..255 hue scale.
@@ -29,8 +28,8 @@
 void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                      float wr, float wg, float wb, float amount, const FloatRect* rect = nullptr);
 
-/** desaturateRgba's tables for one set of weights and amount, built once and applied to
-    row segments: what desaturateRgba does to count pixels of source, written to
+/** desaturateRgba's weighted values for one set of weights and amount, built once and
+    applied to row segments: what desaturateRgba does to count pixels of source, written to
     destination (which may be source). Read-only once built, so threads may share it. */
 class DesaturateTables
 {
@@ -44,8 +43,8 @@ public:
 
 private:
     float redWeighted[256], greenWeighted[256], blueWeighted[256];
-    std::vector<uint8_t> mixed;     // [grey * 256 + value]
-    uint8_t alphaOut[256];
+    float weights[3];               // red, green, blue
+    float keep, greyShare;          // 1 - amount and 1 - (1 - amount)
 };
 
 /** brightnessContrastRgba's table for one brightness and contrast (limited as it limits

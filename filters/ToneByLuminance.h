@@ -34,8 +34,10 @@ public:
     void apply (uint8_t* pixels, int count) const noexcept;
 
 private:
-    float rampPart[766][3];     // the ramp's R, G, B x strength for every channel sum
+    // For every channel sum: 0 and the ramp's R, G, B x strength, the lanes of a pixel.
+    alignas (16) float rampPart[766][4];
     float keepPart[256];        // value x (1 - strength)
+    float keep;
 };
 
 /** The toning rule on one pixel; its alpha ends as the mix of the alpha with itself. */

@@ -12,6 +12,7 @@
 #include "foundation/BandWorkers.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
+#include "foundation/PixelOpsInternal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,9 +98,9 @@ namespace
                          clampToByte ((int) ((float) p[2] + k)),
                          clampToByte ((int) ((float) p[3] + k)) };
         const float t = (float) c / 255.0f;
-        lerpPixel (p, loadPixel (g), t);
+        pixelops::lerpPixelInline (p, loadPixel (g), t);
         overlayColorWithGray (g, loadPixel (p), c);
-        lerpPixel (p, loadPixel (g), t);
+        pixelops::lerpPixelInline (p, loadPixel (g), t);
     }
 }
 
@@ -364,6 +365,7 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
     const int firstRow = (int) r.top, firstColumn = (int) r.left;
     const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
     const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
+    const int imageW = img->getWidth(), imageH = img->getHeight();
 
     for (int y = firstRow; (float) y < rowEnd; ++y)
     {
@@ -379,11 +381,26 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
             uint8_t p[4];
             const float sx = uv.x * imageWidth, sy = uv.y * imageHeight;
             if (bilinear)
+            {
                 sample (*img, p, sx, sy, 1);
+            }
             else
-                img->getPixel (p, (int) sx, (int) sy);
+            {
+                // getPixel, with the usual case read straight from the row.
+                const int ix = (int) sx, iy = (int) sy;
+                if ((unsigned) ix < (unsigned) imageW && (unsigned) iy < (unsigned) imageH)
+                    std::memcpy (p, img->getRowPointer (iy) + (size_t) ix * 4u, 4);
+                else
+                    img->getPixel (p, ix, iy);
+            }
 
-            if (cloudRow != nullptr)
+            // A transparent pixel stays transparent through the cloud (every step mixes
+            // alpha 0 with alpha 0) and composites to nothing.
+            if (p[0] == 0)
+                continue;
+
+            // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
+            if (cloudRow != nullptr && cloudRow[x] != 0)
                 applyCloudToPixel (p, cloudRow[x], amount);
 
             compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
