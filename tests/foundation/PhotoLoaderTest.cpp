@@ -3,9 +3,12 @@
 #include "foundation/ImageBridges.h"
 #include "foundation/ImageFormats.h"
 #include "foundation/JpegFormat.h"
+#include "foundation/PixelOps.h"
 #include "ExifTestBlocks.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <juce_graphics/juce_graphics.h>
 #include <tiffio.h>
 
@@ -155,6 +158,50 @@ TEST_F (PhotoLoaderTest, ExifOrientationTurnsTheJpeg)
         for (int q = 0; q < 4; ++q)
             expectQuadrant (*photo.image, c.cells[q][0], c.cells[q][1], q);
     }
+}
+
+TEST (JpegUprightDecode, EqualsDecodingThenTurning)
+{
+    // A textured picture whose height is no multiple of the decoder's strips of rows.
+    juce::Image picture (juce::Image::RGB, 45, 37, false);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 45; ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 5 + y), (juce::uint8) (y * 7 ^ x), (juce::uint8) ((x * y) & 255)));
+    juce::NamedValueSet stored;
+    stored.set ("resX", 300);
+    stored.set ("resY", 300);
+    JPEGImageFormat jpeg;
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, stored, out));
+    const juce::MemoryBlock file (out.getData(), out.getDataSize());
+
+    juce::MemoryInputStream in (file, false);
+    juce::NamedValueSet expectedProperties;
+    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, expectedProperties));
+    ASSERT_TRUE (decoded.hasPixels());
+
+    struct Case { int orientation; SxImageRgbaBytes* (*turn) (const SxImageRgbaBytes&); };
+    const Case cases[] = { { 0, nullptr }, { 1, nullptr }, { 2, nullptr }, { 6, rotated90Clockwise },
+                           { 3, rotated180 }, { 8, rotated90CounterClockwise } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.orientation);
+        juce::NamedValueSet properties;
+        const auto upright = decodeJpegUpright (file, c.orientation, properties);
+        ASSERT_NE (upright, nullptr);
+        const std::unique_ptr<SxImageRgbaBytes> expected (c.turn != nullptr ? c.turn (decoded) : new SxImageRgbaBytes (decoded));
+        ASSERT_EQ (upright->getWidth(), expected->getWidth());
+        ASSERT_EQ (upright->getHeight(), expected->getHeight());
+        EXPECT_EQ (0, std::memcmp (upright->getPixels(), expected->getPixels(), (size_t) expected->getByteCount()));
+        EXPECT_EQ (properties, expectedProperties);
+    }
+
+    // What the format refuses gives nothing here either.
+    juce::NamedValueSet untouched;
+    const juce::MemoryBlock cut (file.getData(), file.getSize() / 2);
+    EXPECT_EQ (decodeJpegUpright (cut, 6, untouched), nullptr);
+    EXPECT_EQ (decodeJpegUpright (juce::MemoryBlock ("not a jpeg at all", 17), 1, untouched), nullptr);
+    EXPECT_TRUE (untouched.isEmpty());
 }
 
 TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)
