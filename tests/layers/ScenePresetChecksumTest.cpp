@@ -5,6 +5,7 @@
 #include "tests/layers/QuillmereTestScene.h"
 
 #include "foundation/PropertySet.h"
+#include "foundation/Utilities.h"
 #include "resources/EmbeddedTables.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,28 @@ TEST_P (ScenePresetChecksums, PreviewAndFinalRenderKeepTheirBytes)
                       && sums.final == found->second.final;
     EXPECT_TRUE (same) << "rendered { \"" << name << "\", { 0x" << std::hex << sums.preview << "ull, 0x"
                        << sums.final << "ull } }";
+}
+
+TEST (ScenePresetChecksumsByWorkers, TheBytesDoNotDependOnTheNumberOfWorkers)
+{
+    const std::string name = builtInPresetNames().front();
+    const uint8_t* data = nullptr;
+    int size = 0;
+    findBuiltInPresetData (name, data, size);
+    ASSERT_NE (data, nullptr);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) data, size));
+    ASSERT_NE (xml, nullptr);
+    SxPropertySet preset;
+    preset.fromPlistXml (*xml);
+
+    const auto& expected = recorded().at (name);
+    for (const int workers : { 1, 3 })
+    {
+        const ScopedCpuCount count (workers);
+        const Checksums sums = renderPreset (preset);
+        EXPECT_EQ (sums.preview, expected.preview) << workers << " workers";
+        EXPECT_EQ (sums.final, expected.final) << workers << " workers";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltIn, ScenePresetChecksums, testing::ValuesIn (builtInPresetNames()),
