@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+ #include <xmmintrin.h>
+#endif
 
 using namespace pixelops;
 
@@ -27,7 +31,30 @@ namespace
                 const int yEnd = std::min (ty + tile, rowCount), xEnd = std::min (tx + tile, W);
                 if (ColumnsOuter)
                 {
-                    for (int x = tx; x < xEnd; ++x)
+                    int x = tx;
+                   #if defined (__SSE2__)
+                    // Four columns by four rows at a time: a transpose of 4 x 4 pixels, after
+                    // which each result row takes four neighbouring pixels (in the order
+                    // where() gives them) with one store.
+                    if ((yEnd - ty) % 4 == 0)
+                        for (; x + 4 <= xEnd; x += 4)
+                            for (int y = ty; y < yEnd; y += 4)
+                            {
+                                __m128 r[4];
+                                for (int i = 0; i < 4; ++i)
+                                    r[i] = _mm_castsi128_ps (_mm_loadu_si128 ((const __m128i*) (rows + (size_t) (y + i) * stride + (size_t) x * 4u)));
+                                _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+                                for (int j = 0; j < 4; ++j)
+                                {
+                                    const auto first = where (x + j, firstRow + y), last = where (x + j, firstRow + y + 3);
+                                    __m128i column = _mm_castps_si128 (r[j]);
+                                    if (last.x < first.x)
+                                        column = _mm_shuffle_epi32 (column, _MM_SHUFFLE (0, 1, 2, 3));
+                                    _mm_storeu_si128 ((__m128i*) pixelAt (result, std::min (first.x, last.x), first.y), column);
+                                }
+                            }
+                   #endif
+                    for (; x < xEnd; ++x)
                         for (int y = ty; y < yEnd; ++y)
                         {
                             const auto [dx, dy] = where (x, firstRow + y);
