@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -62,10 +63,17 @@ namespace
 
             claimBands (band, count);
 
-            std::unique_lock<std::mutex> lock (mutex);
-            open = false;
-            finished.wait (lock, [this] { return joined == 0; });
-            job = nullptr;
+            std::exception_ptr thrown;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                open = false;
+                finished.wait (lock, [this] { return joined == 0; });
+                job = nullptr;
+                std::lock_guard<std::mutex> failed (failureLock);
+                std::swap (thrown, failure);
+            }
+            if (thrown != nullptr)
+                std::rethrow_exception (thrown);
             return true;
         }
 
@@ -73,8 +81,20 @@ namespace
         void claimBands (const std::function<void (int)>& band, int count)
         {
             insideBand = true;
-            for (int i = next.fetch_add (1); i < count; i = next.fetch_add (1))
-                band (i);
+            try
+            {
+                for (int i = next.fetch_add (1); i < count; i = next.fetch_add (1))
+                    band (i);
+            }
+            catch (...)
+            {
+                // Kept for the caller, which rethrows it once every band has stopped; the
+                // bands left unclaimed are skipped.
+                std::lock_guard<std::mutex> lock (failureLock);
+                if (failure == nullptr)
+                    failure = std::current_exception();
+                next.store (count);
+            }
             insideBand = false;
         }
 
@@ -109,6 +129,8 @@ namespace
         bool open = false, quitting = false;
         uint64_t generation = 0;
         int joined = 0;
+        std::mutex failureLock;
+        std::exception_ptr failure;
     };
 
     BandPool& pool()
@@ -131,11 +153,14 @@ void runBands (int count, const std::function<void (int index)>& band)
         return;
     if (count == 1 || insideBand || bandThreadCount() < 2 || ! pool().tryRun (count, band))
     {
-        const bool wasInside = insideBand;
-        insideBand = true;
+        struct Inside
+        {
+            const bool was = insideBand;
+            Inside() noexcept { insideBand = true; }
+            ~Inside() { insideBand = was; }
+        } inside;
         for (int i = 0; i < count; ++i)
             band (i);
-        insideBand = wasInside;
     }
 }
 

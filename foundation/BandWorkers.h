@@ -16,7 +16,9 @@
 */
 
 /** Calls band (index) once for every index 0 .. count - 1 and returns when every call has
-    returned. The calling thread takes part; the bands are claimed in index order. */
+    returned. The calling thread takes part; the bands are claimed in index order. When a
+    band throws, the bands not yet started are skipped and the first exception is thrown
+    here once the others have returned. */
 void runBands (int count, const std::function<void (int index)>& band);
 
 /** Rows first .. last split into parts bands of nearly equal height (the first ones one row

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -76,4 +77,24 @@ TEST (BandWorkers, NestedAndConcurrentJobsFinish)
     a.join();
     b.join();
     EXPECT_EQ (total.load(), 2 * 50 * 8);
+}
+
+TEST (BandWorkers, AThrowingBandReachesTheCaller)
+{
+    for (const int threads : { 1, 4 })
+    {
+        const ScopedCpuCount count (threads);
+        std::atomic<int> ran { 0 };
+        EXPECT_THROW (runBands (16, [&] (int i)
+        {
+            ++ran;
+            if (i == 3)
+                throw std::runtime_error ("band failed");
+        }), std::runtime_error);
+        EXPECT_GE (ran.load(), 4);
+        // The pool works on afterwards.
+        std::atomic<int> after { 0 };
+        runBands (8, [&] (int) { ++after; });
+        EXPECT_EQ (after.load(), 8);
+    }
 }
