@@ -1,10 +1,11 @@
-// The four per-pixel operations of the scene look, on a preview-sized and a full-sized
+// The per-pixel operations of the scene look and the object blend, on a preview-sized and a full-sized
 // photo, in megapixels per second beside a plain copy of the same image.
 
 #include "filters/FilmGrain.h"
 #include "filters/PixelColor.h"
 #include "filters/ToneByLuminance.h"
 #include "bench/support/BenchImages.h"
+#include "foundation/PixelOps.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -88,6 +89,19 @@ namespace
         reportRate (state, *image);
     }
 
+    /** The object blend: every byte towards another image's. */
+    void blendTowards (benchmark::State& state)
+    {
+        auto image = makePhoto ((int) state.range (0), (int) state.range (1));
+        const auto other = makePhoto (image->getWidth(), image->getHeight());
+        for (auto _ : state)
+        {
+            lerpTowards (*image, *other, 0.45f);
+            benchmark::ClobberMemory();
+        }
+        reportRate (state, *image);
+    }
+
     void sizes (benchmark::internal::Benchmark* b)
     {
         b->Args ({ 1100, 825 })->Args ({ 6000, 4000 })->Unit (benchmark::kMillisecond);
@@ -99,5 +113,6 @@ BENCHMARK (desaturate)->Apply (sizes);
 BENCHMARK (tone)->Apply (sizes);
 BENCHMARK (darken)->Apply (sizes);
 BENCHMARK (grain)->Apply (sizes);
+BENCHMARK (blendTowards)->Apply (sizes);
 
 BENCHMARK_MAIN();

@@ -156,13 +156,12 @@ namespace
         reportRate (state, kPhotoWidth, kPhotoHeight);
     }
 
-    void stepSceneLookTwoThreads (benchmark::State& state)
+    void stepSceneLookInBands (benchmark::State& state)
     {
         BenchScene bench;
         auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
-        RenderContext ctx;
         for (auto _ : state)
-            bench.scene.applySceneLookOnTwoThreads (*photo, ctx, nullptr);
+            bench.scene.applySceneLookInBands (*photo);
         reportRate (state, kPhotoWidth, kPhotoHeight);
     }
 
@@ -217,7 +216,7 @@ BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepSharpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
-BENCHMARK (stepSceneLookTwoThreads)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (stepSceneLookInBands)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepCloudGrain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepLoadCloud)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepObjectsFullSize)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

@@ -29,6 +29,34 @@ namespace blendrules
         return v < 255.0f ? (int) v : 255;
        #endif
     }
+   #if defined (__SSE2__)
+    /** truncClamp255 on four lanes: the same limiting (NaN gives 0) and truncation. */
+    inline __m128i truncClamp255Lanes (__m128 v) noexcept
+    {
+        v = _mm_max_ps (v, _mm_setzero_ps());
+        return _mm_cvttps_epi32 (_mm_min_ps (v, _mm_set1_ps (255.0f)));
+    }
+
+    /** Four pixels (16 bytes) as four vectors of their A, R, G, B values. */
+    inline void loadPixelLanes (const uint8_t* p, __m128 lanes[4]) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_loadu_si128 ((const __m128i*) p);
+        const __m128i low = _mm_unpacklo_epi8 (bytes, zero), high = _mm_unpackhi_epi8 (bytes, zero);
+        lanes[0] = _mm_cvtepi32_ps (_mm_unpacklo_epi16 (low, zero));
+        lanes[1] = _mm_cvtepi32_ps (_mm_unpackhi_epi16 (low, zero));
+        lanes[2] = _mm_cvtepi32_ps (_mm_unpacklo_epi16 (high, zero));
+        lanes[3] = _mm_cvtepi32_ps (_mm_unpackhi_epi16 (high, zero));
+    }
+
+    /** Four pixels' values, each already within 0..255, stored as 16 bytes. */
+    inline void storePixelLanes (uint8_t* p, const __m128i values[4]) noexcept
+    {
+        const __m128i low = _mm_packs_epi32 (values[0], values[1]), high = _mm_packs_epi32 (values[2], values[3]);
+        _mm_storeu_si128 ((__m128i*) p, _mm_packus_epi16 (low, high));
+    }
+   #endif
+
     inline int truncClamp255 (double v) noexcept
     {
         v = v > 0.0 ? v : 0.0;

@@ -110,19 +110,29 @@ namespace blursupport
 
     /** The box blur of boxBlurRgba over the top-left width x height area of source with
         the whole radius r, each finished row handed to the writer (see
-        blurengine::RgbaMeanWriter). */
+        blurengine::RgbaMeanWriter), for the output rows firstRow .. lastRow only (a band:
+        its column sums are primed from the rows above it, whole numbers and so exact). */
     template <typename Writer>
-    void runBoxBlurRgba (const SxImageRgbaBytes& source, int width, int height, int r, blurengine::SourceUse use,
-                         Writer& writer)
+    void runBoxBlurRgba (const SxImageRgbaBytes& source, int width, int height, int firstRow, int lastRow, int r,
+                         blurengine::SourceUse use, Writer& writer)
     {
         blurengine::Area area;
         area.width = width;
         area.height = height;
-        area.left = area.top = 0;
+        area.left = 0;
+        area.top = firstRow;
         area.right = width - 1;
-        area.bottom = height - 1;
+        area.bottom = lastRow;
         blurengine::RunningSums<4, uint8_t> sums (source.getPixels(), (size_t) source.getLineStride(), area, { r, r }, use);
         sums.run (writer);
+    }
+
+    /** The same over every row. */
+    template <typename Writer>
+    void runBoxBlurRgba (const SxImageRgbaBytes& source, int width, int height, int r, blurengine::SourceUse use,
+                         Writer& writer)
+    {
+        runBoxBlurRgba (source, width, height, 0, height - 1, r, use, writer);
     }
 
     /** Runs filter (line, count) on every column of a width x height image of

@@ -39,22 +39,42 @@ void addFilmGrain (SxImageRgbaBytes& image, const SxImageAlphaByte* grainMask, f
         return;
     b = limitTo (b, mask->width, mask->height);
 
-    float shift[256];
+    const GrainShifts shifts (amount);
+    for (int y = b.top; y <= b.bottom; ++y)
+        shifts.apply (image.getRowPointer (y) + (size_t) b.left * 4u,
+                      mask->data + (size_t) y * (size_t) mask->width + (size_t) b.left, b.right - b.left + 1);
+}
+
+GrainShifts::GrainShifts (float amount)
+{
     for (int m = 0; m < 256; ++m)
         shift[m] = (float) (m - 127) * amount;
+}
 
-    for (int y = b.top; y <= b.bottom; ++y)
+void GrainShifts::apply (uint8_t* p, const uint8_t* mask, int count) const noexcept
+{
+    int i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time: R, G and B + their shift, alpha + 0, the same sums as below.
+    for (; i + 4 <= count; i += 4, p += 16)
     {
-        uint8_t* row = image.getRowPointer (y);
-        const uint8_t* maskRow = mask->data + (size_t) y * (size_t) mask->width;
-        for (int x = b.left; x <= b.right; ++x)
+        __m128 lanes[4];
+        loadPixelLanes (p, lanes);
+        __m128i out[4];
+        for (int k = 0; k < 4; ++k)
         {
-            uint8_t* p = row + (size_t) x * 4u;
-            const float n = shift[maskRow[x]];
-            p[1] = (uint8_t) truncClamp255 ((float) p[1] + n);
-            p[2] = (uint8_t) truncClamp255 ((float) p[2] + n);
-            p[3] = (uint8_t) truncClamp255 ((float) p[3] + n);
+            const float n = shift[mask[i + k]];
+            out[k] = truncClamp255Lanes (_mm_add_ps (lanes[k], _mm_set_ps (n, n, n, 0.0f)));
         }
+        storePixelLanes (p, out);
+    }
+   #endif
+    for (; i < count; ++i, p += 4)
+    {
+        const float n = shift[mask[i]];
+        p[1] = (uint8_t) truncClamp255 ((float) p[1] + n);
+        p[2] = (uint8_t) truncClamp255 ((float) p[2] + n);
+        p[3] = (uint8_t) truncClamp255 ((float) p[3] + n);
     }
 }
 

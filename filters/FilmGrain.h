@@ -21,6 +21,19 @@
 void addFilmGrain (SxImageRgbaBytes& image, const SxImageAlphaByte* grainMask, float size, float scale, int seed,
                    float amount, const FloatRect* rect = nullptr);
 
+/** addFilmGrain's shifts for one amount, applied to row segments: R, G, B of count pixels
+    move by (mask - 127) x amount, truncated and limited to 0..255. */
+class GrainShifts
+{
+public:
+    explicit GrainShifts (float amount);
+
+    void apply (uint8_t* pixels, const uint8_t* mask, int count) const noexcept;
+
+private:
+    float shift[256];
+};
+
 /** The grain applied to a one-channel image: g = (grain - 127) + mask limited to 0..255,
     then the mask byte becomes (g * (256 - o) + mask * o + 127) >> 8 with
     o = truncate((1 - amount) * 256) limited to 0..256 (amount 0 leaves the mask as it was).

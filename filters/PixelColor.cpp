@@ -1,6 +1,7 @@
 #include "PixelColor.h"
 #include "BlendRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,6 +48,71 @@ namespace
 }
 
 //==============================================================================
+DesaturateTables::DesaturateTables (float wr, float wg, float wb, float amount)
+{
+    // The products are the same floats the per-pixel formula forms, so the sums match it.
+    keep = 1.0f - amount;
+    greyShare = 1.0f - keep;
+    weights[0] = wr;
+    weights[1] = wg;
+    weights[2] = wb;
+    for (int i = 0; i < 256; ++i)
+    {
+        redWeighted[i] = (float) i * wr;
+        greenWeighted[i] = (float) i * wg;
+        blueWeighted[i] = (float) i * wb;
+    }
+}
+
+void DesaturateTables::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
+{
+    int i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time: each lane value x keep + grey x share (the alpha lane's "grey"
+    // is the alpha itself), the same products and sums as one pixel at a time below.
+    const __m128 keepLanes = _mm_set1_ps (keep), shareLanes = _mm_set1_ps (greyShare);
+    const __m128 redWeight = _mm_set1_ps (weights[0]), greenWeight = _mm_set1_ps (weights[1]),
+                 blueWeight = _mm_set1_ps (weights[2]);
+    for (; i + 4 <= count; i += 4, source += 16, destination += 16)
+    {
+        __m128 lanes[4];
+        loadPixelLanes (source, lanes);
+        // The four greys at once from the channels side by side: (G wg + R wr) + B wb.
+        __m128 a = lanes[0], r = lanes[1], g = lanes[2], b = lanes[3];
+        _MM_TRANSPOSE4_PS (a, r, g, b);
+        const __m128 weighted = _mm_add_ps (_mm_add_ps (_mm_mul_ps (g, greenWeight), _mm_mul_ps (r, redWeight)),
+                                            _mm_mul_ps (b, blueWeight));
+        const __m128 greys = _mm_cvtepi32_ps (truncClamp255Lanes (weighted));
+        const __m128 greyLanes[4] = {
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (0, 0, 0, 0)), lanes[0]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (1, 1, 1, 1)), lanes[1]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (2, 2, 2, 2)), lanes[2]),
+            _mm_move_ss (_mm_shuffle_ps (greys, greys, _MM_SHUFFLE (3, 3, 3, 3)), lanes[3])
+        };
+        __m128i out[4];
+        for (int k = 0; k < 4; ++k)
+            out[k] = truncClamp255Lanes (_mm_add_ps (_mm_mul_ps (lanes[k], keepLanes), _mm_mul_ps (greyLanes[k], shareLanes)));
+        storePixelLanes (destination, out);
+    }
+   #endif
+    for (; i < count; ++i, source += 4, destination += 4)
+    {
+        const int a = source[0], r = source[1], g = source[2], bl = source[3];
+        const float greyPart = (float) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * greyShare;
+        destination[1] = (uint8_t) truncClamp255 ((float) r * keep + greyPart);
+        destination[2] = (uint8_t) truncClamp255 ((float) g * keep + greyPart);
+        destination[3] = (uint8_t) truncClamp255 ((float) bl * keep + greyPart);
+        destination[0] = (uint8_t) truncClamp255 ((float) a * keep + (float) a * greyShare);
+    }
+}
+
+void DesaturateTables::applyToTransparent (uint8_t* destination, int count) const noexcept
+{
+    static const uint8_t transparent[4] = { 0, 0, 0, 0 };
+    for (int i = 0; i < count; ++i, destination += 4)
+        apply (transparent, destination, 1);
+}
+
 void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                      float wr, float wg, float wb, float amount, const FloatRect* rect)
 {
@@ -54,44 +120,53 @@ void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sour
     if (b.isEmpty())
         return;
 
-    // The products are the same floats the per-pixel formula forms, so the sums match it;
-    // each channel's result for a (grey, value) pair comes from one table built per call.
-    const float k = 1.0f - amount;
-    const float j = 1.0f - k;
-    float redWeighted[256], greenWeighted[256], blueWeighted[256], keep[256], greyPart[256];
-    for (int i = 0; i < 256; ++i)
-    {
-        redWeighted[i] = (float) i * wr;
-        greenWeighted[i] = (float) i * wg;
-        blueWeighted[i] = (float) i * wb;
-        keep[i] = (float) i * k;
-        greyPart[i] = (float) i * j;
-    }
-    std::vector<uint8_t> mixed (256 * 256);
-    for (int grey = 0; grey < 256; ++grey)
-        for (int v = 0; v < 256; ++v)
-            mixed[(size_t) (grey * 256 + v)] = (uint8_t) truncClamp255 (keep[v] + greyPart[grey]);
-    uint8_t alphaOut[256];
-    for (int a = 0; a < 256; ++a)
-        alphaOut[a] = (uint8_t) truncClamp255 (keep[a] + greyPart[a]);
-
+    const DesaturateTables tables (wr, wg, wb, amount);
     const int sourceWidth = source.getWidth();
-    static const uint8_t transparent[4] = { 0, 0, 0, 0 };
     for (int y = b.top; y <= b.bottom; ++y)
     {
-        uint8_t* d = destination.getRowPointer (y);
-        const uint8_t* s = y < source.getHeight() ? source.getRowPointer (y) : nullptr;
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            const uint8_t* p = (s != nullptr && x < sourceWidth) ? s + (size_t) x * 4u : transparent;
-            const int a = p[0], r = p[1], g = p[2], bl = p[3];
-            const uint8_t* row = mixed.data() + (size_t) truncClamp255 (greenWeighted[g] + redWeighted[r] + blueWeighted[bl]) * 256u;
-            uint8_t* out = d + (size_t) x * 4u;
-            out[1] = row[r];
-            out[2] = row[g];
-            out[3] = row[bl];
-            out[0] = alphaOut[a];
-        }
+        uint8_t* d = destination.getRowPointer (y) + (size_t) b.left * 4u;
+        const int inside = y < source.getHeight() ? std::max (0, std::min (b.right + 1, sourceWidth) - b.left) : 0;
+        if (inside > 0)
+            tables.apply (source.getRowPointer (y) + (size_t) b.left * 4u, d, inside);
+        tables.applyToTransparent (d + (size_t) inside * 4u, b.right - b.left + 1 - inside);
+    }
+}
+
+BrightnessContrastTable::BrightnessContrastTable (float brightness, float contrast)
+{
+    brightness = limitBrightness (brightness);
+    if (contrast >= 1.0f)
+        contrast = 0.99f;
+    else if (contrast <= -1.0f)
+        contrast = -0.99f;
+    const float e1 = contrast + 1.0f;
+    const float e2 = 1.0f / (1.0f - contrast);
+
+    uint8_t curveUpper[256], curveLower[256], bright[256];
+    buildBrightnessTable (brightness, bright);
+    if (contrast < 0.0f)
+        buildContrastCurve ((double) e1, curveUpper, curveLower);
+    else if (contrast > 0.0f)
+        buildContrastCurve ((double) e2, curveUpper, curveLower);
+
+    // Brightness then the curve, folded into one table.
+    for (int i = 0; i < 256; ++i)
+    {
+        int v = brightness != 0.0f ? bright[i] : i;
+        if (contrast < 0.0f || contrast > 0.0f)
+            v = v > 127 ? curveUpper[v] : curveLower[v];
+        lut[i] = (uint8_t) v;
+    }
+}
+
+void BrightnessContrastTable::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
+{
+    for (int i = 0; i < count; ++i, source += 4, destination += 4)
+    {
+        destination[0] = source[0];
+        destination[1] = lut[source[1]];
+        destination[2] = lut[source[2]];
+        destination[3] = lut[source[3]];
     }
 }
 
@@ -103,44 +178,10 @@ void brightnessContrastRgba (SxImageRgbaBytes& destination, const SxImageRgbaByt
     if (b.isEmpty())
         return;
 
-    brightness = limitBrightness (brightness);
-    if (contrast >= 1.0f)
-        contrast = 0.99f;
-    else if (contrast <= -1.0f)
-        contrast = -0.99f;
-    const float e1 = contrast + 1.0f;
-    const float e2 = 1.0f / (1.0f - contrast);
-
-    uint8_t curveUpper[256], curveLower[256], bright[256], lut[256];
-    buildBrightnessTable (brightness, bright);
-    if (contrast < 0.0f)
-        buildContrastCurve ((double) e1, curveUpper, curveLower);
-    else if (contrast > 0.0f)
-        buildContrastCurve ((double) e2, curveUpper, curveLower);
-
-    // Brightness then the curve, folded into one table per call.
-    for (int i = 0; i < 256; ++i)
-    {
-        int v = brightness != 0.0f ? bright[i] : i;
-        if (contrast < 0.0f || contrast > 0.0f)
-            v = v > 127 ? curveUpper[v] : curveLower[v];
-        lut[i] = (uint8_t) v;
-    }
-
+    const BrightnessContrastTable table (brightness, contrast);
     for (int y = b.top; y <= b.bottom; ++y)
-    {
-        const uint8_t* s = source.getRowPointer (y);
-        uint8_t* d = destination.getRowPointer (y);
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            const uint8_t* p = s + (size_t) x * 4u;
-            uint8_t* out = d + (size_t) x * 4u;
-            out[0] = p[0];
-            out[1] = lut[p[1]];
-            out[2] = lut[p[2]];
-            out[3] = lut[p[3]];
-        }
-    }
+        table.apply (source.getRowPointer (y) + (size_t) b.left * 4u, destination.getRowPointer (y) + (size_t) b.left * 4u,
+                     b.right - b.left + 1);
 }
 
 void overlayColorWithGray (uint8_t* pixel, uint32_t colour, uint8_t grey) noexcept

@@ -28,6 +28,40 @@
 void desaturateRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                      float wr, float wg, float wb, float amount, const FloatRect* rect = nullptr);
 
+/** desaturateRgba's weighted values for one set of weights and amount, built once and
+    applied to row segments: what desaturateRgba does to count pixels of source, written to
+    destination (which may be source). Read-only once built, so threads may share it. */
+class DesaturateTables
+{
+public:
+    DesaturateTables (float wr, float wg, float wb, float amount);
+
+    void apply (const uint8_t* source, uint8_t* destination, int count) const noexcept;
+
+    /** What a transparent black source pixel gives, written to count pixels. */
+    void applyToTransparent (uint8_t* destination, int count) const noexcept;
+
+private:
+    float redWeighted[256], greenWeighted[256], blueWeighted[256];
+    float weights[3];               // red, green, blue
+    float keep, greyShare;          // 1 - amount and 1 - (1 - amount)
+};
+
+/** brightnessContrastRgba's table for one brightness and contrast (limited as it limits
+    them), applied to row segments; read-only once built. */
+class BrightnessContrastTable
+{
+public:
+    BrightnessContrastTable (float brightness, float contrast);
+
+    /** R, G, B of count pixels of source through the table into destination (which may be
+        source); alpha copied. */
+    void apply (const uint8_t* source, uint8_t* destination, int count) const noexcept;
+
+private:
+    uint8_t lut[256];
+};
+
 /** Brightness, then contrast, through 256-entry tables built on the stack for each call.
 
     brightness in -1..1 (values outside are limited to it): negative values scale towards

@@ -62,38 +62,60 @@ namespace
 }
 
 //==============================================================================
+LuminanceToneTable::LuminanceToneTable (uint32_t toneColour, float strength)
+{
+    // ramp * strength for every channel sum and value * (1 - strength) for every value: the
+    // two products of the mix, so each pixel costs three additions.
+    keep = 1.0f - strength;
+    for (int s = 0; s <= 765; ++s)
+    {
+        const uint32_t ramp = luminanceRamp (s, toneColour);
+        rampPart[s][0] = 0.0f;
+        for (int c = 1; c < 4; ++c)
+            rampPart[s][c] = (float) channelOf (ramp, c) * strength;
+    }
+    for (int v = 0; v < 256; ++v)
+        keepPart[v] = (float) v * keep;
+}
+
+void LuminanceToneTable::apply (uint8_t* p, int count) const noexcept
+{
+    int i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time, each pixel's lanes value x keep + ramp part: the same products
+    // and sums as the tables below. The alpha lane is alpha x 1 + 0, so alpha stays.
+    const __m128 keepLanes = _mm_set_ps (keep, keep, keep, 1.0f);
+    for (; i + 4 <= count; i += 4, p += 16)
+    {
+        __m128 lanes[4];
+        loadPixelLanes (p, lanes);
+        __m128i out[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128 ramp = _mm_load_ps (rampPart[channelSum (p + 4 * k)]);
+            out[k] = truncClamp255Lanes (_mm_add_ps (ramp, _mm_mul_ps (lanes[k], keepLanes)));
+        }
+        storePixelLanes (p, out);
+    }
+   #endif
+    for (; i < count; ++i, p += 4)
+    {
+        const float* ramp = rampPart[channelSum (p)];
+        p[1] = (uint8_t) truncClamp255 (ramp[1] + keepPart[p[1]]);
+        p[2] = (uint8_t) truncClamp255 (ramp[2] + keepPart[p[2]]);
+        p[3] = (uint8_t) truncClamp255 (ramp[3] + keepPart[p[3]]);
+    }
+}
+
 void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float strength, const FloatRect* rect)
 {
     const PixelBounds b = boundsInImage (rect, image.getWidth(), image.getHeight());
     if (b.isEmpty())
         return;
 
-    // ramp * strength for every channel sum and value * (1 - strength) for every value: the
-    // two products of the mix, so each pixel costs three additions.
-    const float keep = 1.0f - strength;
-    float rampPart[766][3];
-    float keepPart[256];
-    for (int s = 0; s <= 765; ++s)
-    {
-        const uint32_t ramp = luminanceRamp (s, toneColour);
-        for (int c = 0; c < 3; ++c)
-            rampPart[s][c] = (float) channelOf (ramp, c + 1) * strength;
-    }
-    for (int v = 0; v < 256; ++v)
-        keepPart[v] = (float) v * keep;
-
+    const LuminanceToneTable table (toneColour, strength);
     for (int y = b.top; y <= b.bottom; ++y)
-    {
-        uint8_t* row = image.getRowPointer (y);
-        for (int x = b.left; x <= b.right; ++x)
-        {
-            uint8_t* p = row + (size_t) x * 4u;
-            const float* ramp = rampPart[channelSum (p)];
-            p[1] = (uint8_t) truncClamp255 (ramp[0] + keepPart[p[1]]);
-            p[2] = (uint8_t) truncClamp255 (ramp[1] + keepPart[p[2]]);
-            p[3] = (uint8_t) truncClamp255 (ramp[2] + keepPart[p[3]]);
-        }
-    }
+        table.apply (image.getRowPointer (y) + (size_t) b.left * 4u, b.right - b.left + 1);
 }
 
 void toneLuminancePixel (uint8_t* pixel, uint32_t toneColour, float strength) noexcept

@@ -24,6 +24,22 @@
 void toneByLuminance (SxImageRgbaBytes& image, uint32_t toneColour, float strength,
                       const FloatRect* rect = nullptr);
 
+/** toneByLuminance's tables for one colour and strength, built once and applied to row
+    segments in place; read-only once built, so threads may share it. */
+class LuminanceToneTable
+{
+public:
+    LuminanceToneTable (uint32_t toneColour, float strength);
+
+    void apply (uint8_t* pixels, int count) const noexcept;
+
+private:
+    // For every channel sum: 0 and the ramp's R, G, B x strength, the lanes of a pixel.
+    alignas (16) float rampPart[766][4];
+    float keepPart[256];        // value x (1 - strength)
+    float keep;
+};
+
 /** The toning rule on one pixel; its alpha ends as the mix of the alpha with itself. */
 void toneLuminancePixel (uint8_t* pixel, uint32_t toneColour, float strength) noexcept;
 

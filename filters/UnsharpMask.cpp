@@ -4,8 +4,13 @@
 #include "BlurSupport.h"
 #include "GaussianLineFilters.h"
 
+#include "foundation/BandWorkers.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace blursupport;
@@ -40,14 +45,41 @@ namespace
         std::vector<uint8_t> values;
     };
 
+    /** The table for an amount, kept for the next call with the same amount (a render
+        sharpens the scene and each object with one amount). */
+    std::shared_ptr<const SharpenTable> sharpenTableFor (double amount)
+    {
+        static std::mutex lock;
+        static std::shared_ptr<const SharpenTable> last;
+        static uint64_t lastBits = 0;
+        uint64_t bits;
+        std::memcpy (&bits, &amount, sizeof (bits));
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            if (last != nullptr && bits == lastBits)
+                return last;
+        }
+        auto made = std::make_shared<const SharpenTable> (amount);
+        std::lock_guard<std::mutex> guard (lock);
+        last = made;
+        lastBits = bits;
+        return made;
+    }
+
     /** Writes the box blur's rows into the destination and sharpens each row as soon as
-        it is finished, while it is still in the cache. */
+        it is finished, while it is still in the cache, then hands it to the finisher. */
     struct SharpeningWriter : blurengine::RgbaMeanWriter
     {
         const SharpenTable* table = nullptr;
+        const SharpenedRowFinisher* finish = nullptr;
         size_t rowBytes = 0;
 
-        void endRow (int, const uint8_t* original) noexcept { table->apply (original, row, rowBytes); }
+        void endRow (int y, const uint8_t* original) noexcept
+        {
+            table->apply (original, row, rowBytes);
+            if (*finish)
+                (*finish) (y, row, (int) (rowBytes / 4));
+        }
     };
 
     /** Sharpens the common area of destination (holding the blur) against source. */
@@ -116,7 +148,13 @@ namespace
 
 void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)
 {
-    const SharpenTable table (amount);
+    unsharpMaskRgbaThen (destination, source, radius, amount, {});
+}
+
+void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
+                          const SharpenedRowFinisher& finish)
+{
+    const auto table = sharpenTableFor (amount);
     const float boxRadius = (float) (radius * 1.75);
     const int w = std::min (source.getWidth(), destination.getWidth());
     const int h = std::min (source.getHeight(), destination.getHeight());
@@ -125,18 +163,34 @@ void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
     {
         // The box blur copies instead of blurring: every byte is sharpened against itself.
         copyImage (source, destination);
-        sharpenRows (source, destination, table, 4, rgbaRow);
+        sharpenRows (source, destination, *table, 4, rgbaRow);
+        if (finish)
+            for (int y = 0; y < h; ++y)
+                finish (y, destination.getRowPointer (y), w);
         return;
     }
 
+    const int r = roundedRadius (boxRadius, std::max (w, h));
+    auto sharpen = [&] (int first, int last, blurengine::SourceUse use)
+    {
+        SharpeningWriter writer;
+        writer.pixels = destination.getPixels();
+        writer.stride = (size_t) destination.getLineStride();
+        writer.table = table.get();
+        writer.finish = &finish;
+        writer.rowBytes = (size_t) w * 4;
+        runBoxBlurRgba (source, w, h, first, last, r, use, writer);
+    };
+
     // The blur hands each row over with the source row as it was before the row was
-    // written, so the destination may be the source without a copy of the image.
-    SharpeningWriter writer;
-    writer.pixels = destination.getPixels();
-    writer.stride = (size_t) destination.getLineStride();
-    writer.table = &table;
-    writer.rowBytes = (size_t) w * 4;
-    runBoxBlurRgba (source, w, h, roundedRadius (boxRadius, std::max (w, h)), sourceUse (source, destination), writer);
+    // written, so the destination may be the source without a copy of the image; that
+    // needs the rows in order, on one thread. A separate source is read by several bands
+    // at once: the column sums are whole numbers, exact in float, so a band that starts
+    // its sums part way down gives the bytes of one pass from the top.
+    if (sharePixels (source, destination))
+        sharpen (0, h - 1, blurengine::SourceUse::overwrittenByOutput);
+    else
+        runRowBands (0, h - 1, 0, [&] (int first, int last) { sharpen (first, last, blurengine::SourceUse::separate); });
 }
 
 void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)

@@ -2,6 +2,9 @@
 
 #include "foundation/PixelImage.h"
 
+#include <cstdint>
+#include <functional>
+
 /** Sharpening by unsharp masking: the source is blurred and every byte is pushed away
     from its blurred value, v = truncate(s + (s - b) x amount) in double precision,
     limited to 0..255. All four bytes of a colour pixel are sharpened, alpha included.
@@ -16,6 +19,18 @@
     used as a float). A box radius below 1 does not blur, so every byte keeps its value.
     The scene look calls this with radius 100 x render scale. */
 void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);
+
+/** What is done with each finished row y of a sharpened image: count pixels at row. */
+using SharpenedRowFinisher = std::function<void (int y, uint8_t* row, int count)>;
+
+/** unsharpMaskRgba, then finish (when not empty) on every row of the destination's common
+    area as soon as it is sharpened, while it is still in the cache. When the destination
+    is not the source the rows are split over the band workers (foundation/BandWorkers.h):
+    finish runs on several threads at once, each row once, and must write only that row.
+    The bytes are those of unsharpMaskRgba followed by finish over the rows in order,
+    however many workers take part. unsharpMaskRgba itself takes this road. */
+void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
+                          const SharpenedRowFinisher& finish);
 
 /** The same operation and result as unsharpMaskRgba. */
 void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);

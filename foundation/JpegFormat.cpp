@@ -1,9 +1,12 @@
 #include "JpegFormat.h"
 
+#include "PixelOps.h"
+
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jerror.h>
@@ -118,8 +121,75 @@ namespace
         properties.set ("resY", dotsPerInch ? (int) cinfo.Y_density : 72);
     }
 
-    /** True when the image was decoded completely into result. */
-    bool decodeJpeg (const juce::MemoryBlock& data, DecodeResult& result)
+    /** Rows decoded straight into a framework RGB image. */
+    struct FrameworkImageRows
+    {
+        static constexpr J_COLOR_SPACE colourSpace = JCS_EXT_BGR;
+        static constexpr int components = 3;
+        juce::Image& image;
+        RawPixels pixels {};
+
+        bool allocate (int w, int h)
+        {
+            image = createDecodedImage (juce::Image::RGB, w, h, false);
+            if (! image.isValid())
+                return false;
+            pixels = getRawPixels (image, juce::Image::BitmapData::writeOnly);
+            return true;
+        }
+
+        uint8_t* row (int y) noexcept { return pixels.data + (size_t) y * pixels.lineStride; }
+        void rowDone (int) noexcept {}
+    };
+
+    /** Rows decoded as A, R, G, B (alpha 255) and laid into the program's image turned
+        upright for an Exif orientation, a strip of rows at a time. */
+    struct TurnedPixelRows
+    {
+        static constexpr J_COLOR_SPACE colourSpace = JCS_EXT_ARGB;
+        static constexpr int components = 4;
+        static constexpr int stripRows = 64;
+        int orientation = 1;
+        std::unique_ptr<SxImageRgbaBytes> image;
+        std::vector<uint8_t> strip;
+        int width = 0, height = 0, stripFirst = 0;
+
+        bool turnsQuarter() const noexcept { return orientation == 6 || orientation == 8; }
+        bool turns() const noexcept { return turnsQuarter() || orientation == 3; }
+
+        bool allocate (int w, int h)
+        {
+            width = w;
+            height = h;
+            image = std::make_unique<SxImageRgbaBytes> (turnsQuarter() ? h : w, turnsQuarter() ? w : h);
+            if (! image->hasPixels())
+                return false;
+            if (turns())
+                strip.resize ((size_t) stripRows * (size_t) w * 4u);
+            return true;
+        }
+
+        uint8_t* row (int y) noexcept
+        {
+            if (! turns())
+                return image->getRowPointer (y);
+            return strip.data() + (size_t) (y - stripFirst) * (size_t) width * 4u;
+        }
+
+        void rowDone (int y) noexcept
+        {
+            if (! turns() || (y - stripFirst + 1 < stripRows && y + 1 < height))
+                return;
+            copyRowsTurnedUpright (*image, strip.data(), (size_t) width * 4u, width, height, stripFirst,
+                                   y - stripFirst + 1, orientation);
+            stripFirst = y + 1;
+        }
+    };
+
+    /** True when the image was decoded completely into rows; the markers, density and
+        "originalImageHadAlpha" go to properties. */
+    template <typename Rows>
+    bool decodeJpeg (const juce::MemoryBlock& data, Rows& rows, juce::NamedValueSet& properties, size_t& bytesConsumed)
     {
         jpeg_decompress_struct cinfo;
         ErrorManager err;
@@ -159,29 +229,22 @@ namespace
             return false;
         }
 
-        cinfo.out_color_space = JCS_EXT_BGR;
+        cinfo.out_color_space = Rows::colourSpace;
         jpeg_start_decompress (&cinfo);
 
-        if (cinfo.output_components != 3)
+        if (cinfo.output_components != Rows::components
+            || ! rows.allocate ((int) cinfo.output_width, (int) cinfo.output_height))
         {
             jpeg_destroy_decompress (&cinfo);
             return false;
         }
-
-        result.image = createDecodedImage (juce::Image::RGB, (int) cinfo.output_width, (int) cinfo.output_height, false);
-
-        if (! result.image.isValid())
-        {
-            jpeg_destroy_decompress (&cinfo);
-            return false;
-        }
-
-        const RawPixels pixels = getRawPixels (result.image, juce::Image::BitmapData::writeOnly);
 
         while (cinfo.output_scanline < cinfo.output_height)
         {
-            JSAMPROW row = pixels.data + (size_t) cinfo.output_scanline * pixels.lineStride;
-            jpeg_read_scanlines (&cinfo, &row, 1);
+            const int y = (int) cinfo.output_scanline;
+            JSAMPROW row = rows.row (y);
+            if (jpeg_read_scanlines (&cinfo, &row, 1) == 1)
+                rows.rowDone (y);
         }
 
         if (err.dataCutShort)
@@ -190,13 +253,13 @@ namespace
             return false;
         }
 
-        recordMarkersAndDensity (cinfo, result.properties);
-        result.properties.set ("originalImageHadAlpha", false);
-        result.bytesConsumed = data.getSize(); // unless the codec's tidy-up tells where the data ended
+        recordMarkersAndDensity (cinfo, properties);
+        properties.set ("originalImageHadAlpha", false);
+        bytesConsumed = data.getSize(); // unless the codec's tidy-up tells where the data ended
         allRowsRead = true;
 
         jpeg_finish_decompress (&cinfo);
-        result.bytesConsumed = err.ranOut ? data.getSize() : data.getSize() - cinfo.src->bytes_in_buffer;
+        bytesConsumed = err.ranOut ? data.getSize() : data.getSize() - cinfo.src->bytes_in_buffer;
         jpeg_destroy_decompress (&cinfo);
         return true;
     }
@@ -402,8 +465,9 @@ juce::Image JPEGImageFormat::decodeImageWithProperties (juce::InputStream& input
     input.readIntoMemoryBlock (data);
 
     DecodeResult result;
+    FrameworkImageRows rows { result.image };
 
-    if (data.getSize() <= 16 || ! decodeJpeg (data, result))
+    if (data.getSize() <= 16 || ! decodeJpeg (data, rows, result.properties, result.bytesConsumed))
         return {};
 
     input.setPosition (start + (juce::int64) result.bytesConsumed);
@@ -412,6 +476,20 @@ juce::Image JPEGImageFormat::decodeImageWithProperties (juce::InputStream& input
         properties.set (entry.name, entry.value);
 
     return result.image;
+}
+
+std::unique_ptr<SxImageRgbaBytes> decodeJpegUpright (const juce::MemoryBlock& data, int orientation,
+                                                    juce::NamedValueSet& properties)
+{
+    TurnedPixelRows rows;
+    rows.orientation = orientation;
+    juce::NamedValueSet found;
+    size_t consumed = 0;
+    if (data.getSize() <= 16 || ! decodeJpeg (data, rows, found, consumed))
+        return nullptr;
+    for (const auto& entry : found)
+        properties.set (entry.name, entry.value);
+    return std::move (rows.image);
 }
 
 bool JPEGImageFormat::writeImageWithProperties (const juce::Image& image, const juce::NamedValueSet& properties,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ImageFormats.h"
+#include "PixelImage.h"
+
+#include <memory>
 
 /** JPEG on libjpeg-turbo, keeping a photo's metadata: the reader keeps every APP0..APP15 and
     COM marker and the JFIF density as image properties, the writer writes its own JFIF
@@ -54,3 +57,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JPEGImageFormat)
 };
+
+/** A JPEG held in memory decoded straight into the program's pixels and turned upright as
+    its rows arrive: the bytes that decoding it with JPEGImageFormat, converting the RGB
+    image (alpha 255) and turning it for the Exif orientation (6 rotated90Clockwise, 3
+    rotated180, 8 rotated90CounterClockwise, any other value unturned) would give, without
+    the framework image or a second photo-sized copy. The properties JPEGImageFormat sets
+    are added to properties. Null, properties untouched, when JPEGImageFormat would give no
+    image. */
+std::unique_ptr<SxImageRgbaBytes> decodeJpegUpright (const juce::MemoryBlock& data, int orientation,
+                                                    juce::NamedValueSet& properties);

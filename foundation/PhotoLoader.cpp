@@ -4,6 +4,7 @@
 #include "ExifReader.h"
 #include "ImageBridges.h"
 #include "ImageFormats.h"
+#include "JpegFormat.h"
 #include "PixelOps.h"
 #include "TiffReader.h"
 #include "platform/NativeFileDialog.h"
@@ -20,33 +21,94 @@ namespace
         return std::unique_ptr<SxImageRgbaBytes> (rotated90CounterClockwise (image));
     }
 
-    void readFrameworkRoad (const juce::String& path, LoadedPhoto& photo)
+    bool startsLikeJpeg (const juce::MemoryBlock& data) noexcept
     {
-        DecodedImage decoded = loadImageFrom (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        if (! decoded.isValid())
-            return;
+        const auto* b = static_cast<const uint8_t*> (data.getData());
+        return data.getSize() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    }
 
-        photo.image = std::make_unique<SxImageRgbaBytes> (decoded.image);
-        photo.properties = std::move (decoded.properties);
-        photo.resolutionX = (float) getResolutionProperty (photo.properties, "resX");
-        photo.resolutionY = (float) getResolutionProperty (photo.properties, "resY");
-
-        if (! isJpegPath (path))
-            return;
-
+    /** The Exif reader over the file, as the open operation runs it. */
+    const ExifImageInfo& readExif (const juce::String& path)
+    {
         ExifReader& reader = getExifReader();
         reader.clearSectionList();
         reader.loadJpegMetadata (path.toRawUTF8(), ExifReader::readAnyFile);
+        return reader.getImageInfo();
+    }
 
-        const ExifImageInfo& exif = reader.getImageInfo();
+    /** What the Exif block gives a photo named as JPEG: its resolution when it has both
+        values, and its orientation. */
+    void keepExif (const ExifImageInfo& exif, LoadedPhoto& photo)
+    {
         if (exif.xResolution > 0 && exif.yResolution > 0)
         {
             photo.resolutionX = exif.xResolution;
             photo.resolutionY = exif.yResolution;
         }
-
         photo.exifOrientation = exif.orientation;
-        if (exif.orientation == 6 || exif.orientation == 3 || exif.orientation == 8)
+    }
+
+    bool turnsUpright (int orientation) noexcept { return orientation == 6 || orientation == 3 || orientation == 8; }
+
+    void keepProperties (juce::NamedValueSet properties, LoadedPhoto& photo)
+    {
+        photo.properties = std::move (properties);
+        photo.resolutionX = (float) getResolutionProperty (photo.properties, "resX");
+        photo.resolutionY = (float) getResolutionProperty (photo.properties, "resY");
+    }
+
+    /** JPEG content: decoded straight into the program's pixels and turned upright while
+        the rows arrive, so the photo is never held twice. The Exif block is read first (it
+        only picks the turn), which gives the bytes of decoding, then turning. */
+    void readJpegRoad (const juce::String& path, const juce::MemoryBlock& data, LoadedPhoto& photo)
+    {
+        const bool namedJpeg = isJpegPath (path);
+        const ExifImageInfo* exif = namedJpeg ? &readExif (path) : nullptr;
+        const int orientation = exif != nullptr ? exif->orientation : 0;
+
+        juce::NamedValueSet properties;
+        photo.image = decodeJpegUpright (data, orientation, properties);
+        if (photo.image == nullptr)
+            return;
+
+        keepProperties (std::move (properties), photo);
+        if (exif == nullptr)
+            return;
+        keepExif (*exif, photo);
+        if (turnsUpright (orientation))
+            setExifOrientationInProperties (photo.properties, 1);
+    }
+
+    void readFrameworkRoad (const juce::String& path, LoadedPhoto& photo)
+    {
+        const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        {
+            juce::FileInputStream stream (file);
+            uint8_t head[3] = {};
+            if (stream.openedOk() && stream.read (head, 3) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+            {
+                juce::MemoryBlock data;
+                if (file.loadFileAsData (data) && startsLikeJpeg (data))
+                {
+                    readJpegRoad (path, data, photo);
+                    return;
+                }
+            }
+        }
+
+        DecodedImage decoded = loadImageFrom (file);
+        if (! decoded.isValid())
+            return;
+
+        photo.image = std::make_unique<SxImageRgbaBytes> (decoded.image);
+        keepProperties (std::move (decoded.properties), photo);
+
+        if (! isJpegPath (path))
+            return;
+
+        const ExifImageInfo& exif = readExif (path);
+        keepExif (exif, photo);
+        if (turnsUpright (exif.orientation))
         {
             photo.image = turnedUpright (*photo.image, exif.orientation);
             setExifOrientationInProperties (photo.properties, 1);

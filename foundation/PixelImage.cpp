@@ -1,6 +1,10 @@
 #include "PixelImage.h"
 
 #include "ImageLink.h"
+#if JUCE_LINUX
+ #include <sys/mman.h>
+#endif
+
 #include "../platform/AppFolders.h"
 
 #include <algorithm>
@@ -20,7 +24,26 @@ void* allocateZeroed (uint64_t count, size_t elementSize)
     void* p = std::calloc ((size_t) count, elementSize);
     if (p == nullptr)
         throw std::bad_alloc();
+    adviseLargePages (p, (size_t) count * elementSize);
     return p;
+}
+
+void adviseLargePages (void* buffer, size_t bytes) noexcept
+{
+   #if JUCE_LINUX && defined (MADV_HUGEPAGE)
+    // A photo-sized buffer is touched page by page as it is first written: in 2 MB pages
+    // that is a few dozen faults instead of tens of thousands. Only the whole large pages
+    // inside the buffer are advised; where the system does not offer them nothing changes.
+    constexpr size_t large = (size_t) 2 << 20;
+    if (buffer == nullptr || bytes < 4 * large)
+        return;
+    const auto start = ((uintptr_t) buffer + large - 1) & ~(uintptr_t) (large - 1);
+    const auto end = ((uintptr_t) buffer + bytes) & ~(uintptr_t) (large - 1);
+    if (end > start)
+        madvise ((void*) start, (size_t) (end - start), MADV_HUGEPAGE);
+   #else
+    juce::ignoreUnused (buffer, bytes);
+   #endif
 }
 
 void releasePixelBuffer (void*, void* buffer) { std::free (buffer); }

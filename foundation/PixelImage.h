@@ -246,5 +246,10 @@ SxImageRgbaFloat* cloneRgbaFloatImage (const SxImageRgbaFloat& image);
 
 //==============================================================================
 /** Zero-filled allocation of count elements of elementSize bytes with the C allocator;
-    throws std::bad_alloc when it cannot be satisfied. A count of 0 gives null. */
+    throws std::bad_alloc when it cannot be satisfied. A count of 0 gives null. A large
+    buffer is offered large memory pages (adviseLargePages). */
 void* allocateZeroed (uint64_t count, size_t elementSize);
+
+/** Asks the system to back the whole 2 MB pages inside a buffer of at least 8 MB with
+    large pages, so that first writing it costs few page faults; a hint only. */
+void adviseLargePages (void* buffer, size_t bytes) noexcept;

@@ -75,6 +75,8 @@ void fadeAlpha (SxImageRgbaBytes& image, float x, const FloatRect* rect = nullpt
 void blendAlphaTowardsOpaque (SxImageRgbaBytes& image, float x) noexcept;
 /** Same size; every channel, alpha too, moves towards other's by x (lerpPixel). */
 void lerpTowards (SxImageRgbaBytes& image, const SxImageRgbaBytes& other, float x) noexcept;
+/** lerpTowards on count pixels: each byte of pixels moves towards other's by x. */
+void lerpPixelsTowards (uint8_t* pixels, const uint8_t* other, size_t count, float x) noexcept;
 /** Every channel, alpha too, moves towards the colour's by x (lerpPixel). */
 void lerpTowardsColour (SxImageRgbaBytes& image, uint32_t colour, float x) noexcept;
 
@@ -219,6 +221,14 @@ void drawNineSlice (SxImageRgbaBytes& destination, const std::array<const SxImag
 
 /** H x W; source (x, y) goes to (H - 1 - y, x). */
 SxImageRgbaBytes* rotated90Clockwise (const SxImageRgbaBytes& image);
+
+/** Rows firstRow .. firstRow + rowCount - 1 of a sourceWidth x sourceHeight image (given at
+    stride bytes apart, starting with row firstRow) copied into result where a whole-image
+    turn puts them: Exif orientation 6 as rotated90Clockwise, 3 as rotated180, 8 as
+    rotated90CounterClockwise, any other value unturned. result must have the turned size
+    (otherwise nothing is copied). Lets a decoder turn a photo as its rows arrive. */
+void copyRowsTurnedUpright (SxImageRgbaBytes& result, const uint8_t* rows, size_t stride, int sourceWidth,
+                            int sourceHeight, int firstRow, int rowCount, int orientation) noexcept;
 /** W x H; source (x, y) goes to (W - 1 - x, H - 1 - y). */
 SxImageRgbaBytes* rotated180 (const SxImageRgbaBytes& image);
 /** H x W; source (x, y) goes to (y, W - 1 - x). */

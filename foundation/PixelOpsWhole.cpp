@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 using namespace pixelops;
 
@@ -133,12 +136,45 @@ void blendAlphaTowardsOpaque (SxImageRgbaBytes& image, float x) noexcept
     forEachPixel (image, [keep, add] (uint8_t* p) { p[0] = (uint8_t) clampByte (truncToInt ((float) p[0] * keep + add)); });
 }
 
+void lerpPixelsTowards (uint8_t* pixels, const uint8_t* other, size_t count, float x) noexcept
+{
+    size_t i = 0;
+   #if defined (__SSE2__)
+    // Four pixels at a time with the same single-precision products and sum as lerpPixel.
+    // With x in 0..1 every sum lies in 0..255, where truncation needs no saturation.
+    if (x >= 0.0f && x <= 1.0f)
+    {
+        const __m128 t = _mm_set1_ps (x), keep = _mm_set1_ps (1.0f - x);
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i p = _mm_loadu_si128 ((const __m128i*) (pixels + i * 4));
+            const __m128i v = _mm_loadu_si128 ((const __m128i*) (other + i * 4));
+            const __m128i pLow = _mm_unpacklo_epi8 (p, zero), pHigh = _mm_unpackhi_epi8 (p, zero);
+            const __m128i vLow = _mm_unpacklo_epi8 (v, zero), vHigh = _mm_unpackhi_epi8 (v, zero);
+            auto mix = [&] (__m128i p16, __m128i v16, bool high)
+            {
+                const __m128i p32 = high ? _mm_unpackhi_epi16 (p16, zero) : _mm_unpacklo_epi16 (p16, zero);
+                const __m128i v32 = high ? _mm_unpackhi_epi16 (v16, zero) : _mm_unpacklo_epi16 (v16, zero);
+                const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (v32), t),
+                                                 _mm_mul_ps (_mm_cvtepi32_ps (p32), keep));
+                return _mm_cvttps_epi32 (mixed);
+            };
+            const __m128i low = _mm_packs_epi32 (mix (pLow, vLow, false), mix (pLow, vLow, true));
+            const __m128i high = _mm_packs_epi32 (mix (pHigh, vHigh, false), mix (pHigh, vHigh, true));
+            _mm_storeu_si128 ((__m128i*) (pixels + i * 4), _mm_packus_epi16 (low, high));
+        }
+    }
+   #endif
+    for (; i < count; ++i)
+        lerpPixelInline (pixels + i * 4, loadPixel (other + i * 4), x);
+}
+
 void lerpTowards (SxImageRgbaBytes& image, const SxImageRgbaBytes& other, float x) noexcept
 {
     if (! sameSize (image, other))
         return;
-    const uint8_t* o = other.getPixels();
-    forEachPixel (image, [&o, x] (uint8_t* p) { lerpPixelInline (p, loadPixel (o), x); o += 4; });
+    lerpPixelsTowards (image.getPixels(), other.getPixels(), (size_t) image.getPixelCount(), x);
 }
 
 void lerpTowardsColour (SxImageRgbaBytes& image, uint32_t colour, float x) noexcept

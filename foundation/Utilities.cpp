@@ -3,10 +3,25 @@
 #include <atomic>
 #include <memory>
 
+#if JUCE_LINUX
+ #include <sched.h>
+#endif
+
 namespace
 {
-    // 0 while no override is in force.
+    /** 0 when no ScopedCpuCountOverride is in force. */
     std::atomic<int> cpuCountOverride { 0 };
+
+    int askCpuCount()
+    {
+       #if JUCE_LINUX
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        if (sched_getaffinity (0, sizeof (set), &set) == 0 && CPU_COUNT (&set) > 0)
+            return CPU_COUNT (&set);
+       #endif
+        return std::max (1, juce::SystemStats::getNumCpus());
+    }
 }
 
 int getCachedCpuCount()
@@ -19,7 +34,7 @@ int getCachedCpuCount()
     int value = cached.load (std::memory_order_relaxed);
     if (value < 0)
     {
-        value = juce::SystemStats::getNumCpus();
+        value = askCpuCount();
         cached.store (value, std::memory_order_relaxed);
     }
     return value;

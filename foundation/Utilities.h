@@ -13,8 +13,9 @@ inline float minFloat (float a, float b) noexcept    { return a < b ? a : b; }
 inline double maxDouble (double a, double b) noexcept { return a > b ? a : b; }
 inline double minDouble (double a, double b) noexcept { return a < b ? a : b; }
 
-/** The number of processors, asked of the framework once and then kept; the number set by
-    a live ScopedCpuCountOverride instead, when there is one. Band-splitting workers take
+/** The number of processors this process may run on (its affinity mask, so a run pinned
+    to two cores counts two), asked once and then kept; the number set by a live
+    ScopedCpuCountOverride instead, when there is one. Band-splitting workers take
     their count from here. */
 int getCachedCpuCount();
 

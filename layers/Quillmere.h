@@ -25,7 +25,8 @@ class QuillmereItem;
 
     Threads: every operation here runs on the message thread, except the render operations
     (render, getRenderedImage, renderFunItems, drawFunItem, loadCloudImage), which run on
-    the thread that renders the stack and start worker threads of their own. The host
+    the thread that renders the stack and split their rows over the process's band
+    workers (foundation/BandWorkers.h), waiting for every band before going on. The host
     keeps message-thread changes of parameters, objects and caches from overlapping a
     render; the workers read the parameters without a lock.
 */
@@ -128,25 +129,27 @@ public:
     /** The clean copy follows the input's size. */
     void prepareCleanCopy (const RenderContext& ctx);
 
-    /** Draws every object into scene in list order, each split into an upper band on a
-        worker thread and a lower band on the calling thread. A final render then puts each
-        object's image back at 900 x 900. */
+    /** Draws every object into scene in list order, each split into an upper and a lower
+        band drawn at once by the band workers. A final render then puts each object's
+        image back at 900 x 900. */
     void renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ctx);
 
     /** The two bands of an object with corner bounds b (inclusive): with n = its row count,
-        the upper band takes int(n / 2) rows (drawn on the worker), the lower the rest. */
+        the upper band takes int(n / 2) rows, the lower the rest. */
     static void splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRect& lower) noexcept;
 
     /** Draws one object into scene inside band (inclusive), clipped to the scene and to the
         context's dirty rectangle. */
     void drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx, const FloatRect& band);
 
-    /** The scene look of one band: desaturate, tone by luminance, darken, on rect of image.
-        Reads the parameters; writes only the rows of rect. */
-    void applySceneLookToRows (SxImageRgbaBytes& image, const FloatRect& rect) const;
+    /** The scene look (desaturate, tone by luminance, darken) on the whole image, its rows split over the band workers. The
+        render fuses the look into the sharpening sweep instead (see QuillmereRender.cpp). */
+    void applySceneLookInBands (SxImageRgbaBytes& image);
 
-    /** The scene look on two workers split at row int(h / 2), both waited for. */
-    void applySceneLookOnTwoThreads (SxImageRgbaBytes& image, const RenderContext& ctx, SxFunItem* item);
+    /** The look's tables for the current parameters, rebuilt when they changed. Called on
+        the rendering thread before bands start; the bands share the result. */
+    struct SceneLookTables;
+    std::shared_ptr<const SceneLookTables> sceneLookTables();
 
     //==============================================================================
     /** FunStuffDelegate: the output image; an object's control reaches controlChanged. */
@@ -198,6 +201,7 @@ public:
     std::unique_ptr<SxImageRgbaBytes> cleanCopy;
 
 private:
+    std::shared_ptr<const SceneLookTables> lookTables;
     juce::OwnedArray<SxFunItem> funItems;
 
     void deleteAllFunItems();

@@ -1,20 +1,24 @@
 // The scene render of Quillmere and the scene look of its placed objects.
 #include "Quillmere.h"
 
-#include "FunItemRenderThread.h"
 #include "QuillmereItem.h"
 #include "QuillmereNames.h"
-#include "QuillmereRenderThread.h"
 #include "resources/EmbeddedTables.h"
 
 #include "filters/PixelColor.h"
 #include "filters/FilmGrain.h"
 #include "filters/ToneByLuminance.h"
 #include "filters/UnsharpMask.h"
+#include "foundation/BandWorkers.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
+#include "foundation/PixelOpsInternal.h"
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -42,6 +46,47 @@ namespace
 
     uint8_t clampToByte (int v) noexcept { return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+    /** Decoded clouds at the sizes last asked for: a final render and the previews after
+        it each need the cloud at their own size, and decoding and resizing a photo-sized
+        cloud costs far more than copying it. The embedded clouds never change, so a name
+        and a size identify the bytes. */
+    class CloudCache
+    {
+    public:
+        std::unique_ptr<SxImageAlphaByte> find (const juce::String& name, int width, int height)
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            for (const auto& e : entries)
+                if (e.name == name && e.cloud->width == width && e.cloud->height == height)
+                    return std::make_unique<SxImageAlphaByte> (*e.cloud);
+            return nullptr;
+        }
+
+        void keep (const juce::String& name, const SxImageAlphaByte& cloud)
+        {
+            auto copy = std::make_shared<const SxImageAlphaByte> (cloud);
+            std::lock_guard<std::mutex> guard (lock);
+            entries.push_front ({ name, std::move (copy) });
+            if (entries.size() > 2)
+                entries.pop_back();
+        }
+
+    private:
+        struct Entry
+        {
+            juce::String name;
+            std::shared_ptr<const SxImageAlphaByte> cloud;
+        };
+        std::mutex lock;
+        std::deque<Entry> entries;
+    };
+
+    CloudCache& cloudCache()
+    {
+        static CloudCache cache;
+        return cache;
+    }
+
     /** The cloud laid over one object pixel p (bytes A, R, G, B) by the cloud byte c with
         grain amount: the grain moves p by (c - 127) x amount, weighted by c / 255; then the
         overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. */
@@ -53,10 +98,52 @@ namespace
                          clampToByte ((int) ((float) p[2] + k)),
                          clampToByte ((int) ((float) p[3] + k)) };
         const float t = (float) c / 255.0f;
-        lerpPixel (p, loadPixel (g), t);
+        pixelops::lerpPixelInline (p, loadPixel (g), t);
         overlayColorWithGray (g, loadPixel (p), c);
-        lerpPixel (p, loadPixel (g), t);
+        pixelops::lerpPixelInline (p, loadPixel (g), t);
     }
+}
+
+//==============================================================================
+/** The tables of the scene look (desaturate, tone by luminance, darken) for one set of
+    parameters, applied row by row; read-only once built, so every band shares them. */
+struct Quillmere::SceneLookTables
+{
+    explicit SceneLookTables (const Quillmere& q)
+        : toneColor (q.toneColor), toneStrength (q.toneColorStrength), brightness (q.brightnessStrength),
+          contrast (q.contrastStrength),
+          desaturate (0.33f, 0.34f, 0.33f, 0.34375f),
+          tone (q.toneColor, (float) ((double) q.toneColorStrength * 0.85)),
+          darken (-0.25f * q.brightnessStrength * (0.95f * q.contrastStrength + 0.55f), 0.0f)
+    {
+    }
+
+    bool builtFor (const Quillmere& q) const noexcept
+    {
+        return toneColor == q.toneColor && toneStrength == q.toneColorStrength
+               && brightness == q.brightnessStrength && contrast == q.contrastStrength;
+    }
+
+    void apply (uint8_t* row, int count) const noexcept
+    {
+        desaturate.apply (row, row, count);
+        tone.apply (row, count);
+        darken.apply (row, row, count);
+    }
+
+    uint32_t toneColor;
+    float toneStrength, brightness, contrast;
+    DesaturateTables desaturate;
+    LuminanceToneTable tone;
+    BrightnessContrastTable darken;
+};
+
+std::shared_ptr<const Quillmere::SceneLookTables> Quillmere::sceneLookTables()
+{
+    // Built on the render's calling thread only, before any band reads it.
+    if (lookTables == nullptr || ! lookTables->builtFor (*this))
+        lookTables = std::make_shared<const SceneLookTables> (*this);
+    return lookTables;
 }
 
 //==============================================================================
@@ -73,17 +160,45 @@ void Quillmere::render (RenderContext& ctx)
     else
         prepareCleanCopy (ctx);
 
-    output->copyFrom (*ctx.inputImage);
-    unsharpMaskRgba (*output, *output, (double) ctx.renderScale * 100.0, (double) contrastStrength * 0.75 + 0.25);
-    applySceneLookOnTwoThreads (*output, ctx, nullptr);
-    addFilmGrain (*output, cloudImage.get(), 0.0f, ctx.renderScale, 0, strength * 1.85f + 0.35f, nullptr);
+    const SxImageRgbaBytes& input = *ctx.inputImage;
+    const double radius = (double) ctx.renderScale * 100.0, amount = (double) contrastStrength * 0.75 + 0.25;
+    const float grainAmount = strength * 1.85f + 0.35f;
+    const auto look = sceneLookTables();
+    const SxImageAlphaByte* cloud = cloudImage.get();
+
+    if (cloud != nullptr && cloud->data != nullptr && sameSize (*output, input) && output->getPixels() != input.getPixels())
+    {
+        // Copy, sharpen, look, grain and the clean copy are all per row once the blur has
+        // passed: one sweep of the rows, split over the band workers, each row finished
+        // while it is in the cache. Sharpening from the input gives the bytes of copying
+        // it into the output and sharpening that in place.
+        const GrainShifts grain (grainAmount);
+        SxImageRgbaBytes* clean = ! ctx.isFinalRender && cleanCopy != nullptr && sameSize (*cleanCopy, *output)
+                                      ? cleanCopy.get() : nullptr;
+        unsharpMaskRgbaThen (*output, input, radius, amount, [&] (int y, uint8_t* row, int count)
+        {
+            look->apply (row, count);
+            if (y < cloud->height)
+                grain.apply (row, cloud->data + (size_t) y * (size_t) cloud->width, std::min (count, cloud->width));
+            if (clean != nullptr)
+                std::memcpy (clean->getRowPointer (y), row, (size_t) count * 4u);
+        });
+        if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
+            cleanCopy->copyFrom (*output);
+    }
+    else
+    {
+        output->copyFrom (input);
+        unsharpMaskRgba (*output, *output, radius, amount);
+        applySceneLookInBands (*output);
+        addFilmGrain (*output, cloud, 0.0f, ctx.renderScale, 0, grainAmount, nullptr);
+        if (! ctx.isFinalRender && cleanCopy != nullptr)
+            cleanCopy->copyFrom (*output);
+    }
 
     for (auto* item : funItems)
         if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
             sceneItem->applySceneLook (ctx);
-
-    if (! ctx.isFinalRender && cleanCopy != nullptr)
-        cleanCopy->copyFrom (*output);
 }
 
 SxImageRgbaBytes* Quillmere::getRenderedImage (RenderContext& ctx)
@@ -118,12 +233,18 @@ void Quillmere::loadCloudImage()
     if (cloudImage != nullptr || cloudFileName.isEmpty() || output == nullptr || ! output->hasPixels())
         return;
 
+    cloudImage = cloudCache().find (cloudFileName, output->getWidth(), output->getHeight());
+    if (cloudImage != nullptr)
+        return;
+
     std::unique_ptr<SxImageAlphaByte> cloud (loadCloudAlpha (cloudFileName));
     if (cloud == nullptr)
         cloud.reset (loadCloudAlpha (cloudImageNames[0]));
     if (cloud == nullptr)
         return;
     resize (*cloud, output->getWidth(), output->getHeight(), 1);
+    if (cloud->width == output->getWidth() && cloud->height == output->getHeight())
+        cloudCache().keep (cloudFileName, *cloud);
     cloudImage = std::move (cloud);
 }
 
@@ -138,24 +259,17 @@ void Quillmere::prepareCleanCopy (const RenderContext& ctx)
 }
 
 //==============================================================================
-void Quillmere::applySceneLookToRows (SxImageRgbaBytes& image, const FloatRect& rect) const
+void Quillmere::applySceneLookInBands (SxImageRgbaBytes& image)
 {
-    desaturateRgba (image, image, 0.33f, 0.34f, 0.33f, 0.34375f, &rect);
-    toneByLuminance (image, toneColor, (float) ((double) toneColorStrength * 0.85), &rect);
-    const float darken = -0.25f * brightnessStrength;
-    brightnessContrastRgba (image, image, darken * (0.95f * contrastStrength + 0.55f), 0.0f, &rect);
-}
-
-void Quillmere::applySceneLookOnTwoThreads (SxImageRgbaBytes& image, const RenderContext& ctx, SxFunItem* item)
-{
-    const int w = image.getWidth(), h = image.getHeight();
-    const int m = h / 2;
-    QuillmereRenderThread top (*this, image, { 0.0f, 0.0f, (float) (w - 1), (float) (m - 1) }, ctx, item);
-    QuillmereRenderThread bottom (*this, image, { 0.0f, (float) m, (float) (w - 1), (float) (h - 1) }, ctx, item);
-    top.startThread();
-    bottom.startThread();
-    top.waitForThreadToExit (-1);
-    bottom.waitForThreadToExit (-1);
+    if (! image.hasPixels())
+        return;
+    const auto look = sceneLookTables();
+    const int w = image.getWidth();
+    runRowBands (0, image.getHeight() - 1, 0, [&] (int first, int last)
+    {
+        for (int y = first; y <= last; ++y)
+            look->apply (image.getRowPointer (y), w);
+    });
 }
 
 //==============================================================================
@@ -174,12 +288,20 @@ void QuillmereItem::applySceneLook (const RenderContext& ctx)
         processedImage.reset (cloneRgbaImage (*image));
 
     const float blend = objectBlend * 0.75f + 0.25f;
-    unsharpMaskRgba (*processedImage, *image, (double) ctx.renderScale * 100.0,
-                     (double) owner->contrastStrength * 0.75 + 0.25);
+    const float towardsImage = (float) (1.0 - (double) blend);
     updateCorners();
-    owner->applySceneLookOnTwoThreads (*processedImage, ctx, this);
-    if (blend < 1.0f)
-        lerpTowards (*processedImage, *image, (float) (1.0 - (double) blend));
+
+    // Sharpen, look and blend in one sweep of the rows over the band workers: the look and
+    // the blend are per pixel, and the blend reads only the unprocessed image.
+    const auto look = owner->sceneLookTables();
+    const SxImageRgbaBytes& unprocessed = *image;
+    unsharpMaskRgbaThen (*processedImage, unprocessed, (double) ctx.renderScale * 100.0,
+                         (double) owner->contrastStrength * 0.75 + 0.25, [&] (int y, uint8_t* row, int count)
+    {
+        look->apply (row, count);
+        if (blend < 1.0f)
+            lerpPixelsTowards (row, unprocessed.getRowPointer (y), (size_t) count, towardsImage);
+    });
 }
 
 //==============================================================================
@@ -187,7 +309,6 @@ void Quillmere::renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ct
 {
     // Made here, not in the bands: both bands only read the cloud and the object images.
     loadCloudImage();
-    FunItemRenderThread upper (*this, scene, ctx);
 
     for (auto* item : funItems)
     {
@@ -196,13 +317,10 @@ void Quillmere::renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ct
         if (item->getImage() == nullptr)
             continue;
 
-        FloatRect bounds, lower;
+        FloatRect bounds, bands[2];
         item->getCornerBounds (bounds);
-        splitObjectBands (bounds, upper.rect, lower);
-        upper.item = item;
-        upper.startThread();
-        drawFunItem (scene, *item, ctx, lower);
-        upper.waitForThreadToExit (-1);
+        splitObjectBands (bounds, bands[0], bands[1]);
+        runBands (2, [&] (int band) { drawFunItem (scene, *item, ctx, bands[band]); });
 
         if (ctx.isFinalRender)
             if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
@@ -247,6 +365,7 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
     const int firstRow = (int) r.top, firstColumn = (int) r.left;
     const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
     const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
+    const int imageW = img->getWidth(), imageH = img->getHeight();
 
     for (int y = firstRow; (float) y < rowEnd; ++y)
     {
@@ -262,11 +381,26 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
             uint8_t p[4];
             const float sx = uv.x * imageWidth, sy = uv.y * imageHeight;
             if (bilinear)
+            {
                 sample (*img, p, sx, sy, 1);
+            }
             else
-                img->getPixel (p, (int) sx, (int) sy);
+            {
+                // getPixel, with the usual case read straight from the row.
+                const int ix = (int) sx, iy = (int) sy;
+                if ((unsigned) ix < (unsigned) imageW && (unsigned) iy < (unsigned) imageH)
+                    std::memcpy (p, img->getRowPointer (iy) + (size_t) ix * 4u, 4);
+                else
+                    img->getPixel (p, ix, iy);
+            }
 
-            if (cloudRow != nullptr)
+            // A transparent pixel stays transparent through the cloud (every step mixes
+            // alpha 0 with alpha 0) and composites to nothing.
+            if (p[0] == 0)
+                continue;
+
+            // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
+            if (cloudRow != nullptr && cloudRow[x] != 0)
                 applyCloudToPixel (p, cloudRow[x], amount);
 
             compositePixelOver (row + (size_t) x * 4u, loadPixel (p));

@@ -3,9 +3,12 @@
 #include "foundation/ImageBridges.h"
 #include "foundation/ImageFormats.h"
 #include "foundation/JpegFormat.h"
+#include "foundation/PixelOps.h"
 #include "ExifTestBlocks.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <juce_graphics/juce_graphics.h>
 #include <tiffio.h>
 
@@ -155,6 +158,73 @@ TEST_F (PhotoLoaderTest, ExifOrientationTurnsTheJpeg)
         for (int q = 0; q < 4; ++q)
             expectQuadrant (*photo.image, c.cells[q][0], c.cells[q][1], q);
     }
+}
+
+TEST (JpegUprightDecode, EqualsDecodingThenTurning)
+{
+    // A textured picture whose height is no multiple of the decoder's strips of rows and
+    // whose width is odd.
+    constexpr int W = 45, H = 70;
+    juce::Image picture (juce::Image::RGB, W, H, false);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 5 + y), (juce::uint8) (y * 7 ^ x), (juce::uint8) ((x * y) & 255)));
+    juce::NamedValueSet stored;
+    stored.set ("resX", 300);
+    stored.set ("resY", 300);
+    JPEGImageFormat jpeg;
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, stored, out));
+    const juce::MemoryBlock file (out.getData(), out.getDataSize());
+
+    juce::MemoryInputStream in (file, false);
+    juce::NamedValueSet expectedProperties;
+    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, expectedProperties));
+    ASSERT_TRUE (decoded.hasPixels());
+
+    // Where source pixel (x, y) lands, from the turns' definitions.
+    struct Case { int orientation; bool quarter; int (*toX) (int x, int y); int (*toY) (int x, int y); };
+    const Case cases[] = {
+        { 0, false, [] (int x, int) { return x; }, [] (int, int y) { return y; } },
+        { 2, false, [] (int x, int) { return x; }, [] (int, int y) { return y; } },
+        { 6, true, [] (int, int y) { return H - 1 - y; }, [] (int x, int) { return x; } },
+        { 3, false, [] (int x, int) { return W - 1 - x; }, [] (int, int y) { return H - 1 - y; } },
+        { 8, true, [] (int, int y) { return y; }, [] (int x, int) { return W - 1 - x; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.orientation);
+        juce::NamedValueSet properties;
+        const auto upright = decodeJpegUpright (file, c.orientation, properties);
+        ASSERT_NE (upright, nullptr);
+        ASSERT_EQ (upright->getWidth(), c.quarter ? H : W);
+        ASSERT_EQ (upright->getHeight(), c.quarter ? W : H);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                wrong += std::memcmp (decoded.getRowPointer (y) + x * 4,
+                                      upright->getRowPointer (c.toY (x, y)) + c.toX (x, y) * 4, 4) != 0 ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+        EXPECT_EQ (properties, expectedProperties);
+    }
+
+    // The whole-image turns agree with turning while decoding.
+    for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
+                                             { 3, rotated180 }, { 8, rotated90CounterClockwise } })
+    {
+        juce::NamedValueSet properties;
+        const auto upright = decodeJpegUpright (file, orientation, properties);
+        const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
+        ASSERT_NE (upright, nullptr);
+        EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
+    }
+
+    // What the format refuses gives nothing here either.
+    juce::NamedValueSet untouched;
+    const juce::MemoryBlock cut (file.getData(), file.getSize() / 2);
+    EXPECT_EQ (decodeJpegUpright (cut, 6, untouched), nullptr);
+    EXPECT_EQ (decodeJpegUpright (juce::MemoryBlock ("not a jpeg at all", 17), 1, untouched), nullptr);
+    EXPECT_TRUE (untouched.isEmpty());
 }
 
 TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)

@@ -293,3 +293,47 @@ TEST (QuillmereRender, FinalRenderThenPreviewUsesTheSmallImagesAgain)
     EXPECT_EQ (std::max (item->image->getWidth(), item->image->getHeight()), 900);
     EXPECT_NE (s.scene->cleanCopy, nullptr);
 }
+
+TEST (QuillmereRender, WorkedPixelsOfTheSceneLook)
+{
+    // A uniform photo: its blur equals it, so sharpening keeps every byte, and each pixel
+    // shows the look and the grain alone. Tone colour (200, 128, 0), tone strength 0.5
+    // (x 0.85 = 0.425), "Darken Scene" 0.4 and contrast 0.5 (b = -0.25 x 0.4 x (0.95 x 0.5
+    // + 0.55) = -0.1025, so v x 0.8975), cloud strength 0.5 (grain x 1.275).
+    struct Case { uint8_t r, g, b, cloud; uint8_t expected[4]; };
+    const Case cases[] = {
+        // grey = int(100 x 0.34 + 200 x 0.33 + 50 x 0.33) = int(116.5) = 116; with
+        // 11/32 = 0.34375: R = int(200 x 0.65625 + 116 x 0.34375) = int(171.125) = 171,
+        // G = int(105.5) = 105, B = int(72.6875) = 72. Sum 348, e = 0.4549 <= 0.5: the
+        // ramp from black by 2e = 0.9098 is (181, 116, 0); toned by 0.425:
+        // R = int(181 x 0.425 + 171 x 0.575) = int(175.25) = 175, G = int(109.675) = 109,
+        // B = int(41.4) = 41. Darkened: int(157.06) = 157, int(97.83) = 97, int(36.80) = 36.
+        // Cloud 140: + 13 x 1.275 = 16.575 gives 173, 113, 52.
+        { 200, 100, 50, 140, { 255, 173, 113, 52 } },
+        // grey = int(200 x 0.34 + 240 x 0.33 + 205 x 0.33) = int(214.85) = 214; R =
+        // int(157.5 + 73.5625) = 231, G = int(204.8125) = 204, B = int(208.09375) = 208.
+        // Sum 643, e = 0.8405 > 0.5: the ramp from white towards the colour by
+        // 1 - (e - 0.5) x 2 = 0.31895 is (237, 214, 173); toned: int(233.55) = 233,
+        // int(208.25) = 208, int(193.125) = 193. Darkened: int(209.12) = 209,
+        // int(186.68) = 186, int(173.22) = 173. Cloud 100: - 27 x 1.275 = -34.425 gives
+        // 174, 151, 138.
+        { 240, 200, 205, 100, { 255, 174, 151, 138 } },
+    };
+    for (const auto& c : cases)
+    {
+        QuillmereTestScene s (12, 10);
+        testimages::fill (s.workingCopy(), 255, c.r, c.g, c.b);
+        s.scene->toneColor = packColour (255, 200, 128, 0);
+        s.scene->toneColorStrength = 0.5f;
+        s.scene->brightnessStrength = 0.4f;
+        s.scene->contrastStrength = 0.5f;
+        s.scene->strength = 0.5f;
+        s.scene->cloudImage = makeConstantMask (12, 10, c.cloud);
+        auto ctx = previewContext (s.workingCopy(), 1.0f);
+        const auto* out = s.scene->getRenderedImage (ctx);
+        ASSERT_NE (out, nullptr);
+        for (const auto& [x, y] : { std::pair<int, int> { 0, 0 }, { 5, 4 }, { 11, 9 } })
+            EXPECT_EQ (testimages::pixelOf (*out, x, y), std::vector<uint8_t> (c.expected, c.expected + 4))
+                << (int) c.r << " at " << x << "," << y;
+    }
+}
