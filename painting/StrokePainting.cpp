@@ -10,6 +10,8 @@
 
 namespace
 {
+    float (*strokeOrderSource)() = randomFloat;
+
     template <typename Draw>
     void reorder (std::vector<SxStroke>& strokes, Draw&& draw)
     {
@@ -82,7 +84,7 @@ namespace
     void paintIntoCopy (SxImageRgbaBytes& target, std::vector<SxStroke>& strokes, SxBrush& brush, bool resample,
                         const SxImageAlphaByte* paper, float paperScale, float paperStrength, Dab&& dab)
     {
-        reorder (strokes, [] { return randomFloat(); });
+        reorder (strokes, [] { return strokeOrderSource(); });
 
         if (resample)
             resampleLines (strokes, dabSpacing (brush));
@@ -100,6 +102,17 @@ namespace
 
         compositeOver (target, *work);
     }
+}
+
+ScopedStrokeOrderSource::ScopedStrokeOrderSource (float (*source)())
+    : previous (strokeOrderSource)
+{
+    strokeOrderSource = source != nullptr ? source : randomFloat;
+}
+
+ScopedStrokeOrderSource::~ScopedStrokeOrderSource()
+{
+    strokeOrderSource = previous;
 }
 
 void shuffleStrokes (std::vector<SxStroke>& strokes, int seed)

@@ -14,6 +14,23 @@
     dab at every point that differs from the point before it (so never at the first), with
     O faded by ((1 - (k - half) / (n - half))^2 past half = n / 2. */
 
+/** Where the compositing painters draw their reordering numbers (0..1): the framework's
+    system generator (randomFloat), which cannot be seeded. Tests that need a repeatable order
+    set a source of their own while it lives; it is not meant to change concurrently with
+    painting. */
+class ScopedStrokeOrderSource
+{
+public:
+    explicit ScopedStrokeOrderSource (float (*source)());
+    ~ScopedStrokeOrderSource();
+
+    ScopedStrokeOrderSource (const ScopedStrokeOrderSource&) = delete;
+    ScopedStrokeOrderSource& operator= (const ScopedStrokeOrderSource&) = delete;
+
+private:
+    float (*previous)();
+};
+
 /** Reorders the list at random: for i = 0 to n - 2 it swaps strokes i and
     max(int(r x n - 1), 0), r drawn from the program-wide generator seeded with seed, so the
     same seed gives the same order. */
