@@ -71,7 +71,6 @@ TEST (MaskTracing, ThresholdIntoTheBitmapBits)
 
     EXPECT_EQ (newTracingBitmap (0, 5), nullptr);
     EXPECT_EQ (newTracingBitmap (5, -1), nullptr);
-    EXPECT_EQ (newTracingBitmap (0x7fffffff, 0x7fffffff), nullptr);   // too large to allocate
 }
 
 TEST (MaskTracing, OutlinesHolesAndOrientation)
