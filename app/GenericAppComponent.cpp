@@ -2,13 +2,15 @@
 
 #include "app/AppSettings.h"
 #include "app/SxMainLookAndFeel.h"
-#include "canvas/SxTool.h"
+#include "canvas/GenericAppDocument.h"
+#include "canvas/SxPanTool.h"
 #include "foundation/PixelImage.h"
 #include "layers/EffectRegistry.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "resources/ImageNameRegistry.h"
+#include "widgets/SxBounds.h"
 
 namespace
 {
@@ -72,7 +74,12 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     removeMouseListener (this);
+
+    // The pan tool may stand among the children but is owned here.
+    if (panTool != nullptr)
+        removeChildComponent (panTool.get());
     deleteAllChildren();
+    canvas = nullptr;
 
     // The command manager goes with the component that made it, and the process-wide
     // pointer with it, so nothing can delete it a second time.
@@ -126,7 +133,11 @@ void GenericAppComponent::initialise()
 
     createEffectLayers();
 
-    // The canvas view is added here, on top, once the canvas exists.
+    canvas = new GenericAppDocument();
+    addAndMakeVisible (canvas);
+    canvas->toFront (false);
+    canvas->currentTool = currentTool;
+    setBoundsExpression (*canvas, "30, 34, left+parent.width - 300, top+parent.height - 150");
 
     historyFolderName = getApplicationDisplayName();
     load();
@@ -154,7 +165,30 @@ void GenericAppComponent::installBuiltInPresetsWhereMissing()
                 effect->installBuiltInPresets();
 }
 
-void GenericAppComponent::buildInterface()                  {}
+void GenericAppComponent::buildInterface()
+{
+    // The panels come with the rest of the interface build; the pan tool is current
+    // from the start.
+    buildPanTool();
+}
+
+void GenericAppComponent::buildPanTool()
+{
+    if (panTool != nullptr)
+        return;
+
+    auto tool = SxPanTool::createMainPanTool (usesToolTabBar());
+    if (! usesToolTabBar())
+    {
+        addAndMakeVisible (tool.get());
+        setBoundsExpression (*tool, SxPanTool::topBarBounds);
+    }
+
+    panTool = std::move (tool);
+    applicationTools.add (panTool.get());
+    setActiveTool (panTool.get());
+}
+
 void GenericAppComponent::interfaceBuilt()                  {}
 void GenericAppComponent::onInitialiseComplete()            {}
 void GenericAppComponent::createEffectLayers()              {}
@@ -264,10 +298,29 @@ void GenericAppComponent::previewRenderFinished()
 
 void GenericAppComponent::renderFinished() {}
 
+void GenericAppComponent::showRenderedImage (SxImageRgbaBytes* image)
+{
+    if (canvas != nullptr)
+        canvas->setImage (image);
+}
+
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
 {
+    if (isPreviewRenderRunning())
+        return;
+
     layerManager->isFinalRender = false;
-    layerManager->renderStack (&rect, noCloudOnObjects, false);
+    auto* result = layerManager->renderStack (&rect, noCloudOnObjects, false);
+
+    if (canvas == nullptr || result == nullptr)
+        return;
+
+    // The stack renders into the image the view shows unless a layer had to make a new
+    // one; then the view gets the new image whole.
+    if (canvas->getWorkingImage() == result)
+        canvas->updateImageRegion (rect);
+    else
+        canvas->setImage (result);
 }
 
 std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
@@ -447,16 +500,36 @@ void GenericAppComponent::setActiveTool (SxTool* tool)
         return;
 
     if (currentTool != nullptr)
+    {
         currentTool->setSelected (false);
+        if (tool != nullptr)
+            currentTool->canvas = nullptr;
+    }
 
     currentTool = tool;
 
-    if (currentTool != nullptr)
-        currentTool->setSelected (true);
+    if (canvas != nullptr)
+    {
+        canvas->currentTool = tool;
+        if (tool == nullptr)
+            canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+
+    if (tool != nullptr)
+    {
+        tool->canvas = canvas;
+        tool->setSelected (true);
+    }
+
+    if (canvas != nullptr)
+        canvas->repaint();
 }
 
 void GenericAppComponent::forgetCurrentTool()
 {
+    if (canvas != nullptr && canvas->currentTool == currentTool)
+        canvas->currentTool = nullptr;
+
     currentTool = nullptr;
 }
 
@@ -516,7 +589,3 @@ void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>&) {}
 void GenericAppComponent::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
 bool GenericAppComponent::perform (const InvocationInfo&) { return false; }
 
-juce::PropertiesFile* GenericAppComponent::getSettings() const
-{
-    return settings != nullptr ? settings->getUserSettings() : nullptr;
-}

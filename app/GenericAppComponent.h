@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class GenericAppDocument;
 class Layer;
 class LayerManager;
 class SxImageRgbaBytes;
@@ -159,6 +160,17 @@ public:
 
     /** Host-application exchange: the mode is 0 (standalone) in this program. */
     bool isHostMode() const noexcept { return hostMode != 0; }
+
+    /** Whether the host mode is of a kind: 1 asks for modes 2 or 4, 7 for modes 5 or 6,
+        any other kind for that mode itself (0: standalone). */
+    bool isHostMode (int kind) const noexcept
+    {
+        if (kind == 1)
+            return hostMode == 2 || hostMode == 4;
+        if (kind == 7)
+            return hostMode == 5 || hostMode == 6;
+        return hostMode == kind;
+    }
     virtual void buildExchangePaths();
     virtual void readExchangeFiles();
 
@@ -199,9 +211,14 @@ public:
     /** Called after every preview and full-resolution render; nothing. */
     virtual void renderFinished();
 
+    /** Hands a rendered image to the canvas view, which shows it until it gets another;
+        the image stays owned by the caller, who replaces it there before deleting it. */
+    virtual void showRenderedImage (SxImageRgbaBytes* image);
+
     /** Renders the inclusive rectangle of the composition at once, on the message thread:
         the stack is rendered for that region (not final, the flag passed through), and
-        only the clean layers' cached images are reused. */
+        only the clean layers' cached images are reused; the canvas view shows the region
+        at once. Nothing while a preview render runs. */
     virtual void renderRegion (const FloatRect& rect, bool noCloudOnObjects);
 
     /** The full-resolution render of a save: the first effect's full-resolution source
@@ -286,8 +303,10 @@ public:
 
     /** Makes tool current. Nothing when it is current already, or when the consulted
         layer (the selected layer in layer mode, else the first effect) refuses it.
-        Otherwise the previous tool is deselected and a non-null tool becomes current
-        and selected; null leaves no current tool. */
+        Otherwise the previous tool is deselected and unlinked from the canvas view; a
+        non-null tool becomes current, is linked with the canvas view both ways and is
+        selected; null leaves no current tool and the view's normal cursor. Then the view
+        repaints. */
     void setActiveTool (SxTool* tool) override;
 
     /** 1.0 while no photo is open; otherwise max(width, height) of the base layer's
@@ -317,17 +336,27 @@ public:
     /** The current canvas tool; null when none. Not owned. */
     SxTool* getCurrentTool() const noexcept { return currentTool; }
 
-    /** Forgets the current tool without touching it: its owner is destroying it. */
+    /** Forgets the current tool without touching it (its owner is destroying it); the
+        canvas view forgets it too. */
     virtual void forgetCurrentTool();
 
     /** The pan tool, the default canvas tool; null until the interface is built. */
     SxTool* getPanTool() const noexcept { return panTool.get(); }
 
+    /** The application's own canvas tools (the pan tool); not owned here. */
+    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
+
+    /** The canvas view, a child made by initialise; null before. */
+    GenericAppDocument* getCanvas() const noexcept { return canvas; }
+
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
 
     /** The main settings file; null before initialise. */
-    juce::PropertiesFile* getSettings() const;
+    juce::PropertiesFile* getSettings() const
+    {
+        return settings != nullptr ? settings->getUserSettings() : nullptr;
+    }
 
     /** The undo store. */
     SxUndo& getUndoStore() noexcept { return undoStore; }
@@ -342,8 +371,16 @@ public:
     SxMainLookAndFeel* getMainLookAndFeel() const noexcept { return mainLookAndFeel.get(); }
 
 protected:
+    /** Makes the pan tool and makes it current. Without the tool tab bar it stands on
+        the top bar; with it, the tab bar shows it. */
+    void buildPanTool();
+
     SxTool* currentTool = nullptr;
     std::unique_ptr<SxTool> panTool;
+    juce::Array<SxTool*> applicationTools;
+
+    /** The canvas view: a child component, deleted with the other children. */
+    GenericAppDocument* canvas = nullptr;
 
     /** The full-size photo and its working copy; owned, null before a photo is open. */
     std::unique_ptr<SxImageRgbaBytes> originalImage;

@@ -245,3 +245,29 @@ void SxSegment::loadFromPropertySet (const SxPropertySet& set, const juce::Strin
     mPt1 = { (float) nested.getDoubleValue ("mPt1.x", 0.0), (float) nested.getDoubleValue ("mPt1.y", 0.0) };
     mPt2 = { (float) nested.getDoubleValue ("mPt2.x", 0.0), (float) nested.getDoubleValue ("mPt2.y", 0.0) };
 }
+
+void FloatRect::fitAspectAround (const FloatRect& target) noexcept
+{
+    const int w = (int) (right - left + 1.0f), h = (int) (bottom - top + 1.0f);
+    const int tw = (int) (target.right - target.left + 1.0f), th = (int) (target.bottom - target.top + 1.0f);
+    if (w <= 0 || h <= 0 || tw <= 0 || th <= 0)
+        return;
+
+    const double aspect = (double) w / (double) h;
+    double newWidth, newHeight;
+    if ((double) th > (double) tw / aspect)
+    {
+        newHeight = th;
+        newWidth = aspect * th;
+    }
+    else
+    {
+        newWidth = tw;
+        newHeight = tw / aspect;
+    }
+
+    left = (float) (target.left - (newWidth - tw) / 2.0);
+    top = (float) (target.top - (newHeight - th) / 2.0);
+    right = (float) (left + newWidth - 1.0);
+    bottom = (float) (top + newHeight - 1.0);
+}

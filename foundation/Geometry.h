@@ -11,6 +11,12 @@ namespace juce { class String; }
 struct FloatRect
 {
     float left = 0, top = 0, right = 0, bottom = 0;
+
+    /** Becomes the smallest rectangle of its own aspect ratio that covers target, centred on
+        it (widths and heights counted inclusively, as int (right - left + 1)). A rectangle or
+        target whose width or height is 0 or less (the empty rectangle among them) has no
+        aspect to keep or nothing to cover: the rectangle is then left unchanged. */
+    void fitAspectAround (const FloatRect& target) noexcept;
 };
 
 /** A float point; sizes (width, height) travel as points too. */

@@ -343,7 +343,7 @@ bool Layer::needsSecondPass() const                      { return false; }
 SxImageRgbaBytes* Layer::renderSecondPass (RenderContext&) { return nullptr; }
 void Layer::releaseWorkImage()                           { workImage.reset(); }
 
-void Layer::paintOverlay (juce::Graphics&) {}
+void Layer::paintOverlay (juce::Graphics&, GenericAppDocument*, const FloatRect&, const FloatRect&) {}
 bool Layer::keyPressed (const juce::KeyPress&)           { return false; }
 bool Layer::keyStateChanged (bool)                       { return false; }
 RenderContext* Layer::getRenderContext()                 { return &renderContext; }

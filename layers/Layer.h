@@ -9,6 +9,7 @@
 #include <memory>
 
 class AddonCallback;
+class GenericAppDocument;
 class GenericImageList;
 class LayerCallback;
 class LayerItem;
@@ -246,8 +247,11 @@ public:
 
     virtual void releaseWorkImage();
 
-    /** Paints the layer's own overlay on the canvas; empty. */
-    virtual void paintOverlay (juce::Graphics& g);
+    /** Paints the layer's own overlay on the canvas view, given the image's rectangle in
+        view coordinates and the view's bounds (0, 0, width - 1, height - 1), both with
+        inclusive edges; empty. */
+    virtual void paintOverlay (juce::Graphics& g, GenericAppDocument* view,
+                               const FloatRect& imageRectInView, const FloatRect& viewBounds);
 
     /** False: the host offers every key press to the shown layer first. */
     virtual bool keyPressed (const juce::KeyPress& key);

@@ -15,3 +15,9 @@ void SxComponent::mouseUpOutsideModal()
     if (modalInputCallback != nullptr)
         modalInputCallback->modalInputAttempted (this);
 }
+
+void SxComponent::inputAttemptWhenModal()
+{
+    armModalReleaseHook (*this);
+    juce::Component::inputAttemptWhenModal();
+}

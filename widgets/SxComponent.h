@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/SxModalRelease.h"
 #include "widgets/SxModelInputCallback.h"
 #include "widgets/SxUpdateComponent.h"
 
@@ -14,7 +15,8 @@
     touched. */
 class SxComponent : public juce::Component,
                     public SxUpdateComponent,
-                    public SxModelInputCallback
+                    public SxModelInputCallback,
+                    public SxModalReleaseReceiver
 {
 public:
     /** Builds the component with an empty name, then sets the name through the virtual
@@ -27,7 +29,12 @@ public:
     /** Called when a mouse button is released over a component that this modal
         component blocks. Forwards to modalInputCallback with this component as the
         source; nothing happens when it is null. */
-    virtual void mouseUpOutsideModal();
+    void mouseUpOutsideModal() override;
+
+    /** The framework's handling of a blocked press (modal components to the front, the
+        alert sound), after arming the kit's release hook so that the press's release
+        reaches mouseUpOutsideModal. */
+    void inputAttemptWhenModal() override;
 
     /** Told about releases outside this component while it is modal; not owned, null
         after construction. The owner that wants the notice assigns it. */

@@ -94,6 +94,7 @@ namespace
             set ({ "ui_slider-thumb" }, 46, 46);
             set ({ "ui_slider_thumb_phone" }, 38, 38);
             set ({ "activity-window", "activity-window2" }, 472, 338);
+            set ({ "Activity_Indicator", "Activity_Indicator_Still" }, 130, 130);
             set ({ "butn_blu-dialog-r", "butn_blu-dialog-r-down", "butn_blk-dialog-r", "butn_blk-dialog-r-down",
                    "butn_iphone-dialog", "butn_iphone-dialog-down" }, 194, 62);
             set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);
@@ -187,6 +188,32 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
             g.setColour (juce::Colours::white.withAlpha (0.02f + 0.03f * random.nextFloat()));
             g.fillRect ((float) random.nextInt (256), (float) random.nextInt (256), 2.0f, 2.0f);
         }
+        return image;
+    }
+    if (n == "Notify_Number_Circle")
+    {
+        // A badge behind a light number.
+        g.setColour (juce::Colour (0xffd8332a));
+        g.fillEllipse (r.reduced (1.0f));
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.drawEllipse (r.reduced (1.5f), 1.5f);
+        return image;
+    }
+    if (n.startsWith ("Button_") && (has (n, "_Left") || has (n, "_Center") || has (n, "_Right")))
+    {
+        // One slice of a three-slice button: the caps are the rounded ends of one face and
+        // the centre a flat strip of its middle, so the slices join into one button at any width.
+        const float sliceWidth = r.getWidth();
+        const juce::Rectangle<float> whole (0.0f, 0.0f, sliceWidth * 4.0f, r.getHeight());
+        const float offset = has (n, "_Left") ? 0.0f : (has (n, "_Right") ? sliceWidth * 3.0f : sliceWidth * 1.5f);
+        g.addTransform (juce::AffineTransform::translation (-offset, 0.0f));
+        const auto face = whole.reduced (1.0f, 2.0f);
+        const float corner = juce::jmin (sliceWidth - 1.0f, face.getHeight() * 0.3f);
+        g.setGradientFill (juce::ColourGradient (faceFor (state, n).brighter (0.15f), 0, face.getY(),
+                                                 faceFor (state, n).darker (0.2f), 0, face.getBottom(), false));
+        g.fillRoundedRectangle (face, corner);
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.drawRoundedRectangle (face, corner, 1.5f);
         return image;
     }
     if (n.startsWith ("Activity_Indicator"))

@@ -27,6 +27,14 @@ int main (int argc, char** argv)
         XInternAtom (d, "WM_DELETE_WINDOW", False);
         XInternAtom (d, "WM_TAKE_FOCUS", False);
         XInternAtom (d, "_NET_WM_PING", False);
+        /* What the framework reads of windows without a title bar (the kit's window tests). */
+        XInternAtom (d, "WM_STATE", False);
+        XInternAtom (d, "WM_CHANGE_STATE", False);
+        XInternAtom (d, "_NET_WM_STATE", False);
+        XInternAtom (d, "_NET_WM_STATE_HIDDEN", False);
+        XInternAtom (d, "_NET_WM_WINDOW_TYPE", False);
+        XInternAtom (d, "_NET_FRAME_EXTENTS", False);
+        XInternAtom (d, "_MOTIF_WM_HINTS", False);
         XCloseDisplay (d);
         return 0;
     }
