@@ -773,8 +773,10 @@ void ExifReader::walkDirectory (ExifBlock& block, uint8_t* dirStart, int nesting
             case 40092:
                 if (info.comment[0] == 0 && byteCount >= 2)
                 {
-                    const size_t count = (size_t) std::min<uint64_t> (byteCount, sizeof (info.comment));
+                    // Whole UTF-16 units only, and room left for a terminating zero unit.
+                    const size_t count = (size_t) std::min<uint64_t> (byteCount, sizeof (info.comment) - 2) & ~(size_t) 1;
                     std::memcpy (info.comment, valuePtr, count);
+                    info.comment[count] = info.comment[count + 1] = 0;
                     info.commentWidth = (int) (count / 2);
                 }
                 break;

@@ -68,7 +68,8 @@ struct ExifImageInfo
     float yResolution = 0;
     int resolutionUnit = 0;
 
-    /** Text, or UTF-16 units when commentWidth is non-zero. */
+    /** Text, or commentWidth UTF-16 units when commentWidth is non-zero; either way
+        terminated inside the buffer (a zero byte, or a zero unit after the units). */
     char comment[2000] {};
     int commentWidth = 0;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -72,17 +73,11 @@ namespace
 }
 
 //==============================================================================
-SxImagePixelData::SxImagePixelData (SxImageRgbaBytes& sourceImage)
-    : juce::ImagePixelData (juce::Image::ARGB, sourceImage.getWidth(), sourceImage.getHeight()),
-      lineStride (sourceImage.getWidth() * 4),
-      source (&sourceImage)
+SxImagePixelData::SxImagePixelData (std::shared_ptr<SxImageLink> sourceLink, int w, int h)
+    : juce::ImagePixelData (juce::Image::ARGB, w, h),
+      lineStride (w * 4),
+      link (std::move (sourceLink))
 {
-    source->addReference();
-}
-
-SxImagePixelData::~SxImagePixelData()
-{
-    source->dropReference();
 }
 
 std::unique_ptr<juce::LowLevelGraphicsContext> SxImagePixelData::createLowLevelContext()
@@ -108,22 +103,30 @@ void SxImagePixelData::initialiseBitmapData (juce::Image::BitmapData& bitmap, in
 }
 
 //==============================================================================
-ImageRGBAPixelData::ImageRGBAPixelData (SxImageRgbaBytes& sourceImage)
-    : SxImagePixelData (sourceImage)
+ImageRGBAPixelData::ImageRGBAPixelData (SxImageRgbaBytes& source)
+    : ImageRGBAPixelData (source.getLink(), source.getWidth(), source.getHeight(), nullptr)
 {
-    buffer = static_cast<uint8_t*> (std::malloc ((size_t) juce::jmax (height, 1) * (size_t) lineStride));
-
-    if (buffer == nullptr)
-        throw std::bad_alloc(); // the base's destructor lets the source go
-
     for (int y = 0; y < height; ++y)
     {
-        const uint8_t* in = source->getRowPointer (y);
+        const uint8_t* in = source.getRowPointer (y);
         uint8_t* out = buffer + (size_t) y * (size_t) lineStride;
 
         for (int x = 0; x < width; ++x, in += 4, out += 4)
             premultiplyTruncating (in, out);
     }
+}
+
+ImageRGBAPixelData::ImageRGBAPixelData (std::shared_ptr<SxImageLink> sourceLink, int w, int h, const uint8_t* pixels)
+    : SxImagePixelData (std::move (sourceLink), w, h)
+{
+    const size_t bytes = (size_t) juce::jmax (height, 1) * (size_t) lineStride;
+    buffer = static_cast<uint8_t*> (pixels != nullptr ? std::malloc (bytes) : std::calloc (bytes, 1));
+
+    if (buffer == nullptr)
+        throw std::bad_alloc();
+
+    if (pixels != nullptr)
+        std::memcpy (buffer, pixels, (size_t) height * (size_t) lineStride);
 }
 
 ImageRGBAPixelData::~ImageRGBAPixelData()
@@ -133,12 +136,49 @@ ImageRGBAPixelData::~ImageRGBAPixelData()
 
 juce::ImagePixelData::Ptr ImageRGBAPixelData::clone()
 {
-    return new ImageRGBAPixelData (*source);
+    juce::ImagePixelData::Ptr fresh;
+
+    if (! withSameSizeSource ([&] (SxImageRgbaBytes& source) { fresh = new ImageRGBAPixelData (source); }))
+        fresh = new ImageRGBAPixelData (link, width, height, buffer);
+
+    return fresh;
+}
+
+//==============================================================================
+ImageRGBAPixelDataNoCopy::ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source)
+    : SxImagePixelData (source.getLink(), source.getWidth(), source.getHeight())
+{
+    link->addWatcher (*this);
+}
+
+ImageRGBAPixelDataNoCopy::~ImageRGBAPixelDataNoCopy()
+{
+    link->removeWatcher (*this);
+}
+
+uint8_t* ImageRGBAPixelDataNoCopy::getPixelMemory() const noexcept
+{
+    uint8_t* memory = nullptr;
+
+    if (! link->withImage ([&] (SxImageRgbaBytes& source) { memory = source.getPixels(); }))
+        memory = keptPixels.get();
+
+    return memory;
+}
+
+void ImageRGBAPixelDataNoCopy::imageGoing (std::shared_ptr<uint8_t> pixels)
+{
+    keptPixels = std::move (pixels);
 }
 
 juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
 {
-    return new ImageRGBAPixelDataNoCopy (*source);
+    juce::ImagePixelData::Ptr fresh;
+
+    if (! withSameSizeSource ([&] (SxImageRgbaBytes& source) { fresh = new ImageRGBAPixelDataNoCopy (source); }))
+        fresh = new ImageRGBAPixelData (link, width, height, link->isAlive() ? nullptr : keptPixels.get());
+
+    return fresh;
 }
 
 //==============================================================================

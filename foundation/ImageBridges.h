@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ImageLink.h"
 #include "PixelImage.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <memory>
 
 /*  Conversions between the program's pixel images (A, R, G, B bytes, straight alpha) and the
     framework's images (ARGB: bytes B, G, R, A in memory, colour premultiplied; RGB: B, G, R;
@@ -36,14 +39,17 @@
 
 //==============================================================================
 /** What the two pixel-data classes share: ARGB pixels with a stride of width x 4 bytes, the
-    framework's software renderer, and a reference held on the source image
-    (addReference / dropReference), so that a clone made later (after duplicateIfShared,
-    for instance) can still read it once its other holders have let it go by dropReference. */
+    framework's software renderer, and a weak link to the source image (ImageLink.h).
+
+    The framework image never keeps its source alive and never needs it alive: the source
+    may be deleted directly, dropped by its last reference or leave its scope while
+    framework images made from it live on (a preview on the canvas, a thumbnail, a cache).
+    A clone (made by the framework when a shared image is written to, or by createCopy)
+    is made again from the source's current pixels while the source lives with pixels of
+    the same size; otherwise it copies the pixels the framework image holds. */
 class SxImagePixelData : public juce::ImagePixelData
 {
 public:
-    ~SxImagePixelData() override;
-
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     std::unique_ptr<juce::ImageType> createType() const override;
 
@@ -52,13 +58,30 @@ public:
                                juce::Image::BitmapData::ReadWriteMode mode) override;
 
 protected:
-    explicit SxImagePixelData (SxImageRgbaBytes& source);
+    SxImagePixelData (std::shared_ptr<SxImageLink> sourceLink, int width, int height);
 
     virtual uint8_t* getPixelMemory() const noexcept = 0;
 
+    /** Runs fn (source) under the link's lock when the source lives with pixels of this
+        data's size; false otherwise. */
+    template <typename Function>
+    bool withSameSizeSource (Function&& fn)
+    {
+        bool used = false;
+        link->withImage ([&] (SxImageRgbaBytes& source)
+        {
+            if (source.hasPixels() && source.getWidth() == width && source.getHeight() == height)
+            {
+                fn (source);
+                used = true;
+            }
+        });
+        return used;
+    }
+
     const int pixelStride = 4;
     const int lineStride;
-    SxImageRgbaBytes* const source;
+    const std::shared_ptr<SxImageLink> link;
 
     JUCE_DECLARE_NON_COPYABLE (SxImagePixelData)
 };
@@ -69,9 +92,15 @@ class ImageRGBAPixelData : public SxImagePixelData
 public:
     /** Copies and premultiplies source (which must have pixels). */
     explicit ImageRGBAPixelData (SxImageRgbaBytes& source);
+
+    /** A copy of framework bytes (width x height x 4, premultiplied) linked to source's
+        link; pixels may be null for a zeroed copy. */
+    ImageRGBAPixelData (std::shared_ptr<SxImageLink> sourceLink, int width, int height, const uint8_t* pixels);
+
     ~ImageRGBAPixelData() override;
 
-    /** A new copy made again from the source's current pixels, not from this copy. */
+    /** A new copy made again from the source's current pixels while the source lives with
+        pixels of this size; otherwise a copy of this data's pixels. */
     juce::ImagePixelData::Ptr clone() override;
 
 private:
@@ -83,28 +112,34 @@ private:
 };
 
 /** Framework pixel data over an SxImageRgbaBytes's own buffer, which wrapAsJuceImage has
-    turned into the framework's layout. */
-class ImageRGBAPixelDataNoCopy : public SxImagePixelData
+    turned into the framework's layout. When the source is destroyed first, this data keeps
+    the source's last bytes (the buffer itself when the source owned it) and goes on
+    showing them. */
+class ImageRGBAPixelDataNoCopy : public SxImagePixelData,
+                                 private SxImageLink::Watcher
 {
 public:
-    explicit ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source) : SxImagePixelData (source) {}
+    explicit ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source);
+    ~ImageRGBAPixelDataNoCopy() override;
 
-    /** Another view of the same source buffer. */
+    /** Another view of the same source buffer while the source lives with pixels of this
+        size; otherwise a copy of the source's last bytes once it is gone (zeros while it
+        lives on at another size). */
     juce::ImagePixelData::Ptr clone() override;
 
 private:
-    uint8_t* getPixelMemory() const noexcept override { return source->getPixels(); }
+    uint8_t* getPixelMemory() const noexcept override;
+    void imageGoing (std::shared_ptr<uint8_t> pixels) override;
+
+    std::shared_ptr<uint8_t> keptPixels; // the source's last bytes once it is gone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageRGBAPixelDataNoCopy)
 };
 
 //==============================================================================
 /** Stores into out a framework image over a new ImageRGBAPixelData of image (replacing
-    what out held); an image without pixels gives a null image.
-
-    The framework image holds a reference on image until its last copy is gone: a holder of
-    a heap image must then let it go with dropReference, not delete, and an image on the
-    stack must outlive every framework image made from it. */
+    what out held); an image without pixels gives a null image. The framework image is
+    independent of image's lifetime (see SxImagePixelData). */
 void createJuceImageCopy (SxImageRgbaBytes& image, juce::Image& out);
 
 /** Converts image's own buffer in place to the framework's premultiplied B, G, R, A bytes

@@ -1,10 +1,12 @@
 #include "PixelImage.h"
 
+#include "ImageLink.h"
 #include "../platform/AppFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 std::atomic<int> gImageIdCounter { 1 };
@@ -86,9 +88,24 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other) : SxSmartPtr(
 
 SxImageRgbaBytes::~SxImageRgbaBytes()
 {
+    // First, so that no framework image made from this one reads it from now on.
+    if (link != nullptr)
+        link->imageGone();
+
     releaseBuffer();
     if (swapped && id.isNotEmpty())
         getProductFolder().getChildFile (id + ".tmp").deleteFile();
+}
+
+std::shared_ptr<SxImageLink> SxImageRgbaBytes::getLink()
+{
+    // Copies for the screen may be made from one image on two threads at once.
+    static std::mutex creation;
+    const std::lock_guard<std::mutex> guard (creation);
+
+    if (link == nullptr)
+        link.reset (new SxImageLink (*this));
+    return link;
 }
 
 void SxImageRgbaBytes::releaseBuffer() noexcept

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace juce { class Image; }
 class SxPropertySet;
+class SxImageLink;
 
 //==============================================================================
 /** Base of every pixel image: a reference count that starts at 1 in each derived
@@ -131,6 +133,12 @@ public:
         (ImagePersistence.cpp); SxImagePersistence::loadFromPropertySet reads it back. */
     virtual void saveToPropertySet (SxPropertySet& set, const juce::String& prefix, bool raw) const;
 
+    //==============================================================================
+    /** The weak link that objects which may outlive this image hold on it (the framework
+        images made from it); made on the first call, told when this image is destroyed.
+        See ImageLink.h. */
+    std::shared_ptr<SxImageLink> getLink();
+
 protected:
     uint8_t* pixels = nullptr;
     int width = 0;
@@ -140,6 +148,10 @@ protected:
     juce::String id;
 
     friend class SxImagePersistence;
+    friend class SxImageLink;
+
+private:
+    std::shared_ptr<SxImageLink> link;
 };
 
 /** A copy of the image on the heap, owned by the caller. */

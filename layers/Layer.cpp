@@ -196,12 +196,8 @@ SxTool* Layer::getDefaultTool()
 //==============================================================================
 juce::File Layer::getPresetFolder (const juce::String& folderName) const
 {
-    auto* app = getAppComponent();
-    const auto displayName = app != nullptr ? app->getApplicationDisplayName() : getProductDisplayName();
-
-    return getRoamingAppDataFolder().getChildFile (displayName)
-                                    .getChildFile ("EffectPresets")
-                                    .getChildFile (folderName.isNotEmpty() ? folderName : getPresetFolderName());
+    return getProductFolder().getChildFile ("EffectPresets")
+                             .getChildFile (folderName.isNotEmpty() ? folderName : getPresetFolderName());
 }
 
 bool Layer::hasPresetFolder() { return getPresetFolder().isDirectory(); }

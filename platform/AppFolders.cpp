@@ -1,6 +1,8 @@
 #include "AppFolders.h"
 
-#include <mutex>
+// Only the inline getAppComponent and the main component's virtual name are used, so this
+// library needs the declaration, not the application's library.
+#include "app/GenericAppComponent.h"
 
 namespace
 {
@@ -11,28 +13,18 @@ namespace
             return juce::File (value);
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
     }
-
-    std::mutex nameLock;
-    juce::String& displayName()
-    {
-        static juce::String name ("Quillmere");
-        return name;
-    }
 }
 
 juce::File getRoamingAppDataFolder() { return xdgFolder ("XDG_CONFIG_HOME", ".config"); }
 juce::File getLocalAppDataFolder()   { return xdgFolder ("XDG_DATA_HOME", ".local/share"); }
 
+const char* const kDefaultProductName = "Quillmere";
+
 juce::String getProductDisplayName()
 {
-    const std::lock_guard<std::mutex> guard (nameLock);
-    return displayName();
-}
-
-void setProductDisplayName (const juce::String& name)
-{
-    const std::lock_guard<std::mutex> guard (nameLock);
-    displayName() = name;
+    if (const auto* app = getAppComponent())
+        return app->getApplicationDisplayName();
+    return kDefaultProductName;
 }
 
 juce::File getProductFolder()   { return getRoamingAppDataFolder().getChildFile (getProductDisplayName()); }

@@ -1,5 +1,7 @@
 #include "NativeFileDialog.h"
 
+#include "FileTypeDialog.h"
+
 const FileTypeFilterList& getOpenFilterList()
 {
     static const FileTypeFilterList list {
@@ -112,41 +114,19 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
 {
     juce::ignoreUnused (selectsFiles);
 
-    if (selectsFolders)
-    {
-        juce::FileChooser chooser (title, currentFileOrFolder, "*", true);
-        if (chooser.browseForDirectory())
-            results.add (chooser.getResult());
-        return;
-    }
+    FileTypeDialog::Options options;
+    options.title = title;
+    options.currentFileOrFolder = currentFileOrFolder;
+    options.mode = selectsFolders ? FileTypeDialog::Mode::folder
+                 : isSaveDialog ? FileTypeDialog::Mode::save
+                 : selectMultipleFiles ? FileTypeDialog::Mode::openSeveral
+                 : FileTypeDialog::Mode::open;
+    options.filters = chooseFileDialogFilters (isSaveDialog, patternText, currentFileOrFolder);
+    options.defaultExtension = getDefaultSaveExtension (isSaveDialog, patternText);
+    options.warnAboutOverwriting = warnAboutOverwriting;
+    options.preview = isSaveDialog ? nullptr : preview;
 
-    // The framework's chooser takes one pattern list: the selected entry's.
-    const auto filters = chooseFileDialogFilters (isSaveDialog, patternText, currentFileOrFolder);
-    juce::FileChooser chooser (title, currentFileOrFolder, filters.selected().patterns, true);
-
-    if (isSaveDialog)
-    {
-        if (! chooser.browseForFileToSave (warnAboutOverwriting))
-            return;
-
-        // The dialog asked about the name as typed; a completed name is asked about here.
-        const auto file = completeSaveFileName (chooser.getResult(), filters.selected(),
-                                                getDefaultSaveExtension (true, patternText));
-        if (warnAboutOverwriting && file != chooser.getResult() && file.exists()
-             && ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
-                                                      TRANS ("File already exists"),
-                                                      TRANS ("There's already a file called: FLNM")
-                                                          .replace ("FLNM", file.getFullPathName())
-                                                          + "\n\n" + TRANS ("Are you sure you want to overwrite it?"),
-                                                      TRANS ("Overwrite"), TRANS ("Cancel")))
-            return;
-
-        results.add (file);
-        return;
-    }
-
-    const bool chosen = selectMultipleFiles ? chooser.browseForMultipleFilesToOpen (preview)
-                                            : chooser.browseForFileToOpen (preview);
-    if (chosen)
-        results.addArray (chooser.getResults());
+    FileTypeDialog dialog (options);
+    if (dialog.run())
+        results.addArray (dialog.getResults());
 }

@@ -11,7 +11,8 @@
     to the project or colour-palette lists when it names those file types.
 
     The choice of list, filter and extension is made by the pure functions here, so it can be
-    tested without a dialog; showNativeFileDialog applies it to a juce::FileChooser.
+    tested without a dialog; showNativeFileDialog applies it to the program's own dialog
+    (FileTypeDialog), which shows the whole list and lets the user switch between entries.
 */
 
 //==============================================================================

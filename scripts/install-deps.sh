@@ -10,6 +10,7 @@ packages=(
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    cimg-dev libimagequant-dev
     xvfb xauth x11-utils xdotool imagemagick locales
     libpotrace-dev
     # Readers that the tracing-output tests check written documents with.

@@ -337,8 +337,8 @@ TEST_F (ExifReaderTest, ShortValuesAtTheEndOfTheBlockAreCopiedOnlyAsFarAsTheyGo)
         TiffBuilder x (motorola);
         x.addDirectory ({ { 40092, 1, 5, ascii ("a\0b\0c", 5) } });
         ASSERT_EQ (read (jpegHeaders ({ exifSection (x.bytes) })), 1);
-        EXPECT_EQ (info().commentWidth, 2);
-        EXPECT_EQ (std::memcmp (info().comment, "a\0b\0c", 5), 0);
+        EXPECT_EQ (info().commentWidth, 2); // the odd last byte is no whole unit
+        EXPECT_EQ (std::memcmp (info().comment, "a\0b\0\0\0", 6), 0);
     }
 
     // Zero components: no value to read, the number reads as 0.
@@ -434,6 +434,26 @@ TEST_F (ExifReaderTest, CommentsAreFiltered)
     Bytes longComment (3000, 'x');
     ASSERT_EQ (read (jpegHeaders ({ section (0xFE, longComment) })), 1);
     EXPECT_EQ (std::strlen (info().comment), 1998u);
+}
+
+TEST_F (ExifReaderTest, WindowsCommentsAreTerminatedInsideTheBuffer)
+{
+    // UTF-16 comment text of any length ends in a zero unit within the 2000 bytes.
+    struct Case { int bytes; int width; };
+    for (const Case c : { Case { 2, 1 }, Case { 7, 3 }, Case { 1998, 999 }, Case { 2000, 999 }, Case { 3001, 999 } })
+    {
+        SCOPED_TRACE (c.bytes);
+        TiffBuilder t (false);
+        t.addDirectory ({ { 40092, 1, (uint32_t) c.bytes, Bytes ((size_t) c.bytes, 'x') } });
+        ASSERT_EQ (read (jpegHeaders ({ exifSection (t.bytes) })), 1);
+        ASSERT_EQ (info().commentWidth, c.width);
+
+        const auto* units = info().comment;
+        int length = 0;
+        while (length * 2 + 1 < (int) sizeof (info().comment) && (units[length * 2] != 0 || units[length * 2 + 1] != 0))
+            ++length;
+        EXPECT_EQ (length, c.width);
+    }
 }
 
 TEST_F (ExifReaderTest, UserComments)

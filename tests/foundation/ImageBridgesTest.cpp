@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -179,20 +180,74 @@ TEST (ImageBridges, RectangleCopiesClipToTheImage)
     EXPECT_EQ (rgb.getPixelAt (1, 1), juce::Colour (0, 0, 0));
 }
 
-TEST (ImageBridges, CopyKeepsItsSourceAliveAndClonesItsCurrentPixels)
+TEST (ImageBridges, CloneIsMadeAgainFromTheLivingSource)
 {
-    auto* source = testimages::makeGradient (2, 2);
+    std::unique_ptr<SxImageRgbaBytes> source (testimages::makeGradient (2, 2));
     juce::Image copy;
     createJuceImageCopy (*source, copy);
-    EXPECT_EQ (source->getReferenceCount(), 2);
+    EXPECT_EQ (source->getReferenceCount(), 1); // the framework image holds no reference
 
     testimages::fill (*source, 255, 9, 8, 7);
-    source->dropReference(); // the owner lets go; the framework image still holds it
-
     juce::Image shared (copy);
     shared.duplicateIfShared(); // what a writer to shared data does first
     EXPECT_EQ (frameworkPixel (shared, 0, 0), (Bytes4 { 7, 8, 9, 255 }));
     EXPECT_EQ (frameworkPixel (copy, 0, 0), (Bytes4 { 0, 0, 0, 255 })); // the first copy's own pixels
+
+    // A source that now has another size is not read: the clone copies the copy.
+    source->adoptBuffer (static_cast<uint8_t*> (std::calloc (9 * 4, 1)), 3, 3);
+    const juce::Image again = copy.createCopy();
+    EXPECT_EQ (again.getWidth(), 2);
+    EXPECT_EQ (frameworkPixel (again, 0, 0), (Bytes4 { 0, 0, 0, 255 }));
+}
+
+TEST (ImageBridges, FrameworkImagesOutliveTheirSource)
+{
+    // However the source ends, its framework images can still be drawn into, cloned and
+    // released (the sanitizer build checks that nothing freed is touched).
+    enum class End { deleted, lastReferenceDropped, scopeLeft };
+    for (const End end : { End::deleted, End::lastReferenceDropped, End::scopeLeft })
+    {
+        for (const bool wrapped : { false, true })
+        {
+            SCOPED_TRACE ((int) end * 2 + (int) wrapped);
+            juce::Image image;
+            auto fromSource = [&] (SxImageRgbaBytes& source)
+            {
+                testimages::fill (source, 255, 40, 50, 60);
+                wrapped ? wrapAsJuceImage (source, image) : createJuceImageCopy (source, image);
+            };
+
+            if (end == End::scopeLeft)
+            {
+                SxImageRgbaBytes source (3, 2);
+                fromSource (source);
+            }
+            else
+            {
+                auto* source = new SxImageRgbaBytes (3, 2);
+                fromSource (*source);
+                if (end == End::deleted)
+                    delete source;
+                else
+                    source->dropReference();
+            }
+
+            juce::Image shared (image);
+            {
+                juce::Graphics g (image);
+                g.setColour (juce::Colour (200, 100, 50));
+                g.fillRect (1, 1, 1, 1);
+            }
+            shared.duplicateIfShared();
+            const juce::Image copy = image.createCopy();
+
+            for (const juce::Image* i : std::array<const juce::Image*, 3> { &image, &shared, &copy })
+            {
+                EXPECT_EQ (frameworkPixel (*i, 0, 0), (Bytes4 { 60, 50, 40, 255 }));
+                EXPECT_EQ (frameworkPixel (*i, 1, 1), (Bytes4 { 50, 100, 200, 255 }));
+            }
+        }
+    }
 }
 
 TEST (ImageBridges, WrappedImageIsDrawnIntoDirectly)

@@ -24,5 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                               + std::strlen (info.gpsLat) + std::strlen (info.gpsLong) + std::strlen (info.gpsAlt);
     if (info.commentWidth == 0)
         lengths = lengths + std::strlen (info.comment);
+    else
+        for (size_t a = 0; info.comment[a] != 0 || info.comment[a + 1] != 0; a += 2)
+            lengths = lengths + 1;
     return 0;
 }

@@ -1,6 +1,8 @@
+#include "foundation/ImagePersistence.h"
 #include "foundation/PixelImage.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
+#include "platform/AppFolders.h"
 #include "tests/layers/TestEffects.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
@@ -102,4 +104,33 @@ TEST (MainComponent, FullResolutionRenderAndRegionRender)
     EXPECT_TRUE (effect->getRenderContext()->noCloudOnObjects);
     EXPECT_EQ (effect->getRenderContext()->dirtyRect, region);
     EXPECT_EQ (effect->getOutputImage()->getWidth(), 4);
+}
+
+TEST (MainComponent, NamesTheOneProductFolder)
+{
+    // A product that names itself differently: settings, presets, the raw dump and swap
+    // files all land in its folder.
+    struct RenamedApp : TestAppComponent
+    {
+        juce::String getApplicationDisplayName() const override { return "Quillmere Studio"; }
+    };
+
+    EXPECT_EQ (getProductFolder().getFileName(), "Quillmere");
+    {
+        RenamedApp app;
+        const auto folder = getProductFolder();
+        EXPECT_EQ (folder, getRoamingAppDataFolder().getChildFile ("Quillmere Studio"));
+        ASSERT_TRUE (folder.createDirectory());
+
+        SxImageRgbaBytes image (2, 2);
+        ASSERT_TRUE (SxImagePersistence::saveRawToAppFolder (image, "origBeforeEdit.tmp"));
+        EXPECT_TRUE (folder.getChildFile ("origBeforeEdit.tmp").existsAsFile());
+        ASSERT_TRUE (SxImagePersistence::swapOut (image, false, false));
+        EXPECT_TRUE (folder.getChildFile (image.getId() + ".tmp").existsAsFile());
+
+        InvertEffect effect;
+        EXPECT_TRUE (effect.getPresetFolder().isAChildOf (folder));
+        folder.deleteRecursively();
+    }
+    EXPECT_EQ (getProductFolder().getFileName(), "Quillmere");
 }

@@ -1,7 +1,8 @@
 /* Asks a window, given by its id (as xwininfo prints it), to close the way a window
    manager does: a WM_DELETE_WINDOW client message. Exits 0 when the message was sent.
 
-   With --intern it only creates the atoms involved. A window manager normally does that
+   With --intern it only creates the atoms involved, and those of a window's state. A
+   window manager normally does that
    long before any application starts; on a bare Xvfb server they do not exist yet, and
    an application that looks them up at start-up would never recognise the message.
    The server must run with -noreset, or it forgets them when this client leaves. */

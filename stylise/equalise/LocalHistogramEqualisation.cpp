@@ -1,0 +1,681 @@
+#include "LocalHistogramEqualisation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace
+{
+    // The single-precision pi, used throughout so that the tables match the float constants.
+    constexpr double kPi = 3.1415927410125732;
+    constexpr double kPiSquaredQuarter = 2.4674012660980225;
+    constexpr double kEpsilon = 2.220446049250313e-15;
+    constexpr int kFieldOne = 16320;   // 255 * 64: the accumulator's unit of one term
+
+    /** trunc toward zero into an int; NaN gives 0 and the range is limited. */
+    int truncToInt (double v) noexcept
+    {
+        if (! (v == v))
+            return 0;
+        return (int) std::clamp (std::trunc (v), (double) std::numeric_limits<int>::min(),
+                                 (double) std::numeric_limits<int>::max());
+    }
+
+    int clampByte (int v) noexcept    { return std::clamp (v, 0, 255); }
+
+    /** Gamma(1 + x) on 0 <= x <= 1 by the eight-term polynomial of Abramowitz and Stegun
+        6.1.36 (error below 3e-7), extended by the recurrence outside that range. */
+    double gammaOnePlus (double x)
+    {
+        if (x > 1.0)
+            return x * gammaOnePlus (x - 1.0);
+        if (x < 0.0)
+            return gammaOnePlus (x + 1.0) / (x + 1.0);
+        static const double b[] = { -0.577191652, 0.988205891, -0.897056937, 0.918206857,
+                                    -0.756704078, 0.482199394, -0.193527818, 0.035868343 };
+        double sum = 0.0, power = 1.0;
+        for (double coefficient : b)
+        {
+            power *= x;
+            sum += coefficient * power;
+        }
+        return 1.0 + sum;
+    }
+
+    /** Integral of x^alpha sin(bx) from 1 to infinity, from the continued fraction of the
+        upper incomplete gamma function: Gamma(s, z) = e^-z z^s / (z + 1 - s - 1 (1 - s) /
+        (z + 3 - s - ...)) with s = alpha + 1, z = -ib; the powers of z cancel against the
+        substitution, leaving Im(e^ib / denominator). */
+    double sineTail (double alpha, double b, double stopScale)
+    {
+        using C = std::complex<double>;
+        const double s = alpha + 1.0;
+        const C z (0.0, -b);
+        const C phase (std::cos (b), std::sin (b));
+        const double tiny = 1e-300;
+
+        C f = z + 1.0 - s;
+        if (std::abs (f) < tiny)
+            f = tiny;
+        C c = f, d = 0.0;
+        double previous = (phase / f).imag();
+        for (int n = 1; n <= 300; ++n)
+        {
+            const double a = -(double) n * ((double) n - s);
+            const C bn = z + (double) (2 * n + 1) - s;
+            d = bn + a * d;
+            if (std::abs (d) < tiny)
+                d = tiny;
+            c = bn + a / c;
+            if (std::abs (c) < tiny)
+                c = tiny;
+            d = 1.0 / d;
+            f *= c * d;
+            const double value = (phase / f).imag();
+            if (std::fabs (value - previous) <= kEpsilon * stopScale)
+                return value;
+            previous = value;
+        }
+        return previous;
+    }
+
+    struct PassSetup
+    {
+        int E1 = 0;
+        float tableScale = 0.0f;
+        float seriesAmplitude = 0.0f;
+        float addbackAmplitude = 0.0f;
+        int shift = 0;
+        float omega = 0.0f;
+    };
+
+    /** m * 2^e with 0.5 <= |m| < 1 of c * 255 / (255 * 2^23) / (255 * 2^6) + 2^-126. */
+    double coefficientMantissa (double c, int& exponent)
+    {
+        const double v = c * 255.0 / (255.0 * 8388608.0) / (255.0 * 64.0) + std::ldexp (1.0, -126);
+        return std::frexp (v, &exponent);
+    }
+
+    PassSetup setupPass (const HeSettings& s, int k, bool cosinePass, int hw, int hh)
+    {
+        PassSetup p;
+        int e1 = 0;
+        const double m1 = std::frexp (1.0 / ((2.0 * hw + 1.0) * (2.0 * hh + 1.0)), &e1);
+        p.tableScale = (float) (m1 * 255.0 * 8388608.0);
+        p.E1 = -e1;
+
+        int e2 = 0;
+        const double m2 = coefficientMantissa (s.seriesCoefficients[(size_t) k], e2);
+        p.seriesAmplitude = (float) (m2 * 255.0 * 64.0);
+        int l = e2;
+        if (! cosinePass)
+        {
+            int e3 = 0;
+            const double m3 = coefficientMantissa (s.addbackCoefficients[(size_t) k], e3);
+            p.addbackAmplitude = (float) (m3 * 255.0 * 64.0);
+            if (e3 < e2)
+                p.addbackAmplitude = (float) std::ldexp ((double) p.addbackAmplitude, e3 - e2);
+            else
+                p.seriesAmplitude = (float) std::ldexp ((double) p.seriesAmplitude, e2 - e3);
+            l = std::max (e2, e3);
+        }
+        p.shift = -22 - l;
+        p.omega = (float) (2 * k - 1) * (float) kPi / 255.0f * s.prescale * 0.5f;
+        return p;
+    }
+
+    double angleOf (const PassSetup& p, int v, float inputOffset) noexcept
+    {
+        return (double) p.omega * (double) ((float) v - inputOffset);
+    }
+
+    /** Running box sums of width 2h + 1 along n values spaced by stride, the window clamped
+        inside the line (so each value near an end takes the first or last whole window). */
+    void boxSumLine (const int32_t* in, int32_t* out, int n, int h, int shift)
+    {
+        const int span = 2 * h + 1;
+        int64_t sum = 0;
+        for (int i = 0; i < span; ++i)
+            sum += in[i];
+        for (int i = 0; i < n; ++i)
+        {
+            const int start = std::clamp (i - h, 0, n - span);
+            if (start > 0 && start == i - h)
+                sum += (int64_t) in[start + span - 1] - (int64_t) in[start - 1];
+            out[i] = (int32_t) (sum >> shift);
+        }
+    }
+
+    struct Engine
+    {
+        const SxImageRgbaBytes& source;
+        SxImageRgbaBytes& destination;
+        HeSettings settings;
+        int width = 0, height = 0;
+        std::vector<uint8_t> luminance;
+        std::vector<int16_t> accumulator;
+        std::vector<int32_t> field;
+        std::vector<int32_t> line, lineOut;
+
+        Engine (const SxImageRgbaBytes& s, SxImageRgbaBytes& d) : source (s), destination (d) {}
+
+        void initAccumulator()
+        {
+            const float beta = settings.passThrough;
+            const int16_t c0 = (int16_t) truncToInt (64.0 * (double) (-(255.0f - 2.0f * settings.inputOffset) * settings.addbackFactor
+                                                                      - 255.0f * beta));
+            const float h = beta / 2.0f;
+            for (size_t i = 0; i < luminance.size(); ++i)
+            {
+                const float v = (float) (luminance[i] * 256);
+                accumulator[i] = (int16_t) truncToInt ((double) (v * h + (float) c0 + (float) accumulator[i]));
+            }
+        }
+
+        /** The window means (times about 255 * 2^23) of cos or sin of the term's angle. */
+        void filterField (const PassSetup& p, bool cosinePass, int hw, int hh)
+        {
+            int g = 0;
+            std::frexp ((2.0 * hw + 1.0) * (double) p.tableScale / (255.0 * 8388608.0), &g);
+            const float amplitude = (float) std::ldexp ((double) p.tableScale, -g);
+            int32_t table[256];
+            for (int v = 0; v < 256; ++v)
+            {
+                const double a = angleOf (p, v, settings.inputOffset);
+                table[v] = (int32_t) truncToInt ((cosinePass ? std::cos (a) : std::sin (a)) * amplitude + 0.5);
+            }
+
+            const int rowShift = p.E1 - g;
+            for (int y = 0; y < height; ++y)
+            {
+                const uint8_t* yRow = luminance.data() + (size_t) y * (size_t) width;
+                for (int x = 0; x < width; ++x)
+                    line[(size_t) x] = table[yRow[x]];
+                boxSumLine (line.data(), field.data() + (size_t) y * (size_t) width, width, hw, rowShift);
+            }
+            for (int x = 0; x < width; ++x)
+            {
+                for (int y = 0; y < height; ++y)
+                    line[(size_t) y] = field[(size_t) y * (size_t) width + (size_t) x];
+                boxSumLine (line.data(), lineOut.data(), height, hh, 0);
+                for (int y = 0; y < height; ++y)
+                    field[(size_t) y * (size_t) width + (size_t) x] = lineOut[(size_t) y];
+            }
+        }
+
+        void runPass (int k, bool cosinePass)
+        {
+            const int hw = cosinePass ? settings.cosineWindowWidth[(size_t) k] : settings.sineWindowWidth[(size_t) k];
+            const int hh = cosinePass ? settings.cosineWindowHeight[(size_t) k] : settings.sineWindowHeight[(size_t) k];
+            const PassSetup p = setupPass (settings, k, cosinePass, hw, hh);
+            if (p.shift >= 32 || p.shift < 1 || k > settings.activeTerms)
+                return;
+
+            filterField (p, cosinePass, hw, hh);
+
+            int32_t product[256];
+            for (int v = 0; v < 256; ++v)
+            {
+                const double a = angleOf (p, v, settings.inputOffset);
+                product[v] = cosinePass
+                    ? (int32_t) truncToInt (std::sin (a) * p.seriesAmplitude + 0.5)
+                    : (int32_t) truncToInt (0.5 - (std::cos (a) * p.seriesAmplitude - p.addbackAmplitude));
+            }
+
+            const int64_t half = (int64_t) 1 << (p.shift - 1);
+            for (size_t i = 0; i < accumulator.size(); ++i)
+            {
+                const int64_t term = (half + (int64_t) (field[i] >> 16) * product[luminance[i]]) >> p.shift;
+                accumulator[i] = (int16_t) (uint16_t) (uint32_t) ((int64_t) accumulator[i] + term);
+            }
+        }
+
+        void writeOutput();
+    };
+
+    //==============================================================================
+    // Colour restoration around the new luminance.
+
+    constexpr float kWhiteX = 0.3128f, kWhiteY = 0.329f;
+
+    /** Limits the chromaticity (x, y) and target e to what the RGB gamut can show. Returns
+        true when the chromaticity (and target) changed. */
+    bool heGamutLimit (float& x, float& y, int& e, bool mayDesaturate)
+    {
+        const float z = 1.0f - x - y;
+        enum { red, green, blue } sector;
+        if (y > kWhiteY)
+            sector = (x > kWhiteX && (y - kWhiteY) < (x - kWhiteX) * 0.176247f / 0.106519f) ? red : green;
+        else
+            sector = ((y - kWhiteY) * 0.008146f / -0.174805f > (x - kWhiteX)) ? blue : red;
+
+        double limit = 0.0;
+        switch (sector)
+        {
+            case red:   limit = 255.0 / (3.240479 * x / y - 1.53715 - 0.498535 * z / y); break;
+            case green: limit = 255.0 / (1.876992 - 0.969256 * x / y + 0.041556 * z / y); break;
+            case blue:  limit = 255.0 / (1.057311 * z / y + 0.055648 * x / y - 0.204043); break;
+        }
+        const int L = truncToInt (limit);
+        if (L >= e)
+            return false;
+        if (! mayDesaturate)
+        {
+            e = L;
+            return false;
+        }
+        if (e >= 255)
+        {
+            x = kWhiteX;
+            y = kWhiteY;
+            e = 255;
+            return true;
+        }
+
+        const float m = (kWhiteX - x) / (kWhiteY - y);
+        const float o = 255.0f / (float) e;
+        float ny = 0.0f;
+        switch (sector)
+        {
+            case red:   ny = (3.739014f * x - 3.739014f * m * y - 0.498535f) / (o - 3.739014f * m + 1.53715f - 0.498535f); break;
+            case green: ny = (1.010812f * m * y - 1.010812f * x + 0.041556f) / (o + 1.010812f * m - 1.876992f + 0.041556f); break;
+            case blue:  ny = (1.001663f * m * y - 1.001663f * x + 1.057311f) / (o + 1.001663f * m + 0.204043f + 1.057311f); break;
+        }
+        const float nx = (ny - y) * m + x;
+        if (! std::isfinite (nx) || ! std::isfinite (ny) || ny <= 0.0f)
+            return false;   // a chromaticity level with the white point has no line to follow
+        x = nx;
+        y = ny;
+        return true;
+    }
+
+    void restoreXyz (int R, int G, int B, float S, int e, bool mayDesaturate, int out[3])
+    {
+        const int Yi = (int) S;
+        const int Xi = (int) (0.392453f * R + 0.37758f * G + 0.180423f * B);
+        const int Zi = (int) (0.009334f * R + 0.119193f * G + 0.950227f * B);
+        int X = 0, Z = 0;
+        if (Yi < e)
+        {
+            const float sum = (float) (Xi + Yi + Zi);
+            float x = (float) Xi / sum, y = (float) Yi / sum;
+            if (heGamutLimit (x, y, e, mayDesaturate))
+            {
+                X = truncToInt ((double) ((float) e * x / y));
+                Z = truncToInt ((double) ((1.0f - x - y) * (float) e / y));
+            }
+            else
+            {
+                X = (int) ((int64_t) Xi * e / Yi);
+                Z = (int) ((int64_t) Zi * e / Yi);
+            }
+        }
+        else if (e >= 0)
+        {
+            X = (int) ((int64_t) Xi * e / Yi);
+            Z = (int) ((int64_t) Zi * e / Yi);
+        }
+        // A target below black is black: the luminance term must not go negative.
+        const double Y = std::max (e, 0);
+        out[0] = clampByte (truncToInt (3.240479 * X - 1.53715 * Y - 0.498535 * Z + 0.5));
+        out[1] = clampByte (truncToInt (-0.969256 * X + 1.876992 * Y + 0.041556 * Z + 0.5));
+        out[2] = clampByte (truncToInt (0.055648 * X - 0.204043 * Y + 1.057311 * Z + 0.5));
+    }
+
+    void restoreChromaRatio (int R, int G, int B, float S, int t, bool towardGrey, int out[3])
+    {
+        const int A = (int) S;
+        const int d[3] = { R - A, G - A, B - A };
+        const int M = std::max ({ d[0], d[1], d[2] });
+        const int N = std::abs (std::min ({ d[0], d[1], d[2] }));
+        const double D = (double) std::min (M * t, (255 - t) * N) / ((double) std::min (M * A, N * (255 - A)) + 1.0);
+        for (int c = 0; c < 3; ++c)
+            out[c] = truncToInt (d[c] * D + t);
+        if (towardGrey)
+        {
+            float H = (float) (R + G + B) / 765.0f;
+            H *= H;
+            H *= H;
+            H *= H;
+            for (int c = 0; c < 3; ++c)
+                out[c] = truncToInt ((double) ((float) out[c] * (1.0f - H) + (float) t * H));
+        }
+        for (int c = 0; c < 3; ++c)
+            out[c] &= 0xFF;
+    }
+
+    void Engine::writeOutput()
+    {
+        const int mode = settings.colourMode;
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* s = source.getRowPointer (y);
+            uint8_t* d = destination.getRowPointer (y);
+            for (int x = 0; x < width; ++x, s += 4, d += 4)
+            {
+                const int acc = accumulator[(size_t) y * (size_t) width + (size_t) x];
+                const int R = s[1], G = s[2], B = s[3];
+                const int e = (acc + kFieldOne) / 128;
+                const int Yp = clampByte (e);
+
+                if (settings.grayMode != 0)
+                {
+                    d[1] = d[2] = d[3] = (uint8_t) clampByte ((acc + kFieldOne) >> 7);
+                    continue;
+                }
+
+                const bool grey = R == G && G == B;
+                const bool veryDark = R < 5.20209854658134 && G < 1.898288494882264 && B < 14.356364921226566;
+                if (grey || veryDark || mode == 4)
+                {
+                    d[1] = d[2] = d[3] = (uint8_t) Yp;
+                    continue;
+                }
+
+                const float S = 0.212671f * R + 0.71516f * G + 0.072169f * B;
+                int out[3] = { R, G, B };
+                if (mode >= 0 && mode <= 3)
+                    restoreXyz (R, G, B, S, e, mode <= 1, out);
+                else if (mode >= 5 && mode <= 8)
+                    restoreChromaRatio (R, G, B, S, Yp, mode >= 7, out);
+                else
+                {
+                    d[1] = (uint8_t) R; d[2] = (uint8_t) G; d[3] = (uint8_t) B;
+                    continue;
+                }
+
+                const int o = std::max ({ R, G, B });
+                if ((mode == 1 || mode == 3 || mode == 6 || mode == 8) && o < 127)
+                {
+                    float u = (255.0f - (float) o) / 255.0f;
+                    u = u * u * u;
+                    for (int c = 0; c < 3; ++c)
+                        out[c] = truncToInt ((double) ((float) out[c] * (1.0f - u) + (float) Yp * u));
+                }
+                d[1] = (uint8_t) out[0];
+                d[2] = (uint8_t) out[1];
+                d[3] = (uint8_t) out[2];
+            }
+        }
+    }
+}
+
+//==============================================================================
+std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image)
+{
+    std::vector<uint8_t> y ((size_t) image.getPixelCount());
+    const uint8_t* p = image.getPixels();
+    for (size_t i = 0; i < y.size(); ++i, p += 4)
+        y[i] = (uint8_t) (0.212671f * p[1] + 0.71516f * p[2] + 0.072169f * p[3]);
+    return y;
+}
+
+std::vector<double> heSeriesCoefficients (double alpha, int n)
+{
+    std::vector<double> c ((size_t) std::max (n, 0) + 1, 0.0);
+    if (n < 1)
+        return c;
+
+    const double scale = std::pow (2.0, alpha + 1.0);
+    double q = 1.0 / (alpha + 1.0), sum = q;
+    for (int j = 1; j < 10000 && std::fabs (q) > kEpsilon * std::fabs (sum); ++j)
+    {
+        q *= -kPiSquaredQuarter / ((alpha + 2.0 * j) * (alpha + 2.0 * j + 1.0));
+        sum += q;
+    }
+    const double first = std::fabs (sum);
+    c[1] = scale * first;
+
+    const double gamma = gammaOnePlus (alpha);
+    const double sinePhase = std::sin ((alpha + 1.0) * kPi / 2.0);
+    for (int k = 2; k <= n; ++k)
+    {
+        const double b = (k - 0.5) * kPi;
+        c[(size_t) k] = scale * (gamma * sinePhase * std::pow (b, -(alpha + 1.0)) - sineTail (alpha, b, first));
+    }
+    return c;
+}
+
+void heComputeAllCoefficients (HeSettings& s)
+{
+    const int n = std::max (s.termCount, 0);
+    const size_t m = (size_t) ((n / 10) * 10 + 10);
+    s.seriesCoefficients.assign (m, 0.0);
+    s.termWeights.assign (m, 1.0);
+    s.addbackCoefficients.assign (m, 0.0);
+    s.cosineWindowWidth.assign (m, 0);
+    s.cosineWindowHeight.assign (m, 0);
+    s.sineWindowWidth.assign (m, 0);
+    s.sineWindowHeight.assign (m, 0);
+
+    if (s.seriesSource != 2)
+        s.heFactor = 0.0f;
+    s.firstTerm = s.diagnosticOutput != 0 ? n : 1;
+    if (s.prescaleGiven == 0)
+        s.prescale = s.seriesSource != 0 ? 1.0f : 1.7f;
+    if (s.addbackGiven == 0)
+    {
+        s.addbackMode = 0;
+        s.addbackFactor = 0.0f;
+        s.passThrough = s.heFactor;
+    }
+
+    for (int k = 1; k <= n; ++k)
+    {
+        s.cosineWindowWidth[(size_t) k] = s.sineWindowWidth[(size_t) k] = s.windowWidth / 2;
+        s.cosineWindowHeight[(size_t) k] = s.sineWindowHeight[(size_t) k] = s.windowHeight / 2;
+    }
+
+    if (s.seriesSource == 2)
+    {
+        const std::vector<double> series = heSeriesCoefficients (s.heFactor, n);
+        std::copy (series.begin(), series.end(), s.seriesCoefficients.begin());
+    }
+    else
+    {
+        for (int k = 1; k <= n; ++k)
+            s.seriesCoefficients[(size_t) k] = (double) (1.2732395f / (float) (2 * k - 1));
+    }
+
+    const auto lineTerm = [] (int k)
+    {
+        const double sign = (k % 2 == 1) ? 1.0 : -1.0;
+        const double odd = 2.0 * k - 1.0;
+        return sign * 16.0 / (kPi * kPi * odd * odd);
+    };
+
+    for (int k = 1; k <= n; ++k)
+    {
+        double& c = s.seriesCoefficients[(size_t) k];
+        double& w = s.termWeights[(size_t) k];
+        c -= (double) s.passThrough * lineTerm (k);
+        if (s.hammingWindow)
+            w *= (double) (0.54f + 0.46f * std::cos ((float) kPi * (float) (2 * k - 1) / (float) (2 * n)));
+        if (s.gaussianSmoothing)
+        {
+            const double odd = 2.0 * k - 1.0;
+            w *= std::exp (-odd * odd * 1.8972712322919827e-05 * (double) s.prescale * (double) s.prescale
+                           * (double) s.smootherWidth * (double) s.smootherWidth);
+        }
+    }
+
+    if (s.coefficientTolerance == 0.0f)
+        s.coefficientTolerance = s.twoBytePrecision ? 1e-5f : 0.0025f;
+
+    for (int k = 1; k <= n; ++k)
+    {
+        double& a = s.addbackCoefficients[(size_t) k];
+        if (s.addbackMode == 1)
+            a = (double) s.addbackFactor * s.seriesCoefficients[(size_t) k];
+        else if (s.addbackMode == 2)
+            a = (double) s.addbackFactor * lineTerm (k);
+        s.seriesCoefficients[(size_t) k] *= s.termWeights[(size_t) k];
+    }
+
+    if (s.diagnosticOutput != 0 && s.grayMode == 0)
+        s.grayMode = 1;
+    for (int k = 1; k <= n; ++k)
+    {
+        double& a = s.addbackCoefficients[(size_t) k];
+        double& c = s.seriesCoefficients[(size_t) k];
+        if (s.windowAddback)
+            a *= s.termWeights[(size_t) k];
+        a = 1.0 - (double) (float) (1.0 - a);
+        c = 1.0 - (double) (float) (1.0 - c);
+    }
+
+    if (s.coefficientTolerance <= 0.0f)
+    {
+        s.activeTerms = n;
+        return;
+    }
+    s.activeTerms = 1;
+    float tail = 0.0f;
+    for (int k = n; k >= 1; --k)
+    {
+        tail += (float) std::max (std::fabs (s.seriesCoefficients[(size_t) k]), std::fabs (s.addbackCoefficients[(size_t) k]));
+        if (tail >= s.coefficientTolerance)
+        {
+            s.activeTerms = k;
+            break;
+        }
+    }
+}
+
+juce::String heCheckWindows (const HeSettings& s, int width, int height)
+{
+    const auto text = [] (const char* format, int k, int h) { return juce::String::formatted (format, k, h); };
+    for (int k = s.firstTerm; k <= s.termCount; ++k)
+    {
+        const int sw = s.sineWindowWidth[(size_t) k], ch = s.cosineWindowHeight[(size_t) k];
+        const int sh = s.sineWindowHeight[(size_t) k], cw = s.cosineWindowWidth[(size_t) k];
+        if (2 * sw >= width)  return text ("Sine window width (%3d:%5d) too large for image.", k, sw);
+        if (2 * ch >= height) return text ("Cosine window height (%3d:%5d) too large for image.", k, ch);
+        if (2 * sh >= height) return text ("Sine window height (%3d:%5d) too large for image.", k, sh);
+        if (2 * cw >= width)  return text ("Cosine window width (%3d:%5d) too large for image.", k, cw);
+        if (2 * sw < 3)       return text ("Sine window width (%3d:%5d) too small.", k, sw);
+        if (2 * ch < 3)       return text ("Cosine window height (%3d:%5d) too small.", k, ch);
+        if (2 * sh < 3)       return text ("Sine window height (%3d:%5d) too small.", k, sh);
+        if (2 * cw < 3)       return text ("Cosine window width (%3d:%5d) too small.", k, cw);
+    }
+    return {};
+}
+
+juce::String heSettingsReport (const HeSettings& s)
+{
+    juce::String r;
+    const auto add = [&r] (const juce::String& text) { r << text; };
+    const auto f = [] (const char* format, double v) { return juce::String::formatted (format, v); };
+    if (s.seriesSource == 2)
+        add (f ("HE factor: %f.\n", (double) s.heFactor));
+    add (s.grayMode == 2 ? (s.twoBytePrecision ? "Two-byte gray input; " : "Gray input; ") : "Colour input; ");
+    add (s.twoByteGrayOutput ? "two-byte gray output.\n" : (s.grayMode != 0 ? "gray output.\n" : "colour output.\n"));
+    add (s.twoBytePrecision ? "Two-byte precision process.\n" : "Standard precision process.\n");
+    if (s.gaussianSmoothing)
+        add (f ("Gaussian smoother width: %f.\n", (double) s.smootherWidth));
+    if (s.hammingWindow)
+        add ("Hamming windowing of HE series.\n");
+    if (s.separateReference == 1)
+        add ("Using separate histogram reference image.\n");
+    if (s.windowSource == 1)
+        add ("Filter dimensions from listfile.\n");
+    if (s.seriesSource == 1)
+        add ("HE series coefficients from listfile.\n");
+    add (juce::String::formatted ("Prescale: %f\tInput offset: %f.\n", (double) s.prescale, (double) s.inputOffset));
+    if (s.passThrough > 0.0f)
+        add (f ("Pass-thru, factor %f.\n", (double) s.passThrough));
+    if (s.addbackMode == 1 || s.addbackMode == 2)
+    {
+        add (f (s.addbackMode == 1 ? "Addback: zero-input, factor %f, " : "Addback: local-mean, factor %f, ", (double) s.addbackFactor));
+        add (s.windowAddback ? "coefficients windowed/blurred.\n" : "coefficients NOT windowed/blurred.\n");
+    }
+    add (juce::String::formatted ("Coefficient tolerance %f; active terms %d.\n", (double) s.coefficientTolerance, s.activeTerms));
+    switch (s.diagnosticOutput)
+    {
+        case 3: add ("DIAGNOSTIC OUTPUT: Raw sine field.\n"); break;
+        case 1: add ("DIAGNOSTIC OUTPUT: Raw cosine field.\n"); break;
+        case 4: add ("DIAGNOSTIC OUTPUT: Filtered sine field.\n"); break;
+        case 2: add ("DIAGNOSTIC OUTPUT: Filtered cosine field.\n"); break;
+        default: if (s.clippingDiagnostic) add ("DIAGNOSTIC OUTPUT: Clipping field.\n"); break;
+    }
+    add (s.biasedDiffusion == 1 ? "Biased diffusion filtering.\nTerm:  cos-d sin-d; series; addback.\n"
+                                : "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n");
+    return r;
+}
+
+bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                          const HeParameterBlock& block)
+{
+    if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
+        || block.termCount < 0)
+        return false;
+    if (! source.hasPixels())
+        return true;
+
+    try
+    {
+        Engine engine (source, destination);
+        HeSettings& s = engine.settings;
+        s.termCount = block.termCount;
+        s.windowWidth = s.windowHeight = block.windowSize;
+        s.colourMode = block.colourMode;
+        s.heFactor = (float) (1.0 - block.strength);
+        s.passThrough = (float) (1.0 - block.mix);
+        s.smootherWidth = (float) block.smootherWidth;
+        s.coefficientTolerance = (float) block.tolerance;
+        s.grayMode = 0;
+        heComputeAllCoefficients (s);
+
+        engine.width = source.getWidth();
+        engine.height = source.getHeight();
+        if (heCheckWindows (s, engine.width, engine.height).isNotEmpty())
+        {
+            // The running box sums cannot be taken over a window the image cannot hold.
+            if (&destination != &source)
+                destination.copyFrom (source);
+            return true;
+        }
+
+        engine.luminance = heLuminanceBytes (source);
+        engine.accumulator.assign (engine.luminance.size(), 0);
+        engine.field.assign (engine.luminance.size(), 0);
+        engine.line.assign ((size_t) std::max (engine.width, engine.height), 0);
+        engine.lineOut.assign (engine.line.size(), 0);
+
+        engine.initAccumulator();
+        for (int k = s.firstTerm; k <= s.termCount; ++k)
+        {
+            engine.runPass (k, true);
+            engine.runPass (k, false);
+        }
+        engine.writeOutput();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                             float window, float strength, float detail, float smoothing, float mix)
+{
+    if (detail < 0.0f)
+        return false;
+    HeParameterBlock block;
+    const int side = std::max (destination.getWidth(), destination.getHeight());
+    block.windowSize = (int) ((window * 100.0f + 10.0f) * ((float) side * (1.0f / 1024.0f)));
+    block.strength = strength;
+    block.termCount = (int) (detail * 15.0f);
+    block.smootherWidth = smoothing * 100.0f;
+    block.mix = mix;
+    return heEqualizeWithBlock (destination, source, block);
+}
+
+bool localHistogramEqualizeDefaults (SxImageRgbaBytes& image)
+{
+    return localHistogramEqualize (image, image, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f);
+}

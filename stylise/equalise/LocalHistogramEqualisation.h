@@ -1,0 +1,109 @@
+#pragma once
+
+#include "foundation/PixelImage.h"
+
+#include <vector>
+
+//==============================================================================
+/** Local histogram equalisation without histograms.
+
+    Every pixel's new luminance is its rank among the luminances of a square window. The
+    sign of a grey-level difference is expanded into a short odd Fourier series; each term
+    needs only the window means of cos and sin of the neighbourhood's luminance, which are
+    running box sums of two table-mapped images. Terms are summed in fixed point into a
+    16-bit accumulator that counts 1/128 grey level around 127.5. A strength turns the sign
+    into a power curve (rank at 1, plain contrast at 0), a pass-through share keeps part of
+    the input luminance, and the colour is rebuilt around the new luminance.
+
+    Built: standard precision, window filtering, the computed or square-wave series, the
+    Hamming and Gaussian term weights, zero-input and local-mean addback, colour and 8-bit
+    grey output. Not built, and never selected by the entries: diagnostic fields, two-byte
+    precision, biased diffusion, coefficient and window lists and a separate reference image.
+    The settings report is built (heSettingsReport) but a run never prints it. */
+
+/** The settings one run takes; every call has its own (nothing is process-wide). */
+struct HeParameterBlock
+{
+    double strength = 1.0;      ///< 1 pure rank, 0 plain contrast
+    double mix = 0.0;           ///< share of the input luminance kept is 1 - mix
+    double tolerance = 0.0;     ///< 0: the default coefficient tolerance
+    double smootherWidth = 0.0; ///< Gaussian smoothing of the curve, in grey levels
+    int termCount = 10;
+    int windowSize = 25;        ///< full window size in pixels
+    int colourMode = 1;
+};
+
+/** The engine's settings (defaults of a fresh context). */
+struct HeSettings
+{
+    int diagnosticOutput = 0;
+    int termCount = 10;
+    int firstTerm = 1;
+    int activeTerms = 0;
+    bool hammingWindow = true;
+    bool gaussianSmoothing = true;
+    bool windowAddback = true;
+    bool twoBytePrecision = false;
+    int grayMode = 2;
+    int seriesSource = 2;        ///< 0 square wave, 1 list (not provided), 2 from heFactor
+    std::vector<double> seriesCoefficients;   ///< c[1..n], entry 0 unused
+    std::vector<double> termWeights;
+    std::vector<double> addbackCoefficients;
+    std::vector<int> cosineWindowWidth, cosineWindowHeight, sineWindowWidth, sineWindowHeight;
+    int biasedDiffusion = 0;
+    int windowWidth = 25;
+    int windowHeight = 25;
+    float addbackFactor = 0.0f;
+    int windowSource = 2;
+    int prescaleGiven = 2;
+    int addbackGiven = 2;
+    int addbackMode = 0;         ///< 0 none, 1 zero-input, 2 local-mean
+    float passThrough = 1.0f;
+    float prescale = 1.0f;
+    float heFactor = 0.0f;
+    float inputOffset = 127.5f;
+    float smootherWidth = 0.0f;
+    float coefficientTolerance = 0.0f;
+    int colourMode = 1;
+    int separateReference = 0;
+    bool clippingDiagnostic = false;
+    bool twoByteGrayOutput = false;
+};
+
+//==============================================================================
+/** Equalises source into destination (same size; they may be the same image). window is in
+    hundreds of pixels per 1024 of the larger side (W = trunc((window * 100 + 10) * max / 1024)),
+    the term count trunc(detail * 15), the smoother width smoothing * 100 grey levels.
+    Returns false without touching the destination when the sizes differ, detail is negative
+    or memory runs out; returns true with the destination a copy of the source when the
+    image cannot hold the windows. Alpha of the destination is never changed. */
+bool localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                             float window, float strength, float detail, float smoothing, float mix);
+
+/** In place with window 0.5, strength 1, detail 3 (45 terms), no smoothing and mix 0.45. */
+bool localHistogramEqualizeDefaults (SxImageRgbaBytes& image);
+
+/** The run with an explicit block (what localHistogramEqualize does after filling one).
+    Same results and failures as localHistogramEqualize. */
+bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                          const HeParameterBlock& block);
+
+/** trunc(0.212671 R + 0.71516 G + 0.072169 B) of every pixel, row-major. */
+std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image);
+
+/** The series coefficients c[1..n] (entry 0 unused) of the curve sign(x)|2x|^alpha before the
+    pass-through share is removed and the weights are applied: 4 / (pi (2k - 1)) at alpha 0,
+    the series of the straight line 2x at alpha 1. */
+std::vector<double> heSeriesCoefficients (double alpha, int n);
+
+/** The first failing window check of the terms (each half-size h must satisfy 2h < the image
+    side and 2h >= 3), or an empty string when every window fits. */
+juce::String heCheckWindows (const HeSettings& settings, int width, int height);
+
+/** Fills the coefficients, weights, window half-sizes and active terms of the settings from
+    its other fields (what a run does before its first term). */
+void heComputeAllCoefficients (HeSettings& settings);
+
+/** The settings report, line by line as the engine describes itself (after
+    heComputeAllCoefficients). */
+juce::String heSettingsReport (const HeSettings& settings);

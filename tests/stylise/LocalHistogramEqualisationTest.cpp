@@ -1,0 +1,239 @@
+#include "stylise/equalise/LocalHistogramEqualisation.h"
+
+#include "tests/support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    /** 2^(a+1) times the integral of x^a sin((k - 1/2) pi x) over 0..1 by Simpson's rule after
+        x = t^2, which removes the power's kink at 0. */
+    double seriesByQuadrature (double alpha, int k)
+    {
+        const double b = (k - 0.5) * M_PI;
+        const auto f = [&] (double t) { return 2.0 * std::pow (t, 2.0 * alpha + 1.0) * std::sin (b * t * t); };
+        const int n = 20000;
+        double sum = f (0.0) + f (1.0);
+        for (int i = 1; i < n; ++i)
+            sum += (i % 2 ? 4.0 : 2.0) * f ((double) i / n);
+        return std::pow (2.0, alpha + 1.0) * sum / (3.0 * n);
+    }
+
+    /** An opaque image filled by a function of (x, y) giving R, G, B. */
+    template <typename Fn>
+    SxImageRgbaBytes makeImage (int w, int h, Fn&& colour)
+    {
+        SxImageRgbaBytes image (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                uint8_t p[4] = { (uint8_t) (200 + (x + y) % 50), 0, 0, 0 };
+                colour (x, y, p);
+                image.setPixelBytes (p, x, y);
+            }
+        return image;
+    }
+
+    void expectAlphaUnchanged (const std::vector<uint8_t>& before, const SxImageRgbaBytes& after)
+    {
+        const auto bytes = testimages::bytesOf (after);
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            ASSERT_EQ (bytes[i], before[i]);
+    }
+}
+
+TEST (LocalHistogramEqualisation, SeriesCoefficientsMatchTheirCurves)
+{
+    // Rank (alpha 0) is the square wave, alpha 1 the straight line 2x; alpha 0.5 by quadrature.
+    // The series takes pi in single precision, which moves each value by about 1e-7.
+    const auto c0 = heSeriesCoefficients (0.0, 45);
+    const auto c1 = heSeriesCoefficients (1.0, 12);
+    const auto cHalf = heSeriesCoefficients (0.5, 12);
+    for (int k = 1; k <= 45; ++k)
+        EXPECT_NEAR (c0[(size_t) k], 4.0 / (M_PI * (2 * k - 1)), 3e-7) << k;
+    for (int k = 1; k <= 12; ++k)
+    {
+        const double odd = 2.0 * k - 1.0;
+        EXPECT_NEAR (c1[(size_t) k], (k % 2 ? 16.0 : -16.0) / (M_PI * M_PI * odd * odd), 3e-7) << k;
+        EXPECT_NEAR (cHalf[(size_t) k], seriesByQuadrature (0.5, k), 2e-6) << k;
+    }
+}
+
+TEST (LocalHistogramEqualisation, DefaultSettingsGiveHalfWindowsHammingWeightsAndActiveTerms)
+{
+    HeSettings s;
+    s.termCount = 45;
+    s.windowWidth = s.windowHeight = 64;
+    s.passThrough = 0.55f;
+    heComputeAllCoefficients (s);
+    EXPECT_EQ (s.seriesCoefficients.size(), 50u);
+    EXPECT_EQ (s.cosineWindowWidth[1], 32);
+    EXPECT_EQ (s.sineWindowHeight[45], 32);
+    for (int k : { 1, 23, 45 })
+        EXPECT_NEAR (s.termWeights[(size_t) k], 0.54 + 0.46 * std::cos (M_PI * (2 * k - 1) / 90.0), 1e-6);
+    EXPECT_GE (s.activeTerms, 1);
+    EXPECT_LE (s.activeTerms, 45);
+    s.grayMode = 0;
+    EXPECT_EQ (heSettingsReport (s),
+               "HE factor: 0.000000.\nColour input; colour output.\nStandard precision process.\n"
+               "Gaussian smoother width: 0.000000.\nHamming windowing of HE series.\n"
+               "Prescale: 1.000000\tInput offset: 127.500000.\nPass-thru, factor 0.550000.\n"
+               "Coefficient tolerance 0.002500; active terms " + juce::String (s.activeTerms) + ".\n"
+               "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n");
+
+    // The check refuses windows the image cannot hold and windows below 3 pixels.
+    EXPECT_TRUE (heCheckWindows (s, 65, 65).isEmpty());
+    EXPECT_EQ (heCheckWindows (s, 64, 65), "Sine window width (  1:   32) too large for image.");
+    EXPECT_EQ (heCheckWindows (s, 65, 64), "Cosine window height (  1:   32) too large for image.");
+    s.windowWidth = 2;
+    heComputeAllCoefficients (s);
+    EXPECT_EQ (heCheckWindows (s, 65, 65), "Sine window width (  1:    1) too small.");
+}
+
+TEST (LocalHistogramEqualisation, FlatRampAndTexturedImages)
+{
+    // 69 is the smallest largest side whose default window (trunc(60 * 69 / 1024) = 4) passes.
+    SxImageRgbaBytes flat = makeImage (69, 60, [] (int, int, uint8_t* p) { p[1] = 90; p[2] = 140; p[3] = 60; });
+    ASSERT_TRUE (localHistogramEqualizeDefaults (flat));
+    const auto first = testimages::pixelOf (flat, 0, 0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 69; ++x)
+            ASSERT_EQ (testimages::pixelOf (flat, x, y), (std::vector<uint8_t> { (uint8_t) (200 + (x + y) % 50), first[1], first[2], first[3] }));
+
+    // A grey ramp whose luminance steps evenly (grey levels 90..137 keep their value through
+    // the truncated luminance; some others lose 1, and the soft sign of the series then
+    // rightly ranks the uneven neighbourhood differently).
+    for (int terms : { 10, 45 })
+    {
+        SxImageRgbaBytes ramp = makeImage (48, 12, [] (int x, int, uint8_t* p) { p[1] = p[2] = p[3] = (uint8_t) (90 + x); });
+        HeParameterBlock block;
+        block.windowSize = 5;
+        block.termCount = terms;
+        block.mix = 0.45;
+        ASSERT_TRUE (heEqualizeWithBlock (ramp, ramp, block));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 1; x < 48; ++x)
+                ASSERT_LE (testimages::pixelOf (ramp, x - 1, y)[1], testimages::pixelOf (ramp, x, y)[1]) << x << "," << y;
+    }
+
+    SxImageRgbaBytes textured = makeImage (80, 72, [] (int x, int y, uint8_t* p)
+    {
+        p[1] = (uint8_t) (100 + 20 * std::sin (x * 0.3)); p[2] = (uint8_t) (90 + y % 30); p[3] = (uint8_t) (60 + (x * y) % 40);
+    });
+    const auto before = testimages::bytesOf (textured);
+    SxImageRgbaBytes separate (80, 72);
+    ASSERT_TRUE (localHistogramEqualize (separate, textured, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
+    ASSERT_TRUE (localHistogramEqualizeDefaults (textured));
+    EXPECT_NE (testimages::bytesOf (textured), before);
+    expectAlphaUnchanged (before, textured);
+    // In place and into another image give the same colours (the other keeps its own alpha).
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            auto a = testimages::pixelOf (textured, x, y), b = testimages::pixelOf (separate, x, y);
+            a[0] = b[0] = 0;
+            ASSERT_EQ (a, b);
+        }
+}
+
+TEST (LocalHistogramEqualisation, GreyAndVeryDarkPixelsComeOutGrey)
+{
+    SxImageRgbaBytes image = makeImage (75, 70, [] (int x, int y, uint8_t* p)
+    {
+        const int kind = (x + 2 * y) % 3;
+        if (kind == 0) { p[1] = p[2] = p[3] = (uint8_t) (x * 3); }
+        else if (kind == 1) { p[1] = 5; p[2] = 1; p[3] = 14; }
+        else { p[1] = (uint8_t) (200 - x); p[2] = (uint8_t) (y * 3); p[3] = 90; }
+    });
+    const auto before = testimages::bytesOf (image);
+    ASSERT_TRUE (localHistogramEqualizeDefaults (image));
+    expectAlphaUnchanged (before, image);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 75; ++x)
+            if ((x + 2 * y) % 3 != 2)
+            {
+                const auto p = testimages::pixelOf (image, x, y);
+                ASSERT_TRUE (p[1] == p[2] && p[2] == p[3]) << x << "," << y;
+            }
+
+    // Colour mode 4 makes every pixel grey.
+    SxImageRgbaBytes grey (75, 70);
+    HeParameterBlock block;
+    block.windowSize = 20;
+    block.colourMode = 4;
+    ASSERT_TRUE (heEqualizeWithBlock (grey, image, block));
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 75; ++x)
+        {
+            const auto p = testimages::pixelOf (grey, x, y);
+            ASSERT_TRUE (p[1] == p[2] && p[2] == p[3]);
+        }
+}
+
+TEST (LocalHistogramEqualisation, RefusalsAndImagesTooSmallForTheWindows)
+{
+    SxImageRgbaBytes source = makeImage (68, 68, [] (int x, int y, uint8_t* p) { p[1] = (uint8_t) (x * 3); p[2] = (uint8_t) y; p[3] = 7; });
+    const auto original = testimages::bytesOf (source);
+
+    SxImageRgbaBytes other (68, 67);
+    EXPECT_FALSE (localHistogramEqualize (other, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
+    SxImageRgbaBytes same (68, 68);
+    EXPECT_FALSE (localHistogramEqualize (same, source, 0.5f, 1.0f, -1.0f, 0.0f, 0.45f));
+    EXPECT_EQ (testimages::bytesOf (same), std::vector<uint8_t> (68 * 68 * 4, 0));
+
+    // A window of 3 pixels (half-size 1) is too small: the destination becomes the source.
+    ASSERT_TRUE (localHistogramEqualize (same, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
+    EXPECT_EQ (testimages::bytesOf (same), original);
+    ASSERT_TRUE (localHistogramEqualizeDefaults (source));
+    EXPECT_EQ (testimages::bytesOf (source), original);
+
+    // A window as large as the image is refused the same way.
+    HeParameterBlock block;
+    block.windowSize = 140;
+    ASSERT_TRUE (heEqualizeWithBlock (source, source, block));
+    EXPECT_EQ (testimages::bytesOf (source), original);
+}
+
+TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
+{
+    // No terms and a pass-through of 2 (mix -1) double every luminance's distance from
+    // 127.5: a light pixel's target passes 255 and a dark one's falls below 0.
+    SxImageRgbaBytes source (2, 1);
+    const uint8_t light[4] = { 255, 200, 210, 150 }, dark[4] = { 128, 20, 10, 30 };
+    source.setPixelBytes (light, 0, 0);
+    source.setPixelBytes (dark, 1, 0);
+
+    struct Case { int mode; bool white; };
+    for (const Case c : { Case { 0, true }, Case { 1, true }, Case { 2, false }, Case { 3, false } })
+    {
+        SxImageRgbaBytes out (2, 1);
+        HeParameterBlock block;
+        block.termCount = 0;
+        block.mix = -1.0;
+        block.colourMode = c.mode;
+        ASSERT_TRUE (heEqualizeWithBlock (out, source, block));
+        const auto bright = testimages::pixelOf (out, 0, 0);
+        if (c.white)
+        {
+            // The white point through the truncated XYZ conversion: (254, 255, 254).
+            EXPECT_EQ (bright, (std::vector<uint8_t> { 0, 254, 255, 254 })) << c.mode;
+        }
+        else
+        {
+            // Scaled to the largest luminance the colour can show: still a colour, at the edge.
+            EXPECT_FALSE (bright[1] == bright[2] && bright[2] == bright[3]) << c.mode;
+            EXPECT_GE (std::max ({ bright[1], bright[2], bright[3] }), 250) << c.mode;
+        }
+        // A target below black is black, not the tint the negative luminance term would give.
+        EXPECT_EQ (testimages::pixelOf (out, 1, 0), (std::vector<uint8_t> { 0, 0, 0, 0 })) << c.mode;
+    }
+
+    SxImageRgbaBytes kept (2, 1);
+    HeParameterBlock block;
+    block.termCount = 0;
+    block.colourMode = 9;
+    ASSERT_TRUE (heEqualizeWithBlock (kept, source, block));
+    EXPECT_EQ (testimages::pixelOf (kept, 0, 0), (std::vector<uint8_t> { 0, 200, 210, 150 }));
+}
