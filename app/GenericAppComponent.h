@@ -352,6 +352,11 @@ public:
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
 
+    /** The application's own canvas tools, shown first in the tool bar; empty until the
+        interface build fills it. Not owned through this list (the pan tool, for one, is
+        owned by panTool). */
+    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
+
     /** The main settings file; null before initialise. */
     juce::PropertiesFile* getSettings() const
     {
@@ -396,6 +401,9 @@ protected:
     SxUndo undoStore;
 
     int hostMode = 0;
+
+    /** See getApplicationTools. */
+    juce::Array<SxTool*> applicationTools;
 
 private:
     void installBuiltInPresetsWhereMissing();

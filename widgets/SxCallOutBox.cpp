@@ -82,12 +82,3 @@ void SxCallOutBox::componentVisibilityChanged()
     if (! dismissed && ! isShowing())
         mouseUpOutsideModal();
 }
-
-//==============================================================================
-void SxTabSegmentButton::showAsChosen (bool chosen)
-{
-    if (chosen)
-        setImages (false, true, true, selectedImage, 1.0f, {}, selectedImage, 1.0f, {}, selectedImage, 1.0f, {});
-    else
-        setImages (false, true, true, normalImage, 1.0f, {}, normalImage, 1.0f, {}, downImage, 1.0f, {});
-}

@@ -63,9 +63,6 @@ public:
     void setTag (int newTag) noexcept { tag = newTag; }
     int getTag() const noexcept       { return tag; }
 
-    /** Shows the chosen tab's image in all states, or the normal and down images. */
-    void showAsChosen (bool chosen);
-
     juce::Image normalImage, downImage, selectedImage;
     juce::String tabTitle;
 

@@ -435,6 +435,13 @@ void SxLayoutComponent::updateContentSize()
     }
 }
 
+void SxLayoutComponent::resized()
+{
+    if (scroller != nullptr)
+        scroller->setBounds (getLocalBounds());
+    measurePanels();
+}
+
 void SxLayoutComponent::layoutPanels()  { controller->layoutPanels(); updateContentSize(); }
 void SxLayoutComponent::measurePanels() { if (controller != nullptr) { controller->measureHeight (false); updateContentSize(); } }
 

@@ -122,7 +122,9 @@ public:
     void updateControls();
     void update() override { updateControls(); }
 
-    void resized() override { measurePanels(); }
+    /** The scroller takes the page's size first (its expression would follow only after
+        this call), then the column is measured and the content sized. */
+    void resized() override;
     void paint (juce::Graphics&) override {}
     void mouseDown (const juce::MouseEvent&) override {}
     void mouseDrag (const juce::MouseEvent&) override {}
@@ -132,9 +134,11 @@ public:
     SxScroller* getScroller() const noexcept          { return scroller; }
     SxComponent* getContent() const noexcept          { return content; }
 
-private:
+protected:
+    /** Registers the panel when it is an updatable control. */
     void registerUpdatable (juce::Component* panel);
 
+private:
     bool fillWidth, scrollable;
     juce::Array<SxUpdateComponent*> updatables;
     SxScroller* scroller = nullptr;

@@ -95,6 +95,8 @@ namespace
             set ({ "ui_slider_thumb_phone" }, 38, 38);
             set ({ "activity-window", "activity-window2" }, 472, 338);
             set ({ "Activity_Indicator", "Activity_Indicator_Still" }, 130, 130);
+            set ({ "tool_divider_1", "tool_divider_2or4" }, 502, 94);   // the tool row's 251 x 47
+            set ({ "icon_vert_divider" }, 4, 40);                       // the tool bar's 2 x 20 line
             set ({ "butn_blu-dialog-r", "butn_blu-dialog-r-down", "butn_blk-dialog-r", "butn_blk-dialog-r-down",
                    "butn_iphone-dialog", "butn_iphone-dialog-down" }, 194, 62);
             set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);
@@ -131,7 +133,8 @@ namespace
         if (n.startsWith ("icon_"))          return { 64, 64 };
         if (n.startsWith ("share_scrollview") || n.startsWith ("share_brushed") || n.startsWith ("share_TitleBar")) return { 256, 64 };
         if (n.startsWith ("share_"))         return { 120, 120 };
-        if (n.startsWith ("seg_"))           return { 30, 56 };
+        if (n.startsWith ("seg_small_"))     return { 12, 44 };   // caps and middle of a 22-pixel segment
+        if (n.startsWith ("seg_"))           return { 12, 54 };   // of a 27-pixel one
         if (n.startsWith ("ui_slider-thumb") || n.startsWith ("ui_slider_thumb")) return { 40, 40 };
         if (n.startsWith ("ui_slider"))      return { 16, 12 };
         if (has (n, "shadow"))               return { 32, 32 };
@@ -214,6 +217,24 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         g.fillRoundedRectangle (face, corner);
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         g.drawRoundedRectangle (face, corner, 1.5f);
+        return image;
+    }
+    if (n.startsWith ("seg_"))
+    {
+        // Pieces of a row of joined segments: the row's outer ends are rounded caps, the
+        // joins flat, with a dark line where a segment ends.
+        const bool activeSegment = has (n, "active");
+        const juce::Colour face = activeSegment ? juce::Colour (0xff2f7fd0) : juce::Colour (0xff4a4e57);
+        const bool outerLeft = has (n, "_L_left"), outerRight = has (n, "_R_right");
+        const float width = r.getWidth();
+        const juce::Rectangle<float> whole (outerLeft ? 0.0f : -width * 2.0f, 0.0f, width * (outerLeft || outerRight ? 3.0f : 5.0f), r.getHeight());
+        const auto body = whole.reduced (1.0f, 2.0f);
+        g.setGradientFill (juce::ColourGradient (face.brighter (0.15f), 0, body.getY(), face.darker (0.2f), 0, body.getBottom(), false));
+        g.fillRoundedRectangle (body, juce::jmin (width - 1.0f, body.getHeight() * 0.3f));
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.drawRoundedRectangle (body, juce::jmin (width - 1.0f, body.getHeight() * 0.3f), 1.5f);
+        if (has (n, "_L_right") || has (n, "_C_right"))
+            g.fillRect (r.getRight() - 1.0f, body.getY(), 1.0f, body.getHeight());
         return image;
     }
     if (n.startsWith ("Activity_Indicator"))

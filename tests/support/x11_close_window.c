@@ -28,7 +28,7 @@ int main (int argc, char** argv)
         XInternAtom (d, "WM_DELETE_WINDOW", False);
         XInternAtom (d, "WM_TAKE_FOCUS", False);
         XInternAtom (d, "_NET_WM_PING", False);
-        /* What the framework reads of windows without a title bar (the kit's window tests). */
+        /* Window state, which a toolkit may read before any window manager has set it. */
         XInternAtom (d, "WM_STATE", False);
         XInternAtom (d, "WM_CHANGE_STATE", False);
         XInternAtom (d, "_NET_WM_STATE", False);

@@ -272,6 +272,8 @@ TEST (Kit, InterfaceImagesAtTwiceTheirDisplaySize)
         { "check_box_square_active", 32, 32 }, { "check_box_square_inactive", 32, 32 },
         { "box_big_drag_here", 116, 116 }, { "butn_close", 46, 46 },
         { "activity-window2", 472, 338 }, { "Activity_Indicator", 130, 130 }, { "Activity_Indicator_Still", 130, 130 },
+        { "ui_slider_thumb_phone", 38, 38 }, { "tool_divider_1", 502, 94 }, { "tool_divider_2or4", 502, 94 },
+        { "icon_vert_divider", 4, 40 }, { "seg_phone_center_active", 12, 54 }, { "seg_small_R_right", 12, 44 },
     };
     for (const auto& c : cases)
     {
@@ -280,4 +282,33 @@ TEST (Kit, InterfaceImagesAtTwiceTheirDisplaySize)
         EXPECT_EQ (image.getHeight(), c.h) << c.name;
     }
     EXPECT_FALSE (getInterfaceImage ("no such image").isValid());
+}
+
+TEST (SxImageButton, DevelopmentLoaderNeedsBothImages)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("design");
+    folder.createDirectory();
+    for (auto* name : { "up.png", "down.png" })
+    {
+        juce::FileOutputStream out (folder.getChildFile (name));
+        juce::PNGImageFormat().writeImageToStream (kittest::solid (10, 6, juce::Colours::red), out);
+    }
+
+    SxImageButton button ("dev");
+    button.setNormalImageName ("up.png");
+    button.setDownImageName ("down.png");
+    EXPECT_FALSE (button.getNormalImage().isValid());       // no design folder set: nothing loads
+
+    getDevelopmentImageFolder() = folder;
+    button.setNormalImageName ("missing.png");
+    EXPECT_FALSE (button.getNormalImage().isValid());       // one file missing: unchanged
+    button.setNormalImageName ("up.png");
+    EXPECT_EQ (button.getNormalImage().getWidth(), 10);
+    EXPECT_EQ (button.getDownImage().getHeight(), 6);
+
+    SxImageComponent image ("image");
+    image.setImageFile ("down.png");
+    EXPECT_EQ (image.getImageName(), "down.png");
+    EXPECT_EQ (image.getImage().getWidth(), 10);
+    getDevelopmentImageFolder() = juce::File();
 }

@@ -110,6 +110,7 @@ TEST (SxLayoutController, KeepOwnBoundsRewritesOnlyTheTopTerm)
     column->removePanel (four);
     delete four;
     EXPECT_FALSE (column->keepsOwnBounds (four));
+    delete three;   // out of the column since removeAllPanels, and no longer its child
 }
 
 TEST (SxLayoutController, InsertionFindingAndRows)

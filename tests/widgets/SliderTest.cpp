@@ -220,3 +220,43 @@ TEST (SxSliderLookAndFeel, VerticalBarAndHueStyles)
     EXPECT_EQ (kittest::dominant (hueImage, 11, 12), 0);                          // red at the start
     EXPECT_NEAR (hueImage.getPixelAt (100, 24).getHue(), 0.5f, 0.06f);           // half way: cyan
 }
+
+TEST (EditableNumber, EntryIsLimitedAndReported)
+{
+    struct Entries : public EditableNumberCallback
+    {
+        void numberEntered (const juce::String& text, int value) override   { log.add ("entered " + text + " " + juce::String (value)); }
+        void numberEditEnded (const juce::String& text, int value) override { log.add ("ended " + text + " " + juce::String (value)); }
+        juce::StringArray log;
+    } entries;
+
+    EditableNumber number ("250", entries);
+    number.setSize (60, 20);
+    EXPECT_EQ (number.getLabel().getText(), "250");
+    EXPECT_FALSE (number.isEditing());
+    EXPECT_EQ (number.getValue(), 100);            // limited to the default range
+
+    struct Case { const char* text; int value; };
+    const Case cases[] = { { "-7", -7 }, { "-250", -100 }, { "  42x", 42 }, { "", 0 } };
+    for (const auto& c : cases)
+    {
+        number.getEditor().setText (c.text, false);
+        EXPECT_EQ (number.getValue(), c.value) << c.text;
+    }
+    number.setRange (-5.9, 5.9);
+    number.getEditor().setText ("9", false);
+    EXPECT_EQ (number.getValue(), 5);
+
+    // Typing: at most four characters, digits and signs only.
+    number.getEditor().setText ("", false);
+    number.getEditor().insertTextAtCaret ("12a345");
+    EXPECT_EQ (number.getEditor().getText(), "1234");
+
+    number.getEditor().setVisible (true);
+    number.textEditorReturnKeyPressed (number.getEditor());
+    EXPECT_EQ (entries.log, juce::StringArray ("entered 1234 5"));
+    EXPECT_EQ (number.getLabel().getText(), "1234");
+    EXPECT_FALSE (number.isEditing());
+    number.textEditorFocusLost (number.getEditor());   // already ended: once only
+    EXPECT_EQ (entries.log.size(), 1);
+}

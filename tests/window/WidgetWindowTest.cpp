@@ -8,6 +8,8 @@
 #include "widgets/SxComponent.h"
 #include "widgets/SxPanels.h"
 #include "widgets/SxScroller.h"
+#include "widgets/SxSegments.h"
+#include "widgets/SxTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,18 @@ namespace
         return a;
     }
 
+    /** Keeps a screenshot for review in $QUILL_WINDOW_SHOTS, when that is set. */
+    void saveShot (const juce::Image& shot, const char* name)
+    {
+        if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
+        {
+            juce::File file = juce::File (folder).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+    }
+
     /** Notes the mouse events it receives. */
     struct Recorder : public juce::Component
     {
@@ -102,9 +116,17 @@ namespace
             for (int i = 0; i < 100 && ! isShowing(); ++i)
                 pump (10);
             pump (200);
+
+            // On a busy machine the server may map the window a while after the framework
+            // shows it: the tests start once a click reaches it.
+            xdotool (moveTo (*this, 630, 410) + juce::StringArray { "click", "1" });
+            waitFor ([this] { return presses > 0; });
         }
         ~Window() override { deleteAllChildren(); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202024)); }
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+
+        int presses = 0;
     };
 }
 
@@ -376,13 +398,8 @@ TEST (KitWindow, ControlsAsDrawn)
     pump (200);
 
     const auto shot = window.createComponentSnapshot (window.getLocalBounds());
-    if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-    {
-        juce::File file = juce::File (folder).getChildFile ("kit-controls.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shot, out);
-    }
+
+    saveShot (shot, "kit-controls.png");
 
     // The label of each button is drawn over its face, the busy message under the spinner.
     const auto lightPixels = [&shot] (juce::Rectangle<int> area)
@@ -396,4 +413,74 @@ TEST (KitWindow, ControlsAsDrawn)
     EXPECT_GT (lightPixels (plain->getBounds()), 20);
     EXPECT_GT (lightPixels (check->getBounds().withTrimmedLeft (31)), 20);
     EXPECT_GT (lightPixels (busy->getBounds().withTrimmedTop (120)), 20);
+}
+
+TEST (KitWindow, SlidersSegmentsTabsAndCallOutAsDrawn)
+{
+    RecordingApp app;
+    Window window;
+
+    float strength = 0.3f;
+    auto* slider = new SxSlider ("strength", &window);
+    window.addAndMakeVisible (slider);
+    slider->setBounds (20, 20, 255, 30);
+    slider->setValuePointer (&strength);
+    slider->update();
+    auto* disabled = new SxSlider ("disabled", &window);
+    window.addAndMakeVisible (disabled);
+    disabled->setBounds (20, 60, 255, 30);
+    disabled->setSliderEnabled (false);
+
+    int aspect = 1;
+    auto* row = new SxLabelSegmentController ("aspect", "Aspect", &aspect, false, false);
+    window.addAndMakeVisible (row);
+    row->setBounds (20, 100, 255, 50);
+    row->setSegmentTitlesFromText ("Free,Square,Wide");
+    row->update();
+
+    auto* scrolling = new SxScrollingSegmentController (true);
+    window.addAndMakeVisible (scrolling);
+    scrolling->setBounds (20, 170, 300, 30);
+    scrolling->segmentWidth = 100;
+    scrolling->addSegmentTitle ("Custom");
+    scrolling->addSegmentTitle ("Square");
+    scrolling->createSegmentButtons();
+
+    auto* bar = new SxTabSegmentController();
+    window.addAndMakeVisible (bar);
+    bar->setBounds (20, 220, 300, 40);
+    auto* switcher = new SxMainTabController();
+    window.addAndMakeVisible (switcher);
+    switcher->setBounds (20, 260, 300, 140);
+    bar->pageController = switcher;
+    switcher->tabBar = bar;
+    std::vector<std::unique_ptr<SxMainTabComponent>> pages;
+    for (auto* icon : { "icon_Mtab_quillmere", "icon_Mtab_cloud", "icon_Mtab_funobject" })
+    {
+        auto page = std::make_unique<SxMainTabComponent> (0, 1);
+        page->setTabImages (getInterfaceImage (icon), getInterfaceImage (juce::String (icon) + "_active"),
+                            getInterfaceImage (juce::String (icon) + "_active"));
+        page->setName (icon);
+        auto* pageSlider = new SxSlider (juce::String (icon) + "Slider", &window);
+        page->addPanel (pageSlider, false);
+        page->layoutPanels();
+        switcher->addPage (page.get());
+        pages.push_back (std::move (page));
+    }
+    switcher->layoutTabs();
+
+    juce::Label content ("content", "Inside the box");
+    content.setColour (juce::Label::textColourId, juce::Colours::white);
+    content.setSize (140, 40);
+    auto* box = new SxCallOutBox (content, { 400, 40, 30, 30 }, &window, true);
+    pump (200);
+
+    saveShot (window.createComponentSnapshot (window.getLocalBounds()), "kit-controls-2.png");
+    EXPECT_EQ (row->getSegments().getSelectedSegment(), 1);
+    EXPECT_TRUE (bar->getHolder()->isVisible());
+    EXPECT_TRUE (box->isVisible());
+
+    box->removeChildComponent (&content);
+    delete box;
+    switcher->removeAllPages();
 }
