@@ -161,7 +161,10 @@ TEST_F (PhotoOpening, ADamagedFileLeavesTheOpenPhoto)
     const auto text = folder.getChildFile ("notes.kqp");
     text.replaceWithText ("not a photo");
 
-    for (const auto& file : { damaged, text, folder.getChildFile ("missing.tif") })
+    // Wider than the crop swap file's 16-bit sizes hold: refused, not half opened.
+    const auto tooWide = writePhoto ("wide.png", 32768, 1, juce::Colours::red);
+
+    for (const auto& file : { damaged, text, folder.getChildFile ("missing.tif"), tooWide })
     {
         SCOPED_TRACE (file.getFileName());
         app.openImageFile (file);
