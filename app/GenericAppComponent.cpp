@@ -75,6 +75,9 @@ GenericAppComponent::~GenericAppComponent()
 {
     removeMouseListener (this);
 
+    // A render thread reads the stack and the images about to go.
+    stopRunningPreviewRender();
+
     // The pan tool may stand among the children but is owned here.
     if (panTool != nullptr)
         removeChildComponent (panTool.get());
@@ -259,92 +262,18 @@ void GenericAppComponent::buildExchangePaths() {}
 void GenericAppComponent::readExchangeFiles()  {}
 
 //==============================================================================
-void GenericAppComponent::openImageFile (const juce::File& file)
-{
-    photoFile = file;
-
-    if (auto* settingsFile = getSettings())
-        settingsFile->setValue (settingskeys::imagePath, photoFile.getFullPathName());
-}
-
 void GenericAppComponent::openProject()                     {}
 void GenericAppComponent::openProjectFile (const juce::File&) {}
 void GenericAppComponent::saveProject()                     {}
 void GenericAppComponent::startNewProject()                 {}
-void GenericAppComponent::resetProject (bool)               {}
 
 //==============================================================================
-bool GenericAppComponent::isPreviewRenderRunning() const { return false; }
-
-void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
-{
-    if (action == nullptr)
-        return;
-
-    if (isPreviewRenderRunning())
-        waitingForRender.push_back (std::move (action));
-    else
-        action();
-}
-
-void GenericAppComponent::previewRenderFinished()
-{
-    auto waiting = std::move (waitingForRender);
-    waitingForRender.clear();
-
-    for (auto& action : waiting)
-        runWhenNoRenderRuns (std::move (action));
-}
-
 void GenericAppComponent::renderFinished() {}
 
 void GenericAppComponent::showRenderedImage (SxImageRgbaBytes* image)
 {
     if (canvas != nullptr)
         canvas->setImage (image);
-}
-
-void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
-{
-    if (isPreviewRenderRunning())
-        return;
-
-    layerManager->isFinalRender = false;
-    auto* result = layerManager->renderStack (&rect, noCloudOnObjects, false);
-
-    if (canvas == nullptr || result == nullptr)
-        return;
-
-    // The stack renders into the image the view shows unless a layer had to make a new
-    // one; then the view gets the new image whole.
-    if (canvas->getWorkingImage() == result)
-        canvas->updateImageRegion (rect);
-    else
-        canvas->setImage (result);
-}
-
-std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
-{
-    auto* base = layerManager->getBaseLayer();
-    auto* working = getSourceImage();
-    auto* photo = getOriginalImage();
-
-    if (base == nullptr || working == nullptr || photo == nullptr)
-        return {};
-
-    auto* firstEffect = layerManager->getFirstEffectLayer();
-    auto* source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
-
-    layerManager->isFinalRender = true;
-    base->image = source;
-    layerManager->notifyImageCropped (working, source);
-
-    std::unique_ptr<SxImageRgbaBytes> result (layerManager->renderStack (nullptr, false, true));
-
-    layerManager->isFinalRender = false;
-    base->image = working;
-    layerManager->notifyImageCropReverted (working, source);
-    return result;
 }
 
 bool GenericAppComponent::takeFirstRunFlag() noexcept
@@ -626,8 +555,6 @@ void GenericAppComponent::buttonClicked (juce::Button* button)
     controlChanged (button);
 }
 
-bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void GenericAppComponent::filesDropped (const juce::StringArray&, int, int) {}
 
 juce::StringArray GenericAppComponent::getMenuBarNames()
 {

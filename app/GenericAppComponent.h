@@ -177,9 +177,29 @@ public:
     //==============================================================================
     // Photos and projects
 
-    /** Opens a photo file. Until photo opening is built the file is only recorded as the
-        photo last asked for (getPhotoFile, "ImagePath"). */
+    /** The "Get Photo..." command: the photo chooser, then openImageFile on an existing
+        file; with "useImageLocation" on, "ImagePath" records the chosen path (empty when
+        the chooser was cancelled). */
+    virtual void choosePhotoToOpen();
+
+    /** Opens a photo: decodes it (libtiff for names ending in TIF or TIFF, the image
+        formats otherwise, turned upright by its Exif orientation), and only when that
+        succeeded records it ("ImagePath", the fresh-project keys, the title, metadata and
+        resolution), keeps it as the full-size photo, writes the swap file and resets the
+        project. A file that cannot be decoded changes nothing. Waits for a running
+        preview render first. */
     virtual void openImageFile (const juce::File& file);
+
+    /** The decoding step of openImageFile alone; false when the file cannot be read. */
+    static bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                             juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
+
+    /** The working copy's size for a photo of width x height fitted into box (inclusive
+        extents, integer arithmetic): the longer side gets the box's extent + 1. */
+    static juce::Point<int> getWorkingCopySize (int width, int height, const FloatRect& box);
+
+    /** The name of the swap file of the upright full-size photo in the product folder. */
+    static constexpr const char* swapFileName = "origBeforeEdit.tmp";
 
     /** Project files; nothing in a product without them. */
     virtual void openProject();
@@ -192,14 +212,60 @@ public:
         Nothing until photo opening is built. */
     virtual void resetProject (bool keepObjects);
 
-    /** The file last opened (or asked for). */
+    /** The file last opened. */
     const juce::File& getPhotoFile() const noexcept { return photoFile; }
+    const juce::NamedValueSet& getPhotoMetadata() const noexcept { return photoMetadata; }
+    float getResolutionX() const noexcept { return resolutionX; }
+    float getResolutionY() const noexcept { return resolutionY; }
+
+    /** The "Save Photo..." command: renders at full resolution, asks for a file and writes
+        it (saveRenderedPhoto). */
+    virtual void savePhoto();
+
+    /** Writes a full-resolution result to file by its ending (jpg/jpeg flattened onto
+        white, png, tif/tiff) with the photo's metadata and resolution, through a temporary
+        file renamed over the target. A name without an extension takes the one of
+        "ImagePath". Returns the file written, or a non-existent file after a failure (the
+        previous file stays); failures are reported to the user unless quietly. */
+    juce::File saveRenderedPhoto (SxImageRgbaBytes& result, juce::File file, bool quietly = false);
+
+    /** The window title the photo gave; also set as the main window's name. */
+    const juce::String& getTitleText() const noexcept { return titleText; }
 
     //==============================================================================
     // Rendering
 
     /** Whether a preview render is running; nothing may touch the layer stack meanwhile. */
     virtual bool isPreviewRenderRunning() const;
+
+    /** The stack asks for a render: starts the one preview render thread unless renders
+        are suppressed or one runs already (then the dirty flags carry the change to its
+        completion pass). While it runs the busy panel holds the modal state. */
+    void startPreviewRender (bool showBusyIndicator) override;
+
+    /** startPreviewRender with the busy indicator allowed. */
+    void requestPreviewRender() { startPreviewRender (true); }
+
+    /** Called on the message thread when the render thread has ended: the completion pass
+        renders the dirty rest and shows it, the modal state ends, the thread goes. */
+    void previewThreadCompleted();
+
+    /** Blocks (running the message loop) until no preview render runs. */
+    void waitForPreviewRender();
+
+    /** How many preview render threads were started since construction. */
+    int getPreviewThreadsStarted() const noexcept { return previewThreadsStarted; }
+
+    /** True shows the unrendered working copy; false renders on this thread and shows the
+        result. */
+    virtual void showOriginal (bool show);
+    bool isShowingOriginal() const noexcept { return showingOriginal; }
+
+    /** The last image the stack rendered for the screen; not owned. */
+    SxImageRgbaBytes* getLastPreviewImage() const noexcept { return lastPreviewImage; }
+
+    bool isRenderInProgress() const noexcept { return renderInProgress; }
+    bool renderSuppressed = false;
 
     /** Runs action now when no preview render runs; otherwise keeps it (in order) until
         the running render has finished (previewRenderFinished). */
@@ -250,6 +316,30 @@ public:
     juce::Image getCurrentGroupIcon() const;
     int getCurrentGroupIndex() const noexcept { return currentGroupIndex; }
     const std::vector<EffectGroup>& getEffectGroups() const noexcept { return effectGroups; }
+
+    /** Makes effect index of the current group the effect above the base layer and
+        rebuilds its controls; nothing before a photo is open or when it is current
+        already. With notify the stack asks for a render. */
+    virtual void selectEffect (int index, bool notify);
+
+    /** A random index into the current group's effects (0 for a group of one). */
+    int pickRandomEffectIndex() const;
+
+    /** Shows the controls of layer (nothing more for null). */
+    virtual void showAdjustPanel (Layer* layer);
+
+    /** The layer panel's delegate: no panel in this product, so nothing is made. */
+    virtual void* getLayerPanelDelegateSlot() { return nullptr; }
+    virtual Layer* createLayerFromPrototype (Layer* prototype);
+
+    /** The "Undo" and "Redo" commands: load the snapshot before or after the current one
+        into its effect and render; no snapshot is pushed. */
+    virtual void undo();
+    virtual void redo();
+
+    /** Pushes the effect's state with "currentEffectName" and counts the snapshots since
+        the photo was opened ("freshProject" turns false at the second). */
+    void pushUndoSnapshot() override;
 
     /** Puts an effect into the stack. Outside layer mode the given layer (owned by its
         group) replaces the layer at index 1 and is selected; in layer mode a new
@@ -360,11 +450,6 @@ public:
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
 
-    /** The application's own canvas tools, shown first in the tool bar; empty until the
-        interface build fills it. Not owned through this list (the pan tool, for one, is
-        owned by panTool). */
-    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
-
     /** The main settings file; null before initialise. */
     juce::PropertiesFile* getSettings() const
     {
@@ -410,11 +495,20 @@ protected:
 
     int hostMode = 0;
 
-    /** See getApplicationTools. */
-    juce::Array<SxTool*> applicationTools;
+    SxImageRgbaBytes* lastPreviewImage = nullptr;
+    juce::String titleText;
 
 private:
     void installBuiltInPresetsWhereMissing();
+    void loadUndoSnapshot (SxPropertySet set);
+    void endModalBusyPanel();
+    void stopRunningPreviewRender();
+
+    std::unique_ptr<juce::Component> busyPanel;
+    bool interfaceRestored = false;
+    bool renderInProgress = false;
+    bool showingOriginal = false;
+    int previewThreadsStarted = 0;
     void setSwitchedControlsEnabled (bool enabled);
 
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;

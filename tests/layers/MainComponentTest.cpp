@@ -74,6 +74,13 @@ TEST (MainComponent, FullResolutionRenderAndRegionRender)
     {
         void imageCropped (SxImageRgbaBytes* o, SxImageRgbaBytes* n) override { croppedTo = n; }
         void imageCropReverted (SxImageRgbaBytes* i, SxImageRgbaBytes*) override { revertedTo = i; }
+        void render (RenderContext& ctx) override
+        {
+            if (ctx.isFinalRender)
+                finalScale = ctx.renderScale;
+            InvertEffect::render (ctx);
+        }
+        float finalScale = 0.0f;
         SxImageRgbaBytes* croppedTo = nullptr;
         SxImageRgbaBytes* revertedTo = nullptr;
     };
@@ -90,8 +97,10 @@ TEST (MainComponent, FullResolutionRenderAndRegionRender)
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->getWidth(), 8);
     EXPECT_EQ (testimages::pixelOf (*result, 5, 4)[1], 255 - testimages::pixelOf (*app.getOriginalImage(), 5, 4)[1]);
-    EXPECT_TRUE (effect->getRenderContext()->isFinalRender);
-    EXPECT_FLOAT_EQ (effect->getRenderContext()->renderScale, 8.0f / 1024.0f);
+    // Rendered as final at the photo's scale; then the preview was rendered again.
+    EXPECT_FLOAT_EQ (effect->finalScale, 8.0f / 1024.0f);
+    EXPECT_FALSE (effect->getRenderContext()->isFinalRender);
+    EXPECT_EQ (effect->getOutputImage()->getWidth(), 4);
     EXPECT_EQ (effect->croppedTo, app.getOriginalImage());
     EXPECT_EQ (effect->revertedTo, app.getSourceImage());
     EXPECT_EQ (base->image, app.getSourceImage());

@@ -34,12 +34,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
 
 "$closer" --intern || fail "no X display"
 
-# The window titled Quillmere, once it has stayed the same window for half a second (the
-# framework may replace a window while it is set up).
+# The window titled $1 (default Quillmere), once it has stayed the same window for half a
+# second (the framework may replace a window while it is set up). An open photo names it.
 find_window() {
-    local window="" previous=""
+    local window="" previous="" title="${1:-Quillmere}"
     for _ in $(seq 150); do
-        window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quillmere"/ { print $1; exit }')
+        window=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\"" 'index($0, t) { print $1; exit }')
         [ -n "$window" ] && [ "$window" = "$previous" ] && xwininfo -id "$window" >/dev/null 2>&1 && break
         previous="$window"
         sleep 0.5
@@ -70,13 +70,13 @@ cat > "$settings" <<XML
   <VALUE name="windowSavedState" val="130 90 1180 720"/>
 </PROPERTIES>
 XML
-echo "not decoded yet" > "$work/photo one.jpg"
-echo "not decoded yet" > "$work/second.jpg"
+convert -size 600x400 gradient:'#2060c0-#f0d040' "$work/photo one.jpg" || fail "no test photo"
+convert -size 300x500 gradient:'#c03020-#20c060' "$work/second.jpg" || fail "no test photo"
 
 "$app" "$work/photo one.jpg" >"$work/app.log" 2>&1 &
 app_pid=$!
-window=$(find_window)
-[ -n "$window" ] || fail "no window titled Quillmere"
+window=$(find_window "photo one.jpg")
+[ -n "$window" ] || fail "no window titled after the photo"
 read -r x y w h <<<"$(geometry "$window")"
 echo "restored geometry: $x $y $w $h"
 [ "$x $y $w $h" = "130 90 1180 720" ] || fail "stored window state not restored"
@@ -104,7 +104,20 @@ grep -q "ImagePath\" val=\"$work/photo one.jpg\"" "$settings" || fail "command-l
 (cd "$work" && "$app" second.jpg >"$work/second.log" 2>&1); status=$?
 [ $status -eq 0 ] || fail "second start exit status $status"
 kill -0 "$app_pid" 2>/dev/null || fail "first instance gone"
-[ "$(xwininfo -root -tree | grep -c '"Quillmere"')" -eq 1 ] || fail "a second window appeared"
+second_window=$(find_window "second.jpg")
+[ "$second_window" = "$window" ] || fail "the second start's photo did not open in the first window"
+[ "$(xwininfo -root -tree | grep -cE '"(Quillmere|second.jpg|photo one.jpg)"')" -eq 1 ] || fail "a second window appeared"
+
+# The opened photo is on the canvas (portrait, so it is taller than wide there): its top is
+# reddish, its bottom greenish once the render has been shown.
+sleep 1
+import -window "$window" "$work/photo.png" 2>/dev/null || fail "no screenshot"
+[ -n "$shots" ] && cp "$work/photo.png" "$shots/photo.png"
+channel_means() { convert "$work/photo.png" -crop "$1" -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)]' info:; }
+read -r top_r top_g <<<"$(channel_means 120x40+410+80)"
+read -r low_r low_g <<<"$(channel_means 120x40+410+540)"
+echo "canvas top red/green: $top_r $top_g, bottom: $low_r $low_g"
+[ "$top_r" -gt "$top_g" ] && [ "$low_g" -gt "$low_r" ] || fail "the opened photo is not on the canvas"
 
 quit_app "$window"
 grep -q "ImagePath\" val=\"$work/second.jpg\"" "$settings" || fail "second start's photo did not reach the first instance"

@@ -1,0 +1,150 @@
+#include "app/GenericAppComponent.h"
+
+#include "app/AppSettings.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+
+//==============================================================================
+void GenericAppComponent::selectEffect (int index, bool notify)
+{
+    if (layerManager->getLayerCount() == 0 || layerManager->getBaseLayer() == nullptr)
+        return;
+
+    if (currentGroupIndex < 0 || index < 0 || index >= (int) effectGroups[(size_t) currentGroupIndex].effects.size())
+        return;
+
+    auto* effect = effectGroups[(size_t) currentGroupIndex].effects[(size_t) index].get();
+
+    if (! isLayerMode() && layerManager->getFirstEffectLayer() == effect)
+        return;
+
+    // The stack changes under a running render otherwise.
+    waitForPreviewRender();
+
+    Layer* current = isLayerMode() ? layerManager->getSelectedLayer() : layerManager->getFirstEffectLayer();
+    if (current != nullptr)
+        current->deleteControls();
+
+    for (auto& group : effectGroups)
+        for (auto& groupEffect : group.effects)
+            groupEffect->releaseImages();
+
+    setActiveTool (nullptr);
+
+    // The stack takes the effect (layer mode: a new instance of it), selected and dirty.
+    addEffectLayer (effect, notify);
+    auto* placed = isLayerMode() ? layerManager->getLayer (layerManager->getLayerCount() - 1) : effect;
+    if (isLayerMode() && placed != nullptr)
+        layerManager->selectLayer (placed, true);
+
+    if (isHostMode())
+        return;
+
+    // The effect area (title, page switcher, preset drawer, sub-tool bar) comes with the
+    // interface build; until it exists the controls are made and shown nowhere.
+    showAdjustPanel (placed);
+}
+
+int GenericAppComponent::pickRandomEffectIndex() const
+{
+    if (currentGroupIndex < 0)
+        return 0;
+
+    const int count = (int) effectGroups[(size_t) currentGroupIndex].effects.size();
+    return count > 1 ? juce::Random().nextInt (count) : 0;
+}
+
+void GenericAppComponent::showAdjustPanel (Layer* layer)
+{
+    for (int i = 1; i < layerManager->getLayerCount(); ++i)
+        if (auto* above = layerManager->getLayer (i); above != nullptr && above != layer)
+            above->deleteControls();
+
+    if (layer == nullptr)
+        return;
+
+    layer->buildControls();
+}
+
+Layer* GenericAppComponent::createLayerFromPrototype (Layer* prototype)
+{
+    if (prototype == nullptr)
+        return nullptr;
+
+    auto* layer = prototype->createInstance();
+    if (layer == nullptr)
+        return nullptr;
+
+    layer->randomize();
+    layer->layerManager = layerManager.get();
+    layer->host = this;
+    layer->documentImageChanged (getSourceImage(), false);
+    layer->setDirty (true);
+    return layer;
+}
+
+//==============================================================================
+void GenericAppComponent::pushUndoSnapshot()
+{
+    if (getSourceImage() == nullptr)
+        return;
+
+    SxPropertySet set;
+    if (auto* effect = layerManager->getFirstEffectLayer())
+    {
+        effect->saveState (set, true);
+        set.setStringValue ("currentEffectName", effect->getEffectName());
+    }
+
+    undoStore.pushSnapshot (set);
+
+    if (auto* file = getSettings())
+    {
+        const int count = file->getIntValue (settingskeys::freshProjectUndoCount, settingsdefaults::freshProjectUndoCount);
+        file->setValue (settingskeys::freshProjectUndoCount, count + 1);
+        if (count > 0)
+            file->setValue (settingskeys::freshProject, juce::var (juce::String()));
+    }
+}
+
+void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)
+{
+    if (set.getAllProperties().size() == 0)
+        return;
+
+    // Loading rewrites what a running render reads.
+    waitForPreviewRender();
+
+    const auto name = set.getValue ("currentEffectName", {});
+    int index = 0;
+    if (currentGroupIndex >= 0)
+    {
+        const auto& effects = effectGroups[(size_t) currentGroupIndex].effects;
+        for (size_t i = 0; i < effects.size(); ++i)
+            if (effects[i]->getEffectName() == name)
+            {
+                index = (int) i;
+                break;
+            }
+    }
+
+    selectEffect (index, false);
+
+    if (auto* effect = layerManager->getFirstEffectLayer())
+        effect->loadState (set, true);
+
+    requestPreviewRender();
+}
+
+void GenericAppComponent::undo()
+{
+    if (getSourceImage() != nullptr)
+        loadUndoSnapshot (undoStore.stepBack());
+}
+
+void GenericAppComponent::redo()
+{
+    if (getSourceImage() != nullptr)
+        loadUndoSnapshot (undoStore.stepForward());
+}

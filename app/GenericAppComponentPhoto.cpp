@@ -1,0 +1,392 @@
+#include "app/GenericAppComponent.h"
+
+#include "app/AppSettings.h"
+#include "app/ThreadedActivityWindow.h"
+#include "app/TiffWriter.h"
+#include "canvas/GenericAppDocument.h"
+#include "foundation/ImageBridges.h"
+#include "foundation/ImageFormats.h"
+#include "foundation/ImagePersistence.h"
+#include "foundation/PhotoLoader.h"
+#include "foundation/PixelOps.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "platform/AppFolders.h"
+#include "platform/NativeFileDialog.h"
+
+namespace
+{
+    bool endsWithAny (const juce::String& name, std::initializer_list<const char*> endings)
+    {
+        for (auto* ending : endings)
+            if (name.endsWithIgnoreCase (ending))
+                return true;
+        return false;
+    }
+
+    void reportToUser (const juce::String& title, const juce::String& text)
+    {
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    }
+
+    /** Renders the stack at full resolution on the activity window's thread, then the
+        preview again when asked to. */
+    class RenderHiResActivityThread : public ThreadedActivityWindow
+    {
+    public:
+        RenderHiResActivityThread (GenericAppComponent& c, LayerManager& m, bool rerender)
+            : ThreadedActivityWindow ("Rendering...", 10000), component (c), manager (m), rerenderPreview (rerender)
+        {
+        }
+
+        void run() override
+        {
+            result.reset (manager.renderStack (nullptr, false, true));
+            manager.notifyImageCropReverted (component.getSourceImage(), manager.getBaseLayer()->image);
+
+            if (rerenderPreview)
+            {
+                manager.isFinalRender = false;
+                manager.getBaseLayer()->image = component.getSourceImage();
+                preview = manager.renderStack (nullptr, false, false);
+            }
+        }
+
+        GenericAppComponent& component;
+        LayerManager& manager;
+        const bool rerenderPreview;
+        std::unique_ptr<SxImageRgbaBytes> result;
+        SxImageRgbaBytes* preview = nullptr;
+    };
+}
+
+//==============================================================================
+void GenericAppComponent::choosePhotoToOpen()
+{
+    const auto path = chooseImageFile();
+
+    if (path.isNotEmpty() && juce::File (path).existsAsFile())
+        openImageFile (juce::File (path));
+
+    if (useImageLocation)
+        if (auto* file = getSettings())
+            file->setValue (settingskeys::imagePath, path);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (isHostMode (2) || isHostMode (4))
+        return false;
+
+    for (const auto& name : files)
+        if (endsWithAny (name, { "kqp", "JPG", "PNG", "JPEG", "TIF", "TIFF" }))
+            return true;
+
+    return false;
+}
+
+void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty())
+        openImageFile (juce::File (files[0]));
+}
+
+//==============================================================================
+bool GenericAppComponent::decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                                       juce::NamedValueSet& metadata, float& resX, float& resY)
+{
+    auto loaded = loadPhoto (file.getFullPathName());
+    if (loaded.image == nullptr)
+        return false;
+
+    image = std::move (loaded.image);
+    metadata = std::move (loaded.properties);
+    resX = loaded.resolutionX;
+    resY = loaded.resolutionY;
+    return true;
+}
+
+void GenericAppComponent::openImageFile (const juce::File& file)
+{
+    // The stack reads the images this replaces.
+    waitForPreviewRender();
+
+    // Decoded first: a file that cannot be read leaves the open photo, its title, its
+    // metadata and the settings as they were.
+    std::unique_ptr<SxImageRgbaBytes> photo;
+    juce::NamedValueSet metadata;
+    float resX = 72.0f, resY = 72.0f;
+
+    if (! decodePhoto (file, photo, metadata, resX, resY))
+        return;
+
+    // The swap file of the crop dialog holds 16-bit sizes.
+    if (photo->getWidth() > SxImagePersistence::kMaxSide || photo->getHeight() > SxImagePersistence::kMaxSide)
+    {
+        reportToUser ("Photo too large",
+                      "\"" + file.getFileName() + "\" is " + juce::String (photo->getWidth()) + " x "
+                          + juce::String (photo->getHeight()) + " pixels; photos of at most "
+                          + juce::String (SxImagePersistence::kMaxSide) + " pixels a side can be opened.");
+        return;
+    }
+
+    if (auto* settingsFile = getSettings())
+    {
+        settingsFile->setValue (settingskeys::imagePath, file.getFullPathName());
+        settingsFile->setValue (settingskeys::freshProject, true);
+        settingsFile->setValue (settingskeys::freshProjectUndoCount, juce::var (juce::String()));
+        settingsFile->setValue (settingskeys::needsToLoadImagePath, juce::String());
+    }
+
+    photoFile = file;
+    photoMetadata = std::move (metadata);
+    titleText = file.getFileName();
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (titleText);
+    resolutionX = resX;
+    resolutionY = resY;
+
+    if (auto* base = layerManager->getBaseLayer())
+        base->image = nullptr;
+    if (canvas != nullptr)
+        canvas->setImage (nullptr);
+    lastPreviewImage = nullptr;
+    sourceImage.reset();
+    originalImage = std::move (photo);
+
+    getProductFolder().createDirectory();
+    SxImagePersistence::saveRawToAppFolder (*originalImage, swapFileName);
+
+    resetProject (false);
+}
+
+juce::Point<int> GenericAppComponent::getWorkingCopySize (int width, int height, const FloatRect& box)
+{
+    const int W = (int) (box.right - box.left);
+    const int H = (int) (box.bottom - box.top);
+    const int64_t dw = width - 1, dh = height - 1;
+
+    if (dw == 0 || dh == 0)
+        return { width, height };
+
+    int64_t a = (int64_t) W * dh / dw;
+    int64_t b = W;
+    if (a > H)
+    {
+        a = H;
+        b = (int64_t) H * dw / dh;
+    }
+    return { (int) b + 1, (int) a + 1 };
+}
+
+void GenericAppComponent::resetProject (bool keepObjects)
+{
+    if (originalImage == nullptr)
+        return;
+
+    waitForPreviewRender();
+
+    if (keepObjects)
+        if (auto* file = getSettings())
+            file->setValue (settingskeys::freshProject, true);
+
+    const auto size = getWorkingCopySize (originalImage->getWidth(), originalImage->getHeight(), getWorkingImageBounds());
+
+    if (auto* base = layerManager->getBaseLayer())
+        base->image = nullptr;
+    if (canvas != nullptr)
+        canvas->setImage (nullptr);
+    lastPreviewImage = nullptr;
+
+    auto working = std::make_unique<SxImageRgbaBytes> (size.x, size.y);
+    drawScaled (*working, *originalImage,
+                { 0.0f, 0.0f, (float) (originalImage->getWidth() - 1), (float) (originalImage->getHeight() - 1) },
+                { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) }, usesAreaAverageScaling() ? 3 : 1);
+    sourceImage = std::move (working);
+
+    auto* base = layerManager->getBaseLayer();
+    if (base == nullptr)
+    {
+        base = new StaticImageLayer();
+        base->layerManager = layerManager.get();
+        base->host = this;
+        layerManager->appendLayer (base);
+    }
+    base->image = sourceImage.get();
+
+    for (auto& group : effectGroups)
+        for (auto& effect : group.effects)
+        {
+            effect->host = this;
+            effect->documentImageChanged (sourceImage.get(), keepObjects);
+        }
+
+    if (auto* first = layerManager->getFirstEffectLayer())
+        first->setDirty (true);
+    else
+        selectEffect (0, false);
+
+    showRenderedImage (sourceImage.get());
+    if (canvas != nullptr)
+        canvas->zoomToFit (false);
+
+    undoStore.reset();
+    pushUndoSnapshot();
+
+    requestPreviewRender();
+
+    if (! interfaceRestored)
+    {
+        restoreInterface();
+        interfaceRestored = true;
+    }
+}
+
+//==============================================================================
+std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
+{
+    auto* base = layerManager->getBaseLayer();
+    auto* working = getSourceImage();
+    auto* photo = getOriginalImage();
+
+    if (base == nullptr || working == nullptr || photo == nullptr)
+        return {};
+
+    // A preview render reads the stack this rewrites.
+    waitForPreviewRender();
+
+    renderInProgress = true;
+
+    // The view shows a private copy while the layers' outputs are rewritten.
+    std::unique_ptr<SxImageRgbaBytes> shown;
+    if (canvas != nullptr)
+    {
+        canvas->suppressToolPainting = true;
+        if (auto* current = canvas->getWorkingImage())
+        {
+            shown = std::make_unique<SxImageRgbaBytes> (*current);
+            canvas->setImage (shown.get());
+        }
+        canvas->repaint();
+    }
+
+    layerManager->isFinalRender = true;
+
+    auto* firstEffect = layerManager->getFirstEffectLayer();
+    auto* source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
+    base->image = source;
+    layerManager->notifyImageCropped (working, source);
+
+    const bool rerender = rerendersPreviewAfterSave() || isLayerMode();
+    std::unique_ptr<SxImageRgbaBytes> result;
+    {
+        RenderHiResActivityThread job (*this, *layerManager, rerender);
+        job.setActivityMessage ("Saving...");
+        job.runWithActivityWindow (juce::Thread::Priority::normal);
+
+        result = std::move (job.result);
+
+        if (source != photo)
+            delete source;
+
+        if (canvas != nullptr)
+            canvas->suppressToolPainting = false;
+
+        if (rerender)
+        {
+            lastPreviewImage = job.preview;
+            showRenderedImage (showingOriginal ? working : lastPreviewImage);
+            shown.reset();
+        }
+        else
+        {
+            layerManager->isFinalRender = false;
+            base->image = working;
+            showRenderedImage (nullptr);
+            shown.reset();
+        }
+
+        renderInProgress = false;
+        renderFinished();
+    }
+
+    return result;
+}
+
+void GenericAppComponent::savePhoto()
+{
+    if (isHostMode() || getSourceImage() == nullptr)
+        return;
+
+    auto result = renderFullResolution();
+    if (result == nullptr)
+        return;
+
+    auto* file = getSettings();
+    const juce::File lastPath (file != nullptr ? file->getValue (settingskeys::imagePath) : juce::String());
+    const auto start = lastPath.getFullPathName().isEmpty() ? juce::File()
+                                                            : lastPath.withFileExtension (photoFile.getFileExtension());
+
+    juce::Array<juce::File> chosen;
+    showNativeFileDialog (chosen, "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", false, true, true, true,
+                          false, nullptr);
+    if (chosen.isEmpty() || chosen[0] == juce::File())
+        return;
+
+    saveRenderedPhoto (*result, chosen[0]);
+}
+
+juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly)
+{
+    auto* settingsFile = getSettings();
+    const juce::File lastPath (settingsFile != nullptr ? settingsFile->getValue (settingskeys::imagePath) : juce::String());
+
+    if (target.getFileExtension().isEmpty())
+        target = target.getSiblingFile (target.getFileName() + lastPath.getFileExtension());
+
+    const auto name = target.getFileName();
+    const bool isJpeg = endsWithAny (name, { "jpg", "jpeg" });
+    const bool isPng = name.endsWithIgnoreCase ("png");
+    const bool isTiff = endsWithAny (name, { "tiff", "tif" });
+
+    if (! (isJpeg || isPng || isTiff))
+    {
+        if (! quietly)
+            reportToUser ("Photo not saved", "\"" + name + "\" has no ending this program writes: use .jpg, .png or .tif.");
+        return {};
+    }
+
+    if (isJpeg)
+        flattenOntoColour (result, 0xFFFFFFFFu);
+
+    if (! useImageLocation && settingsFile != nullptr)
+        settingsFile->setValue (settingskeys::imagePath, target.getFullPathName());
+
+    bool ok = false;
+
+    if (isTiff)
+    {
+        ok = writeTiffFile (result, resolutionX, resolutionY, target);
+    }
+    else
+    {
+        juce::NamedValueSet properties (photoMetadata);
+        properties.set ("resX", resolutionX);
+        properties.set ("resY", resolutionY);
+
+        juce::Image image;
+        createJuceImageCopy (result, image);
+        ok = writeImageToFile (image, properties, target);
+    }
+
+    if (! ok)
+    {
+        if (! quietly)
+            reportToUser ("Photo not saved", "\"" + target.getFullPathName() + "\" could not be written.");
+        return {};
+    }
+
+    return target;
+}

@@ -1,0 +1,228 @@
+#include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
+
+#include "canvas/GenericAppDocument.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "widgets/SxActivity.h"
+
+//==============================================================================
+RenderThread*& runningPreviewRender() noexcept
+{
+    static RenderThread* running = nullptr;
+    return running;
+}
+
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent& component, RenderThread& t)
+    : owner (&component), thread (&t)
+{
+}
+
+void RenderPreviewCompleteMessage::messageCallback()
+{
+    // The component waits for and deletes its thread when it goes first; then the
+    // message finds nothing to complete.
+    auto* component = dynamic_cast<GenericAppComponent*> (owner.getComponent());
+    if (component != nullptr && runningPreviewRender() == thread)
+        component->previewThreadCompleted();
+}
+
+RenderThread::RenderThread (GenericAppComponent& c)
+    : juce::Thread ("Rendering..."), component (c), completion (new RenderPreviewCompleteMessage (c, *this))
+{
+}
+
+RenderThread::~RenderThread() { stopThread (-1); }
+
+void RenderThread::run()
+{
+    component.getLayerManager()->renderStack (nullptr, false, false);
+    completion->post();
+}
+
+//==============================================================================
+bool GenericAppComponent::isPreviewRenderRunning() const { return runningPreviewRender() != nullptr; }
+
+void GenericAppComponent::startPreviewRender (bool showBusy)
+{
+    // The layers' dirty flags already carry the change: the running render's completion
+    // pass shows it.
+    if (renderSuppressed || runningPreviewRender() != nullptr)
+        return;
+
+    renderInProgress = true;
+    if (canvas != nullptr)
+        canvas->repaint();
+
+    juce::Component* holder = canvas != nullptr ? static_cast<juce::Component*> (canvas) : this;
+
+    if (busyPanel == nullptr)
+        busyPanel = std::make_unique<SxActivityContainer>();
+
+    auto& panel = static_cast<SxActivityContainer&> (*busyPanel);
+
+    // The framework withholds input from the window only while its modal component is
+    // showing, so the panel is always attached and visible; when it is not to be seen it
+    // has no size.
+    holder->addAndMakeVisible (panel);
+    panel.toFront (false);
+
+    if (takeFirstRunFlag() && showBusy)
+    {
+        panel.setCentreRelative (0.5f, 0.5f);
+        panel.setMessage ("Rendering...");
+        panel.startIndicator();
+    }
+    else
+    {
+        panel.setBounds (holder->getWidth() / 2, holder->getHeight() / 2, 0, 0);
+    }
+
+    if (! panel.isCurrentlyModal (false))
+    {
+        if (takeFirstRunFlag())
+            modalShown (&panel, true);
+
+        panel.enterModalState (false, nullptr, false);
+    }
+
+    layerManager->isFinalRender = false;
+
+    ++previewThreadsStarted;
+    auto* thread = new RenderThread (*this);
+    runningPreviewRender() = thread;
+    thread->startThread();
+}
+
+void GenericAppComponent::endModalBusyPanel()
+{
+    if (busyPanel == nullptr)
+        return;
+
+    modalDismissed (busyPanel.get());
+    busyPanel->exitModalState (0);
+
+    if (auto* parent = busyPanel->getParentComponent())
+        parent->removeChildComponent (busyPanel.get());
+
+    busyPanel.reset();
+}
+
+void GenericAppComponent::previewThreadCompleted()
+{
+    auto* thread = runningPreviewRender();
+
+    // The completion pass re-renders what was marked dirty while the thread ran.
+    layerManager->isFinalRender = false;
+    lastPreviewImage = layerManager->renderStack (nullptr, false, false);
+    if (! showingOriginal)
+        showRenderedImage (lastPreviewImage);
+
+    endModalBusyPanel();
+    renderInProgress = false;
+
+    if (thread != nullptr)
+    {
+        thread->stopThread (-1);
+        delete thread;
+        runningPreviewRender() = nullptr;
+    }
+
+    renderFinished();
+    previewRenderFinished();
+
+    if (hasModalComponent() == false && getSourceImage() != nullptr && interfaceRestored)
+        enableControls();
+}
+
+void GenericAppComponent::stopRunningPreviewRender()
+{
+    auto* thread = runningPreviewRender();
+    if (thread == nullptr)
+        return;
+
+    thread->stopThread (-1);
+    delete thread;
+    runningPreviewRender() = nullptr;
+    busyPanel.reset();
+    renderInProgress = false;
+}
+
+void GenericAppComponent::waitForPreviewRender()
+{
+    // The completion message comes through the message loop: run it until the thread has
+    // been handed back. When the loop cannot run here (a nested call from a modal
+    // state), complete directly once the thread has ended.
+    while (runningPreviewRender() != nullptr)
+    {
+        auto* thread = runningPreviewRender();
+        thread->waitForThreadToExit (-1);
+
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+            mm->runDispatchLoopUntil (5);
+
+        if (runningPreviewRender() == thread)
+            previewThreadCompleted();
+    }
+}
+
+void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
+{
+    if (action == nullptr)
+        return;
+
+    if (isPreviewRenderRunning())
+        waitingForRender.push_back (std::move (action));
+    else
+        action();
+}
+
+void GenericAppComponent::previewRenderFinished()
+{
+    auto waiting = std::move (waitingForRender);
+    waitingForRender.clear();
+
+    for (auto& action : waiting)
+        runWhenNoRenderRuns (std::move (action));
+}
+
+//==============================================================================
+void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
+{
+    if (isPreviewRenderRunning())
+        return;
+
+    layerManager->isFinalRender = false;
+    auto* result = layerManager->renderStack (&rect, noCloudOnObjects, false);
+    if (result != nullptr)
+        lastPreviewImage = result;
+
+    if (canvas == nullptr || result == nullptr)
+        return;
+
+    // The stack renders into the image the view shows unless a layer had to make a new
+    // one; then the view gets the new image whole.
+    if (canvas->getWorkingImage() == result)
+        canvas->updateImageRegion (rect);
+    else
+        canvas->setImage (result);
+}
+
+void GenericAppComponent::showOriginal (bool show)
+{
+    if (getSourceImage() == nullptr)
+        return;
+
+    if (show)
+    {
+        showingOriginal = true;
+        showRenderedImage (getSourceImage());
+        return;
+    }
+
+    waitForPreviewRender();
+    layerManager->isFinalRender = false;
+    lastPreviewImage = layerManager->renderStack (nullptr, false, false);
+    showRenderedImage (lastPreviewImage);
+    showingOriginal = false;
+}

@@ -1,0 +1,177 @@
+#include "tests/app/PhotoAppSupport.h"
+#include "tests/foundation/ExifTestBlocks.h"
+
+#include "app/TiffWriter.h"
+
+#include <tiffio.h>
+
+using namespace exiftest;
+
+using Saving = PhotoTest;
+
+TEST_F (Saving, FullResolutionRenderUsesThePhotoAndRestoresThePreview)
+{
+    PhotoApp app;
+    app.openAndSettle (writePhoto ("small.png", 20, 10, juce::Colours::black));
+    app.current()->level = 77;
+    app.current()->setDirty (true);
+
+    auto result = app.renderFullResolution();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->getWidth(), 20);
+    EXPECT_EQ (result->getHeight(), 10);
+    uint8_t px[4];
+    result->getPixel (px, 19, 9);
+    EXPECT_EQ (px[1], 77);
+
+    // The preview was rendered again from the working copy and is on screen.
+    EXPECT_EQ (app.getLayerManager()->getBaseLayer()->image, app.getSourceImage());
+    EXPECT_FALSE (app.getLayerManager()->isFinalRender);
+    EXPECT_EQ (app.getCanvas()->getWorkingImage(), app.getLastPreviewImage());
+    EXPECT_EQ (app.getLastPreviewImage()->getWidth(), 1101);
+    EXPECT_FALSE (app.isRenderInProgress());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (Saving, AlphaIsFlattenedForJpegAndKeptInTiff)
+{
+    PhotoApp app;
+    app.openAndSettle (writePhoto ("small.png", 4, 4, juce::Colours::black));
+
+    auto makeResult = [] {
+        auto image = std::make_unique<SxImageRgbaBytes> (1, 1);
+        const uint8_t halfRed[] = { 128, 255, 0, 0 };
+        image->setPixelBytes (halfRed, 0, 0);
+        return image;
+    };
+
+    auto jpegResult = makeResult();
+    const auto jpeg = app.saveRenderedPhoto (*jpegResult, folder.getChildFile ("out.jpg"), true);
+    ASSERT_TRUE (jpeg.existsAsFile());
+    const auto decoded = loadImageFrom (jpeg);
+    ASSERT_TRUE (decoded.isValid());
+    const auto colour = decoded.image.getPixelAt (0, 0);
+    EXPECT_EQ (colour.getAlpha(), 255);
+    EXPECT_NEAR (colour.getRed(), 255, 6);
+    EXPECT_NEAR (colour.getGreen(), 127, 6);
+    EXPECT_NEAR (colour.getBlue(), 127, 6);
+
+    auto tiffResult = makeResult();
+    const auto tiffFile = app.saveRenderedPhoto (*tiffResult, folder.getChildFile ("out.tif"), true);
+    ASSERT_TRUE (tiffFile.existsAsFile());
+    TIFF* tiff = TIFFOpen (tiffFile.getFullPathName().toRawUTF8(), "r");
+    ASSERT_NE (tiff, nullptr);
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    ASSERT_EQ (TIFFGetField (tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds), 1);
+    ASSERT_EQ (count, 1);
+    EXPECT_EQ (kinds[0], EXTRASAMPLE_UNASSALPHA);
+    float xres = 0;
+    ASSERT_EQ (TIFFGetField (tiff, TIFFTAG_XRESOLUTION, &xres), 1);
+    EXPECT_NEAR (xres, app.getResolutionX(), 1e-4);
+    EXPECT_NEAR (xres, 72.0f, 0.05f);
+    uint8_t row[4] = {};
+    ASSERT_EQ (TIFFReadScanline (tiff, row, 0, 0), 1);
+    TIFFClose (tiff);
+    EXPECT_EQ (row[0], 255);
+    EXPECT_EQ (row[1], 0);
+    EXPECT_EQ (row[2], 0);
+    EXPECT_EQ (row[3], 128);
+}
+
+TEST_F (Saving, MarkersAndResolutionGoFromTheOpenedJpegToTheSavedFiles)
+{
+    TiffBuilder t (false);
+    t.addDirectory ({ t.shortValue (274, 1) });
+    const auto exif = exifSection (t.bytes);
+    const juce::MemoryBlock app1 (exif.data() + 4, exif.size() - 4);
+    const juce::MemoryBlock comment ("kept comment", 12);
+
+    juce::NamedValueSet properties;
+    properties.set ("resX", 300);
+    properties.set ("resY", 300);
+    properties.set ("markerCount", 2);
+    setMarker (properties, 1, 0xE1, app1);
+    setMarker (properties, 2, 0xFE, comment);
+    const auto source = writePhoto ("marked.jpg", 16, 16, juce::Colours::orange, properties);
+
+    PhotoApp app;
+    app.openAndSettle (source);
+    EXPECT_NEAR (app.getResolutionX(), 300.0f, 0.01f);
+    auto result = app.renderFullResolution();
+    ASSERT_NE (result, nullptr);
+
+    const auto saved = app.saveRenderedPhoto (*result, folder.getChildFile ("saved.jpeg"), true);
+    const auto back = loadImageFrom (saved);
+    ASSERT_TRUE (back.isValid());
+    // Every marker the opened photo kept (its JFIF header, the Exif block and the comment)
+    // comes back in order, byte for byte.
+    const auto& opened = app.getPhotoMetadata();
+    ASSERT_EQ (getMarkerCount (back.properties), getMarkerCount (opened));
+    juce::Array<int> codes;
+    for (int n = 1; n <= getMarkerCount (opened); ++n)
+    {
+        juce::MemoryBlock before, after;
+        EXPECT_EQ (getMarkerCode (back.properties, n), getMarkerCode (opened, n));
+        ASSERT_TRUE (getMarkerPayload (opened, n, before));
+        ASSERT_TRUE (getMarkerPayload (back.properties, n, after));
+        EXPECT_EQ (before, after);
+        codes.add (getMarkerCode (opened, n));
+        if (codes.getLast() == 0xE1)
+            EXPECT_EQ (after, app1);
+        if (codes.getLast() == 0xFE)
+            EXPECT_EQ (after, comment);
+    }
+    EXPECT_TRUE (codes.contains (0xE1));
+    EXPECT_TRUE (codes.contains (0xFE));
+    EXPECT_NEAR (getResolutionProperty (back.properties, "resX"), 300.0, 0.01);
+
+    // As PNG: a physical-size chunk of 11811 pixels per metre on both axes.
+    const auto png = app.saveRenderedPhoto (*result, folder.getChildFile ("saved.png"), true);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (png.loadFileAsData (bytes));
+    const auto* data = (const uint8_t*) bytes.getData();
+    size_t at = 0;
+    for (; at + 13 < bytes.getSize(); ++at)
+        if (memcmp (data + at, "pHYs", 4) == 0)
+            break;
+    ASSERT_LT (at + 13, bytes.getSize());
+    auto be32 = [data] (size_t i) { return (uint32_t) data[i] << 24 | (uint32_t) data[i + 1] << 16 | (uint32_t) data[i + 2] << 8 | data[i + 3]; };
+    EXPECT_EQ (be32 (at + 4), 11811u);
+    EXPECT_EQ (be32 (at + 8), 11811u);
+    EXPECT_EQ (data[at + 12], 1);
+}
+
+TEST_F (Saving, NamesEndingsAndReplacedFiles)
+{
+    PhotoApp app;
+    const auto source = writePhoto ("photo.png", 4, 4, juce::Colours::blue);
+    app.openAndSettle (source);
+    auto result = app.renderFullResolution();
+    ASSERT_NE (result, nullptr);
+
+    // No extension: the one of the opened photo.
+    const auto typed = app.saveRenderedPhoto (*result, folder.getChildFile ("typed"), true);
+    EXPECT_EQ (typed, folder.getChildFile ("typed.png"));
+    EXPECT_TRUE (loadImageFrom (typed).isValid());
+
+    // Over a larger file: only the new file is left.
+    const auto target = folder.getChildFile ("big.png");
+    juce::MemoryBlock junk (200000, true);
+    target.replaceWithData (junk.getData(), junk.getSize());
+    ASSERT_EQ (app.saveRenderedPhoto (*result, target, true), target);
+    EXPECT_LT (target.getSize(), 10000);
+    const auto reread = loadImageFrom (target);
+    ASSERT_TRUE (reread.isValid());
+    EXPECT_EQ (reread.image.getWidth(), 4);
+
+    // An ending no writer knows writes nothing and keeps what was there.
+    const auto other = folder.getChildFile ("keep.bmp");
+    other.replaceWithText ("old");
+    EXPECT_EQ (app.saveRenderedPhoto (*result, other, true), juce::File());
+    EXPECT_EQ (other.loadFileAsString(), "old");
+
+    // A folder that cannot be written: nothing, reported as a failure.
+    EXPECT_EQ (app.saveRenderedPhoto (*result, folder.getChildFile ("missing").getChildFile ("x.tif"), true), juce::File());
+    EXPECT_EQ (app.saveRenderedPhoto (*result, folder.getChildFile ("missing").getChildFile ("x.jpg"), true), juce::File());
+}
