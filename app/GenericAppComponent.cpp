@@ -30,6 +30,9 @@ namespace
         return icon.isValid() ? icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality) : juce::Image();
     }
 
+    /** The one-shot timer that starts the notification check after start-up. */
+    constexpr int kNotificationTimerId = 8100;
+
     void enableNamedChildren (juce::Component& parent, const juce::StringArray& names, bool enabled)
     {
         for (auto* child : parent.getChildren())
@@ -154,9 +157,21 @@ void GenericAppComponent::installBuiltInPresetsWhereMissing()
                 effect->installBuiltInPresets();
 }
 
-void GenericAppComponent::buildInterface()                  {}
-void GenericAppComponent::interfaceBuilt()                  {}
-void GenericAppComponent::onInitialiseComplete()            {}
+void GenericAppComponent::buildInterface()
+{
+    // The interface comes first; offering a crash report is the build's last step.
+    checkForCrashDumps();
+}
+
+void GenericAppComponent::interfaceBuilt() {}
+
+void GenericAppComponent::onInitialiseComplete()
+{
+    if (auto* file = getSettings())
+        notificationValue = file->getIntValue (settingskeys::lastNotifyValue, settingsdefaults::lastNotifyValue);
+    startTimer (kNotificationTimerId, 3000);
+}
+
 void GenericAppComponent::createEffectLayers()              {}
 int GenericAppComponent::getPresetInstallThreshold() const  { return -1; }
 void GenericAppComponent::installLayerPresets (bool)        {}
@@ -480,7 +495,14 @@ void GenericAppComponent::paint (juce::Graphics& g)
 }
 
 void GenericAppComponent::mouseUp (const juce::MouseEvent&) {}
-void GenericAppComponent::timerCallback (int) {}
+void GenericAppComponent::timerCallback (int timerId)
+{
+    if (timerId == kNotificationTimerId)
+    {
+        stopTimer (kNotificationTimerId);
+        startNotificationCheck();
+    }
+}
 
 void GenericAppComponent::buttonClicked (juce::Button* button)
 {

@@ -146,6 +146,34 @@ public:
     virtual void selectAll();
 
     //==============================================================================
+    // Crash reports and notices (app/CrashReporting.cpp, app/SxAppUpdateChecker.cpp)
+
+    /** The crash-report endpoint on the maker's web server; empty without a server. */
+    virtual juce::String getCrashReportUrl() const;
+
+    /** Looks for crash dumps not yet seen and offers to send one; the last step of the
+        interface build. */
+    virtual void checkForCrashDumps();
+
+    /** The notification timer's action: creates the checker when there is none and
+        triggers its check. */
+    void startNotificationCheck();
+
+    /** The info button's action without product tips: with no notices page the
+        information page opens; otherwise the badge is cleared, the notification value
+        stored as "lastNotifyValue" and the notices page opened. */
+    virtual void notificationClicked();
+
+    /** Shows count on the info button's badge ("infoButton"); 0 hides it. The count is
+        kept for a button made later (getNotificationBadge). */
+    void setNotificationBadge (int count);
+    int getNotificationBadge() const noexcept { return notificationBadge; }
+
+    /** The last counter seen ("lastNotifyValue" at start, then each fetched counter). */
+    int getNotificationValue() const noexcept { return notificationValue; }
+    void setNotificationValue (int value) noexcept { notificationValue = value; }
+
+    //==============================================================================
     // Application events
 
     virtual void memoryWarning();
@@ -379,6 +407,10 @@ private:
 
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
     std::vector<std::function<void()>> waitingForRender;
+
+    std::unique_ptr<juce::AsyncUpdater> notificationChecker;
+    int notificationValue = 0;
+    int notificationBadge = 0;
 
     bool firstRunFlag = false;
     bool controlsEnabled = false;
