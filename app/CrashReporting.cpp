@@ -6,6 +6,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
     constexpr const char* kDumpSuffix = ".dmp";

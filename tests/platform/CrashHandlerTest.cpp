@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace
 {
@@ -19,6 +20,12 @@ namespace
         return recurseForever (depth + 1) + frame[0];
     }
 
+    void writeToProtectedPage()
+    {
+        void* page = ::mmap (nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *(volatile int*) page = 1;
+    }
+
     struct CrashCase
     {
         const char* name;
@@ -28,7 +35,7 @@ namespace
 
     const CrashCase crashCases[] = {
         { "raised SIGSEGV", [] { std::raise (SIGSEGV); }, SIGSEGV },
-        { "write through null", [] { *(volatile int*) (volatile void*) nullptr = 1; }, SIGSEGV },
+        { "write to a protected page", writeToProtectedPage, SIGSEGV },
         // The handler has to run on its own stack when the thread's stack is used up.
         { "stack overflow", [] { recurseForever (0); }, SIGSEGV },
         { "abort", [] { std::abort(); }, SIGABRT },
