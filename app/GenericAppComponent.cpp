@@ -32,6 +32,9 @@ namespace
         return icon.isValid() ? icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality) : juce::Image();
     }
 
+    /** The one-shot timer that starts the notification check after start-up. */
+    constexpr int kNotificationTimerId = 8100;
+
     void enableNamedChildren (juce::Component& parent, const juce::StringArray& names, bool enabled)
     {
         for (auto* child : parent.getChildren())
@@ -171,8 +174,9 @@ void GenericAppComponent::installBuiltInPresetsWhereMissing()
 void GenericAppComponent::buildInterface()
 {
     // The panels come with the rest of the interface build; the pan tool is current
-    // from the start.
+    // from the start. Offering a crash report is the build's last step.
     buildPanTool();
+    checkForCrashDumps();
 }
 
 void GenericAppComponent::buildPanTool()
@@ -193,7 +197,14 @@ void GenericAppComponent::buildPanTool()
 }
 
 void GenericAppComponent::interfaceBuilt()                  {}
-void GenericAppComponent::onInitialiseComplete()            {}
+
+void GenericAppComponent::onInitialiseComplete()
+{
+    if (auto* file = getSettings())
+        notificationValue = file->getIntValue (settingskeys::lastNotifyValue, settingsdefaults::lastNotifyValue);
+    startTimer (kNotificationTimerId, 3000);
+}
+
 void GenericAppComponent::createEffectLayers()              {}
 int GenericAppComponent::getPresetInstallThreshold() const  { return -1; }
 void GenericAppComponent::installLayerPresets (bool)        {}
@@ -548,7 +559,15 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
         tool->toolKeyStateChanged (isKeyDown);
     return true;
 }
-void GenericAppComponent::timerCallback (int) {}
+
+void GenericAppComponent::timerCallback (int timerId)
+{
+    if (timerId == kNotificationTimerId)
+    {
+        stopTimer (kNotificationTimerId);
+        startNotificationCheck();
+    }
+}
 
 void GenericAppComponent::buttonClicked (juce::Button* button)
 {

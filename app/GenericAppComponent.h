@@ -147,6 +147,34 @@ public:
     virtual void selectAll();
 
     //==============================================================================
+    // Crash reports and notices (app/CrashReporting.cpp, app/SxAppUpdateChecker.cpp)
+
+    /** The crash-report endpoint on the maker's web server; empty without a server. */
+    virtual juce::String getCrashReportUrl() const;
+
+    /** Looks for crash dumps not yet seen and offers to send one; the last step of the
+        interface build. */
+    virtual void checkForCrashDumps();
+
+    /** The notification timer's action: creates the checker when there is none and
+        triggers its check. */
+    void startNotificationCheck();
+
+    /** The info button's action without product tips: with no notices page the
+        information page opens; otherwise the badge is cleared, the notification value
+        stored as "lastNotifyValue" and the notices page opened. */
+    virtual void notificationClicked();
+
+    /** Shows count on the info button's badge ("infoButton"); 0 hides it. The count is
+        kept for a button made later (getNotificationBadge). */
+    void setNotificationBadge (int count);
+    int getNotificationBadge() const noexcept { return notificationBadge; }
+
+    /** The last counter seen ("lastNotifyValue" at start, then each fetched counter). */
+    int getNotificationValue() const noexcept { return notificationValue; }
+    void setNotificationValue (int value) noexcept { notificationValue = value; }
+
+    //==============================================================================
     // Application events
 
     virtual void memoryWarning();
@@ -444,6 +472,11 @@ public:
     /** The pan tool, the default canvas tool; null until the interface is built. */
     SxTool* getPanTool() const noexcept { return panTool.get(); }
 
+    /** The application's own canvas tools, shown first in the tool bar; empty until the
+        interface build fills it. Not owned through this list (the pan tool, for one, is
+        owned by panTool). */
+    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
+
     /** The canvas view, a child made by initialise; null before. */
     GenericAppDocument* getCanvas() const noexcept { return canvas; }
 
@@ -476,6 +509,7 @@ protected:
 
     SxTool* currentTool = nullptr;
     std::unique_ptr<SxTool> panTool;
+    juce::Array<SxTool*> applicationTools;
 
     /** The canvas view: a child component, deleted with the other children. */
     GenericAppDocument* canvas = nullptr;
@@ -525,6 +559,10 @@ private:
     juce::Component::SafePointer<SxTool> toolBeforeSpace;
     bool spacePanning = false;
     std::vector<std::function<void()>> waitingForRender;
+
+    std::unique_ptr<juce::AsyncUpdater> notificationChecker;
+    int notificationValue = 0;
+    int notificationBadge = 0;
 
     bool firstRunFlag = false;
     bool controlsEnabled = false;

@@ -20,7 +20,7 @@ target_link_libraries(quill_juce
 
 set(quill_juce_definitions
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_USE_CURL=0
+    JUCE_USE_CURL=0 # but see the network source below
     JUCE_WEB_BROWSER=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
@@ -44,3 +44,15 @@ target_compile_options(quill_juce PRIVATE -w)
 if(QUILL_SANITIZE)
     target_compile_options(quill_juce PRIVATE -fno-sanitize=undefined)
 endif()
+
+# Web requests (the crash-report upload, the notice counter) go through libcurl, which
+# brings HTTPS; the framework's own Linux client speaks plain HTTP only. The setting is
+# read only where the framework's network code is compiled, so it is changed for that one
+# source (its options come after the definitions above) and every other object keeps the
+# flags it has.
+find_package(CURL REQUIRED)
+get_target_property(quill_juce_core_sources juce::juce_core INTERFACE_SOURCES)
+list(FILTER quill_juce_core_sources INCLUDE REGEX "/juce_core\\.cpp$")
+set_source_files_properties(${quill_juce_core_sources} TARGET_DIRECTORY quill_juce
+                            PROPERTIES COMPILE_OPTIONS "-UJUCE_USE_CURL;-DJUCE_USE_CURL=1")
+target_link_libraries(quill_juce PUBLIC CURL::libcurl)

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source
+    libcurl4-gnutls-dev
     libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libxext-dev
