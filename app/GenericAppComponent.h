@@ -343,9 +343,6 @@ public:
     /** The pan tool, the default canvas tool; null until the interface is built. */
     SxTool* getPanTool() const noexcept { return panTool.get(); }
 
-    /** The application's own canvas tools (the pan tool); not owned here. */
-    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
-
     /** The canvas view, a child made by initialise; null before. */
     GenericAppDocument* getCanvas() const noexcept { return canvas; }
 
@@ -402,8 +399,6 @@ protected:
 
     int hostMode = 0;
 
-    /** See getApplicationTools. */
-    juce::Array<SxTool*> applicationTools;
 
 private:
     void installBuiltInPresetsWhereMissing();

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "foundation/PointLists.h"
 #include "foundation/PropertySet.h"
 
-#include <vector>
-
-/** An ordered, growable polyline held by value: copying a list copies its points.
-    The foundation's point-list operations (thinning, resampling, smoothing, filling) work on
-    the same type; until they share one header this alias is the painting code's. */
-using PointList = std::vector<FloatPoint>;
+// PointList, the ordered, growable polyline held by value, is the foundation's
+// (foundation/PointLists.h), so the painting code and the foundation's list operations
+// (thinning, resampling, smoothing, filling) share one type.
 
 /** rescalePoint with the mode on every point of the list (mode 1 stretches x by
     toSize.x / fromSize.x and y by toSize.y / fromSize.y). */
