@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/SxBrushTool.h"
 #include "layers/FunItem.h"
 #include "layers/Layer.h"
 
@@ -31,6 +32,7 @@ class QuillmereItem;
     render; the workers read the parameters without a lock.
 */
 class Quillmere : public Layer,
+                  public SxBrushToolCallback,
                   public FunStuffDelegate,
                   public SxFunStuffPlacementToolCallback
 {
