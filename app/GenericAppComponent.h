@@ -343,9 +343,6 @@ public:
     /** The pan tool, the default canvas tool; null until the interface is built. */
     SxTool* getPanTool() const noexcept { return panTool.get(); }
 
-    /** The application's own canvas tools (the pan tool); not owned here. */
-    const juce::Array<SxTool*>& getApplicationTools() const noexcept { return applicationTools; }
-
     /** The canvas view, a child made by initialise; null before. */
     GenericAppDocument* getCanvas() const noexcept { return canvas; }
 
@@ -382,7 +379,6 @@ protected:
 
     SxTool* currentTool = nullptr;
     std::unique_ptr<SxTool> panTool;
-    juce::Array<SxTool*> applicationTools;
 
     /** The canvas view: a child component, deleted with the other children. */
     GenericAppDocument* canvas = nullptr;
