@@ -5,29 +5,15 @@
 #include "layers/FunItem.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
+#include "tests/window/WindowInput.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+using namespace windowinput;
+
 namespace
 {
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    void xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command, 0));
-        for (int i = 0; i < 500 && process.isRunning(); ++i)
-            pump (10);
-        ASSERT_FALSE (process.isRunning());
-        pump (150);
-    }
-
     struct Callback : public SxFunStuffPlacementToolCallback
     {
         juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool*) override { return items; }
@@ -113,12 +99,6 @@ namespace
         SxFunItem* lower = nullptr;
         SxFunItem* upper = nullptr;
     };
-
-    juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
-    {
-        a.addArray (b);
-        return a;
-    }
 }
 
 TEST (PlacementToolWindow, HoverMovePressAndShiftDrag)
