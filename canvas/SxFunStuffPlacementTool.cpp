@@ -11,11 +11,6 @@
 
 namespace
 {
-    float distance (FloatPoint a, FloatPoint b)
-    {
-        return std::hypot (a.x - b.x, a.y - b.y);
-    }
-
     bool isNothing (const FloatRect& r)
     {
         return isEmptyRect (r);
@@ -95,7 +90,7 @@ FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s,
     const FloatPoint p0 = canvas->imageToView (item->getCorner (0));
     const FloatPoint p2 = canvas->imageToView (item->getCorner (2));
     const FloatPoint m { (p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f };
-    const float length = distance (p0, p2);
+    const float length = distanceBetween (p0, p2);
     const FloatPoint u = length > 0.0f ? FloatPoint { (p2.x - p0.x) / length, (p2.y - p0.y) / length } : FloatPoint {};
     const int n = 1 + (item->canDuplicate ? 1 : 0) + ((item->canLock || item->canShowPanel) ? 1 : 0);
     const auto along = [&] (float t) { return FloatPoint { m.x + t * u.x, m.y + t * u.y }; };
@@ -121,7 +116,7 @@ FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s,
 bool SxFunStuffPlacementTool::hasRoomForHandles (SxFunItem* item)
 {
     item->updateCorners();
-    return ! (distance (canvas->imageToView (item->getCorner (0)), canvas->imageToView (item->getCorner (2))) < 110.0f);
+    return ! (distanceBetween (canvas->imageToView (item->getCorner (0)), canvas->imageToView (item->getCorner (2))) < 110.0f);
 }
 
 //==============================================================================
@@ -327,14 +322,14 @@ void SxFunStuffPlacementTool::canvasMouseDown (const CanvasPointer& e)
         pressPlacement = *s;
 
         const auto view = [this] (FloatPoint ip) { return canvas->imageToView (ip); };
-        const float d0 = distance (p, view (s->getCorner (0))), d2 = distance (p, view (s->getCorner (2)));
-        const float d1 = distance (p, view (s->getCorner (1))), d3 = distance (p, view (s->getCorner (3)));
-        const float dC = distance (p, view (s->centre));
-        const float dR = distance (p, getRotationHandlePoint (*s));
-        const float h0 = distance (p, getHandlePosition (s, handleSpacing, 0));
-        const float h2 = distance (p, getHandlePosition (s, handleSpacing, 2));
-        const float h1 = distance (p, getHandlePosition (s, handleSpacing, 1));
-        const float h4 = distance (p, getHandlePosition (s, handleSpacing, 4));
+        const float d0 = distanceBetween (p, view (s->getCorner (0))), d2 = distanceBetween (p, view (s->getCorner (2)));
+        const float d1 = distanceBetween (p, view (s->getCorner (1))), d3 = distanceBetween (p, view (s->getCorner (3)));
+        const float dC = distanceBetween (p, view (s->centre));
+        const float dR = distanceBetween (p, getRotationHandlePoint (*s));
+        const float h0 = distanceBetween (p, getHandlePosition (s, handleSpacing, 0));
+        const float h2 = distanceBetween (p, getHandlePosition (s, handleSpacing, 2));
+        const float h1 = distanceBetween (p, getHandlePosition (s, handleSpacing, 1));
+        const float h4 = distanceBetween (p, getHandlePosition (s, handleSpacing, 4));
         const bool inside = s->hitTest (q);
 
         const bool nearCorner = d0 < hitRadius || d2 < hitRadius || d3 < hitRadius || d1 < hitRadius;
@@ -345,7 +340,7 @@ void SxFunStuffPlacementTool::canvasMouseDown (const CanvasPointer& e)
             continue;
 
         float best = std::min ({ 5000.0f, d0, d2, d1, d3, h0 });
-        if (distance (view (s->getCorner (0)), view (s->getCorner (3))) < 50.0f)
+        if (distanceBetween (view (s->getCorner (0)), view (s->getCorner (3))) < 50.0f)
             best = std::min (best, dC);
         if (! freeTransform)
             best = std::min (best, dR);
@@ -360,7 +355,7 @@ void SxFunStuffPlacementTool::canvasMouseDown (const CanvasPointer& e)
         {
             action = actionTransform;
             startAngle = (float) std::atan2 (q.x - s->centre.x, q.y - s->centre.y);
-            pointerDistance = distance (q, s->centre);
+            pointerDistance = distanceBetween (q, s->centre);
             startOrientation = (float) s->orientation;
             transformDragMode = d0 < hitRadius ? 0 : d2 < hitRadius ? 2 : d3 < hitRadius ? 3 : d1 < hitRadius ? 1 : 4;
         }
@@ -436,7 +431,7 @@ void SxFunStuffPlacementTool::canvasMouseDrag (const CanvasPointer& e)
     {
         const float a = (float) std::atan2 (p.x - item.centre.x, p.y - item.centre.y);
         const float newOrientation = startOrientation - (startAngle - a);
-        const float d = distance (p, item.centre);
+        const float d = distanceBetween (p, item.centre);
         // A pointer on the centre would scale to nothing and the next step divide by 0.
         if (d > 0.0f && pointerDistance > 0.0f)
         {
@@ -523,7 +518,7 @@ void SxFunStuffPlacementTool::canvasMouseUp (const CanvasPointer& e)
                 break;
             case actionMove:
             case actionTransform:
-                if (action == actionMove && click && distance (item->centre, pressPlacement.centre) < 10.0f)
+                if (action == actionMove && click && distanceBetween (item->centre, pressPlacement.centre) < 10.0f)
                     item->itemClicked();
                 else
                     callback->itemWillTransform (this, item, pressPlacement, true);

@@ -1,6 +1,8 @@
 #include "canvas/SxPlacementTool.h"
 
+#include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
+#include "stylise/core/CompositeHelpers.h"
 
 #include <cmath>
 
@@ -97,4 +99,119 @@ void SxPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect& imageRec
         paintItemFrame (g, imageRectInView, item);
         paintRotationHandle (g, imageRectInView, item);
     }
+}
+
+//==============================================================================
+namespace
+{
+    int lastSelectedIndex (const std::vector<SxPlacement*>& items)
+    {
+        int index = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->isSelected)
+                index = (int) i;
+        return index;
+    }
+}
+
+void SxPlacementTool::canvasMouseDown (const CanvasPointer& e)
+{
+    if (itemProvider == nullptr || canvas == nullptr)
+        return;
+    const auto items = itemProvider->getItems (this);
+    const FloatPoint p { (float) e.position.x, (float) e.position.y };
+    lastPointerPosition = p;
+    const FloatPoint q = canvas->viewToImage (p);
+
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        auto* item = items[i];
+        item->updateCorners();
+        if (! item->isSelected)
+            continue;
+        pressPlacement = *item;
+        const auto near = [&] (FloatPoint viewPoint) { return distanceBetween (p, viewPoint) < 15.0f; };
+        const auto corner = [&] (int k) { return canvas->imageToView (item->getCorner (k)); };
+        dragMode = near (corner (0)) ? 0 : near (corner (2)) ? 2 : near (corner (3)) ? 3 : near (corner (1)) ? 1
+                 : near (getRotationHandlePoint (*item)) ? 4 : item->hitTest (q) ? 5 : 10;
+        const FloatPoint m = canvas->imageToView (item->centre);
+        startOrientation = (float) item->orientation;
+        startAngle = (float) std::atan2 (p.x - m.x, p.y - m.y);
+        grabOffset = { item->centre.x - q.x, item->centre.y - q.y };
+        if (dragMode != 10)
+        {
+            selectedIndex = (int) i;
+            return;
+        }
+    }
+
+    for (auto* item : items)
+        if (item->hitTest (q))
+        {
+            selectItem (item);
+            pressPlacement = *item;
+            return;
+        }
+}
+
+void SxPlacementTool::canvasMouseDrag (const CanvasPointer& e)
+{
+    if (itemProvider == nullptr || canvas == nullptr)
+        return;
+    if (dragMode == 10)
+    {
+        canvas->repaint();
+        return;
+    }
+    const auto items = itemProvider->getItems (this);
+    if (items.empty())
+        return;
+    const FloatPoint p = canvas->viewToImage ({ (float) e.position.x, (float) e.position.y });
+    selectedIndex = lastSelectedIndex (items);
+    auto& item = *items[(size_t) selectedIndex];
+    item.updateCorners();
+    FloatRect oldBounds;
+    item.getCornerBounds (oldBounds);
+
+    if (dragMode >= 0 && dragMode <= 3)
+        item.resizeFromHandle (dragMode, p, e.modifiers.isShiftDown(), false, { 50.0f, 50.0f });
+    else if (dragMode == 4)
+        item.orientation = startOrientation - (startAngle - (float) std::atan2 (p.x - item.centre.x, p.y - item.centre.y));
+    else if (dragMode == 5)
+        item.centre = { p.x + grabOffset.x, p.y + grabOffset.y };
+
+    item.updateCorners();
+    FloatRect r;
+    item.getCornerBounds (r);
+    unionBounds (r, oldBounds);
+    if (! isEmptyRect (r))
+    {
+        const float by = 50.0f / canvas->getZoom();
+        r = { r.left - by, r.top - by, r.right + by, r.bottom + by };
+    }
+    const FloatPoint a = canvas->imageToView ({ r.left, r.top });
+    const FloatPoint b = canvas->imageToView ({ r.right, r.bottom });
+    canvas->repaint ((int) a.x, (int) a.y, (int) (b.x - a.x + 1.0f), (int) (b.y - a.y + 1.0f));
+}
+
+void SxPlacementTool::canvasMouseUp (const CanvasPointer&)
+{
+    if (itemProvider == nullptr || canvas == nullptr)
+        return;
+    const auto items = itemProvider->getItems (this);
+    canvas->repaint();
+    if (items.empty() || dragMode == 10)
+        return;
+    selectedIndex = lastSelectedIndex (items);
+    auto* item = items[(size_t) selectedIndex];
+    item->updateCorners();
+    if (item->centre.x != pressPlacement.centre.x || item->centre.y != pressPlacement.centre.y
+        || item->scale.x != pressPlacement.scale.x || item->scale.y != pressPlacement.scale.y
+        || item->orientation != pressPlacement.orientation)
+        itemProvider->itemTransformed (this, item, pressPlacement, true);
+    FloatRect bounds;
+    item->getCornerBounds (bounds);
+    if (auto* app = getAppComponent())
+        app->renderRegion (bounds, false);
+    lastPointerPosition = {};
 }

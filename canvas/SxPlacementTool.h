@@ -24,8 +24,13 @@ public:
 /**
     The generic canvas tool for rotated rectangles: it keeps the selection, the press
     state and the drawing of a selected item's frame and rotation handle. The
-    decorative-object tool derives from it and brings its own pointer handling; the
-    generic tool's pointer handlers are those of SxTool.
+    decorative-object tool derives from it and brings its own pointer handling.
+
+    The generic tool drags a corner to resize (at least 50 x 50 image pixels, Shift keeps
+    the aspect), the rotation handle to turn and the body to move the last selected item;
+    a press that misses the selected item selects the lowest item under the pointer
+    without starting a drag. A release reports a changed item to the provider and asks
+    for a region render of the item.
 
     Points are drawn in view coordinates (GenericAppDocument::imageToView) and items are
     changed in image coordinates. Message thread only.
@@ -50,6 +55,9 @@ public:
     /** Frame and rotation handle of the last selected item. */
     void paintOverlay (juce::Graphics& g, const FloatRect& imageRectInView) override;
 
+    void canvasMouseDown (const CanvasPointer& e) override;
+    void canvasMouseDrag (const CanvasPointer& e) override;
+    void canvasMouseUp (const CanvasPointer& e) override;
     void canvasMouseMove (const CanvasPointer&) override {}
     void canvasMouseEnter (const CanvasPointer&) override {}
     void canvasMouseExit (const CanvasPointer&) override {}
