@@ -68,15 +68,6 @@ SxFunItem* SxFunStuffPlacementTool::topmostUnderPoint (const FloatPoint& q)
     return locked;
 }
 
-void SxFunStuffPlacementTool::repaintImageRect (const FloatRect& r)
-{
-    if (canvas == nullptr)
-        return;
-    const FloatPoint a = canvas->imageToView ({ r.left, r.top });
-    const FloatPoint b = canvas->imageToView ({ r.right, r.bottom });
-    canvas->repaint ((int) a.x, (int) a.y, (int) (b.x - a.x + 1.0f), (int) (b.y - a.y + 1.0f));
-}
-
 void SxFunStuffPlacementTool::renderRegion (const FloatRect& r, bool flag)
 {
     if (auto* app = getAppComponent())

@@ -93,7 +93,6 @@ private:
     juce::OwnedArray<SxFunItem>* getList();
     void forgetObjectsNotInList();
     SxFunItem* topmostUnderPoint (const FloatPoint& imagePoint);
-    void repaintImageRect (const FloatRect& r);
     void renderRegion (const FloatRect& r, bool flag);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxFunStuffPlacementTool)

@@ -189,6 +189,13 @@ void SxPlacementTool::canvasMouseDrag (const CanvasPointer& e)
         const float by = 50.0f / canvas->getZoom();
         r = { r.left - by, r.top - by, r.right + by, r.bottom + by };
     }
+    repaintImageRect (r);
+}
+
+void SxPlacementTool::repaintImageRect (const FloatRect& r)
+{
+    if (canvas == nullptr)
+        return;
     const FloatPoint a = canvas->imageToView ({ r.left, r.top });
     const FloatPoint b = canvas->imageToView ({ r.right, r.bottom });
     canvas->repaint ((int) a.x, (int) a.y, (int) (b.x - a.x + 1.0f), (int) (b.y - a.y + 1.0f));

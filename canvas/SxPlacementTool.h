@@ -79,6 +79,9 @@ protected:
     /** A disc of diameter outer in grey 128 under one of diameter inner in fill. */
     static void paintDisc (juce::Graphics& g, FloatPoint centre, float outer, float inner, juce::Colour fill);
 
+    /** Repaints the view area of an inclusive image rectangle. */
+    void repaintImageRect (const FloatRect& r);
+
     /** Lines of the given width through corners 0, 2, 3 and 1 back to 0, in view. */
     void paintFrameLines (juce::Graphics& g, const SxTransform& item, float width, juce::Colour colour) const;
 
