@@ -1,5 +1,6 @@
 #include "Transform.h"
 
+#include "PixelOps.h"
 #include "PropertySet.h"
 
 #include <cmath>
@@ -227,4 +228,100 @@ void SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::Str
     orientation = nested.getDoubleValue ("transform.orientation", 0.0);
     isSelected = nested.getIntValue ("isSelected", 0) != 0;
     updateCorners();
+}
+
+//==============================================================================
+namespace
+{
+    /** The corner bounds of t clipped to the destination, then to clip when given. */
+    FloatRect drawingArea (const SxTransform& t, const SxImageRgbaBytes& destination, const FloatRect* clip) noexcept
+    {
+        FloatRect r;
+        t.getCornerBounds (r);
+        clipRectTo (r, { 0.0f, 0.0f, (float) (destination.getWidth() - 1), (float) (destination.getHeight() - 1) });
+        if (clip != nullptr)
+            clipRectTo (r, *clip);
+        return r;
+    }
+
+    uint32_t nearestPixel (const SxImageRgbaBytes& source, float u, float v) noexcept
+    {
+        uint8_t bytes[4];
+        source.getPixel (bytes, (int) (u * (float) source.getWidth()), (int) (v * (float) source.getHeight()));
+        return loadPixel (bytes);
+    }
+
+    uint32_t withAlpha (uint32_t pixel, int alpha) noexcept
+    {
+        return (pixel & 0xffffff00u) | (uint32_t) (alpha & 0xff);
+    }
+}
+
+void SxTransform::drawImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                             const FloatRect* clip, bool antialias, bool bilinear, float opacity)
+{
+    updateCorners();
+    if (! destination.hasPixels() || ! source.hasPixels())
+        return;
+
+    const FloatRect r = drawingArea (*this, destination, clip);
+    const float sw = (float) source.getWidth(), sh = (float) source.getHeight();
+
+    for (int y = (int) r.top; (float) y <= r.bottom; ++y)
+    {
+        for (int x = (int) r.left; (float) x <= r.right; ++x)
+        {
+            const FloatPoint uv = mapToLocal ((float) x, (float) y);
+            if (! isInsideHalfOpenUnitSquare (uv))
+                continue;
+
+            uint32_t pixel;
+            if (bilinear)
+            {
+                uint8_t bytes[4];
+                pixel = loadPixel (sample (source, bytes, uv.x * sw, uv.y * sh, 1));
+            }
+            else
+            {
+                pixel = nearestPixel (source, uv.x, uv.y);
+            }
+
+            int alpha = (int) (pixel & 0xffu);
+            if (antialias)
+                alpha = (int) (coverageAt ((float) x, (float) y, true) * (float) alpha);
+            if (opacity != 1.0f)
+                alpha = (int) ((float) alpha * opacity);
+
+            compositePixelOver (destination.getRowPointer (y) + (size_t) x * 4u, withAlpha (pixel, alpha));
+        }
+    }
+}
+
+void SxTransform::drawImageWithin (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                   const SxTransform& sourceTransform, const FloatRect* clip, bool antialias)
+{
+    updateCorners();
+    if (! destination.hasPixels() || ! source.hasPixels())
+        return;
+
+    const FloatRect r = drawingArea (*this, destination, clip);
+
+    for (int y = (int) r.top; (float) y <= r.bottom; ++y)
+    {
+        for (int x = (int) r.left; (float) x <= r.right; ++x)
+        {
+            if (! isInsideHalfOpenUnitSquare (mapToLocal ((float) x, (float) y)))
+                continue;
+            const FloatPoint uv = sourceTransform.mapToLocal ((float) x, (float) y);
+            if (! isInsideHalfOpenUnitSquare (uv))
+                continue;
+
+            const uint32_t pixel = nearestPixel (source, uv.x, uv.y);
+            int alpha = (int) (pixel & 0xffu);
+            if (antialias)
+                alpha = (int) (coverageAt ((float) x, (float) y, true) * (float) alpha);
+
+            compositePixelOver (destination.getRowPointer (y) + (size_t) x * 4u, withAlpha (pixel, alpha));
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 class SxPropertySet;
+class SxImageRgbaBytes;
 
 
 //==============================================================================
@@ -128,6 +129,21 @@ public:
         Any other handle number changes nothing. Corners are not recomputed. */
     void resizeFromHandle (int handle, const FloatPoint& point, bool keepAspect, bool keepCentre,
                            const FloatPoint& minimumSize);
+
+    /** Draws source stretched onto the rectangle into destination, over the pixels whose
+        integer positions map into the half-open unit square, within the corner bounds
+        clipped to the destination and to clip (when given). Samples bilinearly or at the
+        nearest pixel; antialias scales the alpha by the coverage; opacity scales it again
+        when it is not 1. Recomputes the corners first. */
+    void drawImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                    const FloatRect* clip, bool antialias, bool bilinear, float opacity);
+
+    /** Draws source as mapped by sourceTransform (its corners taken as they are), only
+        where the destination pixel also maps into this rectangle; nearest pixel, no
+        opacity; antialias scales the alpha by this rectangle's coverage. Recomputes this
+        rectangle's corners first. */
+    void drawImageWithin (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                          const SxTransform& sourceTransform, const FloatRect* clip, bool antialias);
 
     //==============================================================================
     FloatPoint centre;

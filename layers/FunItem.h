@@ -7,6 +7,7 @@
 #include <memory>
 
 class SxPropertySet;
+class SxImageAlphaByte;
 class SxFunItem;
 class SxFunStuffPlacementTool;
 class GenericAppDocument;
@@ -34,23 +35,26 @@ class SxFunStuffPlacementToolCallback
 public:
     virtual ~SxFunStuffPlacementToolCallback() = default;
 
-    /** After a move, scale, rotation or duplicate, with the transform from before. */
+    /** After a move, scale, rotation or duplicate has changed the scene, with the item's
+        placement from before the change. */
     virtual void itemWillTransform (SxFunStuffPlacementTool* tool, SxFunItem* item,
-                                    const SxTransform& previous, bool flag) {}
+                                    SxPlacement previous, bool flag) {}
 
-    /** The ordered list the tool edits (drawing order, last on top). */
+    /** The ordered list the tool edits (drawing order, last on top); the tool reorders it
+        in place and appends duplicates to it. */
     virtual juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool* tool) = 0;
 
-    /** The delete handle was used on item. */
+    /** The close handle was used on item. */
     virtual void deleteFunItem (SxFunStuffPlacementTool* tool, SxFunItem* item) {}
 
-    /** The selection changed; item is null when nothing is selected. */
+    /** The selection changed or was confirmed; item is null when nothing is selected. */
     virtual void funItemSelected (SxFunStuffPlacementTool* tool, SxFunItem* item) {}
 
-    virtual void customAction (SxFunStuffPlacementTool* tool, SxFunItem* item) {}
+    /** The reset handle was used on item. */
+    virtual void resetFunItem (SxFunItem* item) {}
 
-    /** Whether the tool should render the region again after a transform. */
-    virtual bool refreshAfterTransform() { return false; }
+    /** The flag passed with the region renders of a drag. */
+    virtual bool isDragRenderMode() { return false; }
 };
 
 //==============================================================================

@@ -3,6 +3,9 @@
 #include "FunItemHost.h"
 #include "QuillmereItem.h"
 #include "QuillmereNames.h"
+#include "app/GenericAppComponent.h"
+#include "canvas/SxFunStuffPlacementTool.h"
+#include "canvas/GenericAppDocument.h"
 #include "resources/EmbeddedTables.h"
 
 #include "foundation/PixelImage.h"
@@ -153,6 +156,12 @@ void Quillmere::updateControls()
         if (auto* selectedItem = getSelectedFunItem())
             selectedItem->buildControls (objectControls);
     }
+}
+
+void Quillmere::deleteTools()
+{
+    placementTool = nullptr;
+    Layer::deleteTools();
 }
 
 SxTool* Quillmere::getDefaultTool()
@@ -323,11 +332,19 @@ void Quillmere::controlChanged (juce::Component* control)
     const bool toFront = name == "bringtToFrontButton";
     if ((toFront || name == "sentToBackButton") && ! funItems.isEmpty())
     {
-        if (auto* item = getSelectedFunItem())
+        if (placementTool != nullptr)
+        {
+            if (toFront)
+                placementTool->bringSelectedToFront();
+            else
+                placementTool->sendSelectedToBack();
+        }
+        else if (auto* item = getSelectedFunItem())
         {
             funItems.move (funItems.indexOf (item), toFront ? -1 : 0);
-            renderRegionOf (*item);
         }
+        if (auto* item = getSelectedFunItem())
+            renderRegionOf (*item);
         return;
     }
 
@@ -421,6 +438,11 @@ SxFunItem* Quillmere::getSelectedFunItem() const
 
 void Quillmere::selectFunItemAndNotify (SxFunItem* item)
 {
+    if (placementTool != nullptr)
+    {
+        placementTool->selectItemAndNotify (item);
+        return;
+    }
     for (auto* each : funItems)
         each->isSelected = false;
     if (item != nullptr)
@@ -428,7 +450,7 @@ void Quillmere::selectFunItemAndNotify (SxFunItem* item)
     funItemSelected (nullptr, item);
 }
 
-void Quillmere::itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, const SxTransform&, bool)
+void Quillmere::itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, SxPlacement, bool)
 {
     requestUndoSnapshot();
 }

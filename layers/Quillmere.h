@@ -9,6 +9,7 @@
 
 class SxImageAlphaByte;
 class QuillmereItem;
+class SxFunStuffPlacementTool;
 
 //==============================================================================
 /**
@@ -159,7 +160,7 @@ public:
     void funItemControlChanged (juce::Component* control) override { controlChanged (control); }
 
     /** SxFunStuffPlacementToolCallback. */
-    void itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, const SxTransform&, bool) override;
+    void itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, SxPlacement, bool) override;
     juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool*) override { return funItems; }
 
     /** Deletes item when it is in the list (an object that is not there changes nothing),
@@ -171,9 +172,18 @@ public:
     void funItemSelected (SxFunStuffPlacementTool* tool, SxFunItem* item) override;
 
     //==============================================================================
-    /** Clears every object's selected flag, selects item (none for null) and reports it
-        through funItemSelected, as the placement tool does. */
+    /** Selects item (none for null) alone and reports it through funItemSelected: through
+        the placement tool when there is one, else the same steps here. */
     void selectFunItemAndNotify (SxFunItem* item);
+
+    /** Creates the "placementTool" that edits the objects (hover frame on, no frames
+        around unselected objects, nothing brought to front on selection), adds it to the
+        layer's tools and asks the main component to make the pan tool current. Called by
+        the control build; the tool is destroyed with the layer's tools. */
+    SxFunStuffPlacementTool* createPlacementTool();
+
+    /** Forgets the placement tool, then destroys the tools. */
+    void deleteTools() override;
 
     /** The first selected object, or null. */
     SxFunItem* getSelectedFunItem() const;
@@ -198,7 +208,7 @@ public:
     std::unique_ptr<SxImageAlphaByte> cloudImage;
     juce::Component* cloudSlider = nullptr;      // owned by its page
     juce::Component* objectList = nullptr;       // owned by its page
-    SxTool* placementTool = nullptr;             // owned through the layer's tools
+    SxFunStuffPlacementTool* placementTool = nullptr;   // owned through the layer's tools
     juce::Component* objectControls = nullptr;   // owned by its page
     std::unique_ptr<SxImageRgbaBytes> cleanCopy;
 

@@ -1,0 +1,151 @@
+// The decorative-object tool in a real window under Xvfb, driven by real X pointer input
+// (xdotool): the hover frame, moving, a Shift drag of a corner, and the close handle.
+#include "canvas/GenericAppDocument.h"
+#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/FunItem.h"
+#include "tests/support/TestAppComponent.h"
+#include "tests/support/TestImages.h"
+#include "tests/window/WindowInput.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+using namespace windowinput;
+
+namespace
+{
+    struct Callback : public SxFunStuffPlacementToolCallback
+    {
+        juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool*) override { return items; }
+        void itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, SxPlacement, bool) override { ++transforms; }
+        void deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item) override { items.removeObject (item); }
+        juce::OwnedArray<SxFunItem> items;
+        int transforms = 0;
+    };
+
+    /** A main component in a window, its canvas view showing a 400 x 300 image at zoom 1
+        moved by (50, 50), the placement tool current over two objects. */
+    struct Window : public juce::Component
+    {
+        Window()
+        {
+            setOpaque (true);
+            setBounds (10, 10, 1000, 700);
+            app.initialise();
+            app.buildInterface();
+            addAndMakeVisible (app);
+            app.setBounds (getLocalBounds());
+            view = app.getCanvas();
+            addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            setVisible (true);
+            for (int i = 0; i < 100 && ! isShowing(); ++i)
+                pump (10);
+
+            image.reset (testimages::makeGradient (400, 300));
+            view->setImage (image.get());
+            view->setZoomAndOffset (1.0f, 50.0f, 50.0f);
+
+            lower = add ({ 150, 150 }, { 160, 100 });
+            upper = add ({ 300, 180 }, { 120, 80 });
+            tool.callback = &callback;
+            tool.framesAroundAll = false;
+            app.setActiveTool (&tool);
+            view->repaint();
+            pump (200);
+        }
+
+        ~Window() override
+        {
+            app.setActiveTool (nullptr);
+            view->setImage (nullptr);
+            removeChildComponent (&app);
+        }
+
+        SxFunItem* add (FloatPoint centre, FloatPoint size)
+        {
+            auto* item = callback.items.add (new SxFunItem());
+            item->centre = centre;
+            item->scale = size;
+            item->updateCorners();
+            return item;
+        }
+
+        juce::StringArray moveTo (float imageX, float imageY)
+        {
+            const auto p = view->localPointToGlobal (juce::Point<int> ((int) imageX + 50, (int) imageY + 50));
+            return { "mousemove", juce::String (p.x), juce::String (p.y) };
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        void saveShot (const char* name)
+        {
+            pump (100);
+            const auto shot = createComponentSnapshot (getLocalBounds());
+            if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
+            {
+                auto file = juce::File (folder).getChildFile (name);
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (shot, out);
+            }
+        }
+
+        std::unique_ptr<SxImageRgbaBytes> image;
+        TestAppComponent app;
+        GenericAppDocument* view = nullptr;
+        Callback callback;
+        SxFunStuffPlacementTool tool { "placementTool", {}, {}, {} };
+        SxFunItem* lower = nullptr;
+        SxFunItem* upper = nullptr;
+    };
+}
+
+TEST (PlacementToolWindow, HoverMovePressAndShiftDrag)
+{
+    Window w;
+    ASSERT_TRUE (w.lower->isSelected);   // activation selected the first object
+    w.saveShot ("placement-selected.png");
+
+    // Hover over the unselected upper object frames it.
+    xdotool (w.moveTo (300, 180));
+    EXPECT_EQ (w.tool.hoveredItem, w.upper);
+    w.saveShot ("placement-hover.png");
+
+    // Dragging the selected object's body moves it; the release reports the move.
+    xdotool (w.moveTo (150, 160) + juce::StringArray { "mousedown", "1" });
+    EXPECT_EQ (w.tool.action, SxFunStuffPlacementTool::actionMove);
+    xdotool (w.moveTo (170, 170));
+    xdotool (w.moveTo (190, 180) + juce::StringArray { "mouseup", "1" });
+    EXPECT_FLOAT_EQ (w.lower->centre.x, 190.0f);
+    EXPECT_FLOAT_EQ (w.lower->centre.y, 170.0f);
+    EXPECT_EQ (w.callback.transforms, 1);
+    w.saveShot ("placement-moved.png");
+
+    // A Shift drag of corner 3 (bottom right, now at (270, 220)) scales without turning.
+    const float width = w.lower->scale.x;
+    xdotool (w.moveTo (270, 220) + juce::StringArray { "keydown", "shift", "mousedown", "1" });
+    EXPECT_EQ (w.tool.action, SxFunStuffPlacementTool::actionTransform);
+    xdotool (w.moveTo (290, 260));
+    xdotool (w.moveTo (310, 280) + juce::StringArray { "mouseup", "1", "keyup", "shift" });
+    EXPECT_EQ (w.lower->orientation, 0.0);
+    EXPECT_GT (w.lower->scale.x, width * 1.3f);
+    EXPECT_EQ (w.callback.transforms, 2);
+    w.saveShot ("placement-scaled.png");
+
+    // A plain drag of the same corner turns it as well.
+    w.lower->updateCorners();
+    const FloatPoint c3 = w.lower->getCorner (3);
+    xdotool (w.moveTo (c3.x, c3.y) + juce::StringArray { "mousedown", "1" });
+    xdotool (w.moveTo (c3.x - 40, c3.y + 30));
+    xdotool (w.moveTo (c3.x - 80, c3.y + 40) + juce::StringArray { "mouseup", "1" });
+    EXPECT_NE (w.lower->orientation, 0.0);
+    w.saveShot ("placement-turned.png");
+
+    // A click on the close handle removes the object.
+    const FloatPoint close = w.view->viewToImage (w.tool.getHandlePosition (w.lower, 34.0f, 0));
+    xdotool (w.moveTo (close.x, close.y) + juce::StringArray { "click", "1" });
+    EXPECT_EQ (w.callback.items.size(), 1);
+    EXPECT_EQ (w.callback.items[0], w.upper);
+    w.saveShot ("placement-closed.png");
+}
