@@ -1,6 +1,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppSettings.h"
+#include "app/CropMode.h"
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxPanTool.h"
@@ -50,6 +51,7 @@ void deleteCommandManager()                                    { commandManagerS
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
       layerManager (std::make_unique<LayerManager>()),
+      cropMode (std::make_unique<CropMode> (*this)),
       currentVersion (kCurrentVersionNumber)
 {
     jassert (gMainComponent == nullptr);
@@ -73,6 +75,7 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
+    cropMode.reset();   // an open crop box may stand among the children
     removeMouseListener (this);
 
     // The pan tool may stand among the children but is owned here.
@@ -262,6 +265,7 @@ void GenericAppComponent::readExchangeFiles()  {}
 void GenericAppComponent::openImageFile (const juce::File& file)
 {
     photoFile = file;
+    cropMode->clearStoredCrop();
 
     if (auto* settingsFile = getSettings())
         settingsFile->setValue (settingskeys::imagePath, photoFile.getFullPathName());
@@ -483,7 +487,17 @@ bool GenericAppComponent::hasModalComponent() const noexcept
     return false;
 }
 
-void GenericAppComponent::controlChanged (juce::Component*) {}
+void GenericAppComponent::controlChanged (juce::Component* source)
+{
+    cropMode->handleControlChanged (source);
+}
+
+SxCallOutBox* GenericAppComponent::getCropCallOutBox() const { return cropMode->getCropCallOutBox(); }
+
+void GenericAppComponent::replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo)
+{
+    originalImage = std::move (photo);
+}
 
 //==============================================================================
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()   { return sourceImage.get(); }

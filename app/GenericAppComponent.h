@@ -15,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+class CropMode;
 class GenericAppDocument;
 class Layer;
+class SxCallOutBox;
 class LayerManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
@@ -191,6 +193,16 @@ public:
         again, as after opening a photo; keepObjects keeps the effect's placed objects.
         Nothing until photo opening is built. */
     virtual void resetProject (bool keepObjects);
+
+    /** Crop mode (the crop button's panel) and its stored rectangle. */
+    CropMode& getCropMode() noexcept { return *cropMode; }
+
+    /** The open crop call-out box; null while crop mode is closed. */
+    virtual SxCallOutBox* getCropCallOutBox() const;
+
+    /** Makes photo the full-size photo (a crop result); the working copy and the layer
+        stack follow with resetProject. */
+    virtual void replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
 
     /** The file last opened (or asked for). */
     const juce::File& getPhotoFile() const noexcept { return photoFile; }
@@ -426,6 +438,7 @@ private:
     SxTool* getToolForKeys() const;
 
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
+    std::unique_ptr<CropMode> cropMode;
 
     /** The tool to give back when the space bar is released; set while it is held. */
     juce::Component::SafePointer<SxTool> toolBeforeSpace;
