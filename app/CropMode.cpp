@@ -23,8 +23,8 @@ CropMode::~CropMode()
 {
     if (cropCallOutBox != nullptr)
         cropCallOutBox->owner = nullptr;
+    cropCallOutBox.reset();   // the box still refers to the panel while it goes
     panelOwner.reset();
-    cropCallOutBox.reset();
 }
 
 void CropMode::clearStoredCrop() noexcept
@@ -190,8 +190,8 @@ void CropMode::finish()
         if (! cropCallOutBox->dismissed)
             cropCallOutBox->mouseUpOutsideModal();
     }
+    cropCallOutBox.reset();   // the box still refers to the panel while it goes
     panelOwner.reset();
     cropController = nullptr;
-    cropCallOutBox.reset();
     cropSourcePhoto.reset();
 }
