@@ -8,6 +8,7 @@
 #include "platform/AppFolders.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
+#include "tests/window/WindowShot.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxSegments.h"
 
@@ -73,17 +74,7 @@ namespace
         void buttonClicked (juce::Button* b) override { app.controlChanged (b); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
-        void saveShot (const char* name)
-        {
-            const auto shot = createComponentSnapshot (getLocalBounds());
-            if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-            {
-                auto file = juce::File (folder).getChildFile (name);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (shot, out);
-            }
-        }
+        void saveShot (const char* name) { saveWindowShot (*this, name); }
 
         /** Clicks the crop button for real; steps run in order, 400 ms apart, inside the modal
             loop; returns once the loop has returned (or after a time-out). */
@@ -106,17 +97,13 @@ namespace
                 auto step = remaining->front();
                 remaining->erase (remaining->begin());
                 step();
-                juce::Timer::callAfterDelay (400, [nextStep] { if (*nextStep) (*nextStep)(); });
+                juce::Timer::callAfterDelay (250, [nextStep] { if (*nextStep) (*nextStep)(); });
             };
             juce::Timer::callAfterDelay (300, [nextStep] { if (*nextStep) (*nextStep)(); });
             xdotoolLater (clickAt (cropButton, cropButton.getLocalBounds().getCentre()));
-            for (int i = 0; i < 600 && (opened == 0 || app.getCropMode().getCropCallOutBox() != nullptr); ++i)
-            {
+            // The whole modal session runs inside one of these pumps.
+            for (int i = 0; i < 600 && (! remaining->empty() || app.getCropMode().getCropCallOutBox() != nullptr); ++i)
                 pump (10);
-                if (app.getCropMode().getCropCallOutBox() != nullptr)
-                    opened = 1;
-            }
-            opened = 0;
             pump (200);
             *nextStep = nullptr;
         }
@@ -124,7 +111,6 @@ namespace
         std::unique_ptr<SxImageRgbaBytes> original;
         TestAppComponent app;
         juce::TextButton cropButton;
-        int opened = 0;
     };
 }
 
