@@ -1,6 +1,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppSettings.h"
+#include "app/CropMode.h"
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxPanTool.h"
@@ -53,6 +54,7 @@ void deleteCommandManager()                                    { commandManagerS
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
       layerManager (std::make_unique<LayerManager>()),
+      cropMode (std::make_unique<CropMode> (*this)),
       currentVersion (kCurrentVersionNumber)
 {
     jassert (gMainComponent == nullptr);
@@ -76,6 +78,7 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
+    cropMode.reset();   // an open crop box may stand among the children
     removeMouseListener (this);
 
     // A render thread reads the stack and the images about to go.
@@ -423,7 +426,17 @@ bool GenericAppComponent::hasModalComponent() const noexcept
     return false;
 }
 
-void GenericAppComponent::controlChanged (juce::Component*) {}
+void GenericAppComponent::controlChanged (juce::Component* source)
+{
+    cropMode->handleControlChanged (source);
+}
+
+SxCallOutBox* GenericAppComponent::getCropCallOutBox() const { return cropMode->getCropCallOutBox(); }
+
+void GenericAppComponent::replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo)
+{
+    originalImage = std::move (photo);
+}
 
 //==============================================================================
 SxImageRgbaBytes* GenericAppComponent::getSourceImage()   { return sourceImage.get(); }

@@ -15,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+class CropMode;
 class GenericAppDocument;
 class Layer;
+class SxCallOutBox;
 class LayerManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
@@ -240,7 +242,17 @@ public:
         Nothing until photo opening is built. */
     virtual void resetProject (bool keepObjects);
 
-    /** The file last opened. */
+    /** Crop mode (the crop button's panel) and its stored rectangle. */
+    CropMode& getCropMode() noexcept { return *cropMode; }
+
+    /** The open crop call-out box; null while crop mode is closed. */
+    virtual SxCallOutBox* getCropCallOutBox() const;
+
+    /** Makes photo the full-size photo (a crop result); the working copy and the layer
+        stack follow with resetProject. */
+    virtual void replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
+
+    /** The file last opened (or asked for). */
     const juce::File& getPhotoFile() const noexcept { return photoFile; }
     const juce::NamedValueSet& getPhotoMetadata() const noexcept { return photoMetadata; }
     float getResolutionX() const noexcept { return resolutionX; }
@@ -554,6 +566,7 @@ private:
     SxTool* getToolForKeys() const;
 
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
+    std::unique_ptr<CropMode> cropMode;
 
     /** The tool to give back when the space bar is released; set while it is held. */
     juce::Component::SafePointer<SxTool> toolBeforeSpace;

@@ -1,6 +1,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppSettings.h"
+#include "app/CropMode.h"
 #include "app/ThreadedActivityWindow.h"
 #include "app/TiffWriter.h"
 #include "canvas/GenericAppDocument.h"
@@ -141,6 +142,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     }
 
     photoFile = file;
+    cropMode->clearStoredCrop();   // a stored crop belongs to the photo it was made on
     photoMetadata = std::move (metadata);
     titleText = file.getFileName();
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)

@@ -1,0 +1,214 @@
+// The main component's crop mode, headless: reading the opened photo back, opening the
+// panel in its call-out, Apply, Escape, a click outside and the stored rectangle.
+
+#include "app/CropMode.h"
+#include "canvas/CropController.h"
+#include "canvas/CropInsideComponent.h"
+#include "foundation/ImagePersistence.h"
+#include "platform/AppFolders.h"
+#include "tests/support/TestAppComponent.h"
+#include "tests/support/TestImages.h"
+#include "widgets/SxCallOutBox.h"
+#include "widgets/SxSegments.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+    /** A 900 x 600 main component holding a crop button, an opened 400 x 200 photo and its
+        raw dump; crop mode runs without its modal loop so the test drives it. */
+    struct CropFixture : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            getProductFolder().createDirectory();
+            app = std::make_unique<TestAppComponent>();
+            app->setSize (900, 600);
+            app->openPhoto (100, 50, 400, 200);
+            original.reset (testimages::makeGradient (400, 200));
+            ASSERT_TRUE (SxImagePersistence::saveRawToAppFolder (*original, "origBeforeEdit.tmp"));
+            cropButton.setName ("cropButton");
+            cropButton.setBounds (20, 5, 40, 30);
+            app->addAndMakeVisible (cropButton);
+            mode().runsModalLoop = false;
+            mode().tellUser = [this] (const juce::String& text) { told.add (text); };
+        }
+
+        void TearDown() override
+        {
+            app->removeChildComponent (&cropButton);
+            app.reset();
+            getProductFolder().getChildFile ("origBeforeEdit.tmp").deleteFile();
+        }
+
+        CropMode& mode() { return app->getCropMode(); }
+        CropController* panel() { return mode().getCropController(); }
+        void pressCropButton() { app->controlChanged (&cropButton); }
+        static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+        void expectClosed()
+        {
+            EXPECT_EQ (mode().getCropController(), nullptr);
+            EXPECT_EQ (mode().getCropSourcePhoto(), nullptr);
+            EXPECT_EQ (mode().getCropCallOutBox(), nullptr);
+            EXPECT_FALSE (app->hasModalComponent());
+        }
+
+        std::unique_ptr<SxImageRgbaBytes> original;
+        std::unique_ptr<TestAppComponent> app;
+        juce::TextButton cropButton;
+        juce::StringArray told;
+    };
+}
+
+TEST_F (CropFixture, OpensOverThePhotoAsOpenedAndEscapeChangesNothing)
+{
+    const auto photoBefore = testimages::bytesOf (*app->getOriginalImage());
+    mode().setStoredCrop ({ 0.1f, 0.1f, 0.9f, 0.9f }, 0);
+    pressCropButton();
+
+    ASSERT_NE (panel(), nullptr);
+    ASSERT_NE (mode().getCropCallOutBox(), nullptr);
+    EXPECT_EQ (panel()->getWidth(), 400);   // min (900, 600) / 1.5
+    EXPECT_EQ (panel()->getHeight(), 400);
+    EXPECT_EQ (mode().getCropCallOutBox()->getParentComponent(), app.get());
+    EXPECT_TRUE (mode().getCropCallOutBox()->isCurrentlyModal (false));
+    EXPECT_TRUE (app->hasModalComponent());
+    EXPECT_EQ (testimages::bytesOf (*mode().getCropSourcePhoto()), testimages::bytesOf (*original));
+    FloatRect shown;
+    int shownMode = -1;
+    panel()->getCropFractions (shown, shownMode);
+    EXPECT_NEAR (shown.left, 0.1f, 1.0e-3f);
+    EXPECT_NEAR (shown.bottom, 0.9f, 1.0e-3f);
+
+    EXPECT_TRUE (panel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    runMessages();
+    mode().finish();   // what the modal loop's return does
+
+    expectClosed();
+    EXPECT_EQ (testimages::bytesOf (*app->getOriginalImage()), photoBefore);
+    EXPECT_TRUE (mode().getCropFractions() == (FloatRect { 0.1f, 0.1f, 0.9f, 0.9f }));
+    EXPECT_EQ (app->projectResets, 0);
+}
+
+TEST_F (CropFixture, AClickOutsideClosesWithoutCropping)
+{
+    pressCropButton();
+    ASSERT_NE (mode().getCropCallOutBox(), nullptr);
+    mode().getCropCallOutBox()->mouseUpOutsideModal();
+    EXPECT_EQ (panel(), nullptr);
+    mode().finish();
+    expectClosed();
+    EXPECT_TRUE (isEmptyRect (mode().getCropFractions()));
+    EXPECT_EQ (app->getOriginalImage()->getWidth(), 400);
+    EXPECT_EQ (app->projectResets, 0);
+}
+
+TEST_F (CropFixture, ApplyCutsThePhotoAsOpenedAndIsRestoredNextTime)
+{
+    const struct { FloatRect fractions; int mode; int w, h, x0, y0; } table[] = {
+        { { 0.0f, 0.0f, 1.0f, 1.0f }, 0, 400, 200, 0, 0 },
+        { { 0.25f, 0.25f, 0.75f, 0.75f }, 0, 200, 100, 100, 50 },
+    };
+    for (const auto& row : table)
+    {
+        pressCropButton();
+        ASSERT_NE (panel(), nullptr);
+        panel()->setCropFractions (row.fractions, row.mode);
+        const int resetsBefore = app->projectResets;
+        panel()->applyButton->triggerClick();
+        runMessages();
+        mode().finish();
+        expectClosed();
+
+        EXPECT_EQ (app->projectResets, resetsBefore + 1);
+        auto* photo = app->getOriginalImage();
+        ASSERT_EQ (photo->getWidth(), row.w);
+        ASSERT_EQ (photo->getHeight(), row.h);
+        EXPECT_EQ (testimages::pixelOf (*photo, 0, 0), testimages::pixelOf (*original, row.x0, row.y0));
+        EXPECT_EQ (testimages::pixelOf (*photo, row.w - 1, row.h - 1),
+                   testimages::pixelOf (*original, row.x0 + row.w - 1, row.y0 + row.h - 1));
+        EXPECT_NEAR (mode().getCropFractions().left, row.fractions.left, 1.0e-4f);
+        EXPECT_NEAR (mode().getCropFractions().right, row.fractions.right, 1.0e-4f);
+    }
+    // The working copy stays for the project reset to replace (layers still show it).
+    EXPECT_NE (app->getSourceImage(), nullptr);
+
+    // Reopening starts from the photo as opened and shows the stored rectangle and mode.
+    pressCropButton();
+    ASSERT_NE (panel(), nullptr);
+    EXPECT_EQ (mode().getCropSourcePhoto()->getWidth(), 400);
+    FloatRect shown;
+    int shownMode = -1;
+    panel()->getCropFractions (shown, shownMode);
+    EXPECT_EQ (shownMode, 0);
+    EXPECT_NEAR (shown.left, 0.25f, 1.0e-4f);
+    EXPECT_NEAR (shown.bottom, 0.75f, 1.0e-4f);
+
+    // Square: the 80 % square, kept with its mode after Apply and shown again.
+    panel()->segmentChanged (1, panel()->aspectControl);
+    panel()->applyButton->triggerClick();
+    runMessages();
+    mode().finish();
+    EXPECT_EQ (mode().getCropAspectMode(), 1);
+    EXPECT_NEAR (mode().getCropFractions().left, 0.3f, 2.0e-3f);
+    EXPECT_NEAR (app->getOriginalImage()->getWidth(), 160, 1);
+    EXPECT_NEAR (app->getOriginalImage()->getHeight(), 160, 1);
+    pressCropButton();
+    ASSERT_NE (panel(), nullptr);
+    EXPECT_EQ (panel()->aspectControl->getSelectedSegment(), 1);
+    EXPECT_EQ (panel()->cropEditor->getAspectMode(), 1);
+    mode().getCropCallOutBox()->mouseUpOutsideModal();
+    mode().finish();
+
+    // Opening another photo forgets the rectangle.
+    app->openImageFile (juce::File::getCurrentWorkingDirectory().getChildFile ("other.png"));
+    EXPECT_TRUE (isEmptyRect (mode().getCropFractions()));
+    EXPECT_EQ (mode().getCropAspectMode(), 0);
+}
+
+TEST_F (CropFixture, ApplyOfAnEmptyRectangleIsRefused)
+{
+    pressCropButton();
+    ASSERT_NE (panel(), nullptr);
+    panel()->cropEditor->setCropFractions ({ 0.5f, 0.5f, 0.5f, 0.5f });
+    panel()->applyButton->triggerClick();
+    runMessages();
+    EXPECT_NE (panel(), nullptr);   // still open
+    EXPECT_EQ (app->getOriginalImage()->getWidth(), 400);
+    EXPECT_EQ (app->projectResets, 0);
+    EXPECT_TRUE (isEmptyRect (mode().getCropFractions()));
+    mode().finish();
+    expectClosed();
+}
+
+TEST_F (CropFixture, ADamagedDumpKeepsCropModeClosed)
+{
+    const auto dump = getProductFolder().getChildFile ("origBeforeEdit.tmp");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (dump.loadFileAsData (bytes));
+
+    const struct { const char* what; size_t keep; int width; } table[] = {
+        { "missing", 0, 0 },
+        { "truncated", 4 + 400 * 4, 0 },
+        { "header wider than the data", bytes.getSize(), 401 },
+        { "only a header", 4, 0 },
+    };
+    for (const auto& row : table)
+    {
+        told.clear();
+        dump.deleteFile();
+        if (row.keep > 0)
+        {
+            juce::MemoryBlock damaged (bytes.getData(), row.keep);
+            if (row.width > 0)
+                static_cast<juce::int16*> (damaged.getData())[0] = (juce::int16) row.width;
+            ASSERT_TRUE (dump.replaceWithData (damaged.getData(), damaged.getSize()));
+        }
+        pressCropButton();
+        EXPECT_EQ (told.size(), 1) << row.what;
+        expectClosed();
+        EXPECT_EQ (app->getOriginalImage()->getWidth(), 400);
+    }
+}
