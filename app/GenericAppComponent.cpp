@@ -93,9 +93,10 @@ GenericAppComponent::~GenericAppComponent()
     // The groups own their effects and the stack only borrows them: take them out of the
     // stack first, then the stack goes (the layers may still ask for the main component
     // while they are destroyed), then the effects themselves.
-    for (auto& group : effectGroups)
-        for (auto& effect : group.effects)
-            layerManager->detachLayer (effect.get());
+    if (layerManager != nullptr)
+        for (auto& group : effectGroups)
+            for (auto& effect : group.effects)
+                layerManager->detachLayer (effect.get());
 
     layerManager.reset();
     currentTool = nullptr;
@@ -619,7 +620,14 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
         tool->toolKeyStateChanged (isKeyDown);
     return true;
 }
-void GenericAppComponent::timerCallback (int) {}
+void GenericAppComponent::timerCallback (int timerId)
+{
+    if (timerId == presetRebuildTimerId)
+    {
+        stopTimer (timerId);
+        rebuildPresetDrawer();
+    }
+}
 
 void GenericAppComponent::buttonClicked (juce::Button* button)
 {
