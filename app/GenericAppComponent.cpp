@@ -102,9 +102,10 @@ GenericAppComponent::~GenericAppComponent()
     // The groups own their effects and the stack only borrows them: take them out of the
     // stack first, then the stack goes (the layers may still ask for the main component
     // while they are destroyed), then the effects themselves.
-    for (auto& group : effectGroups)
-        for (auto& effect : group.effects)
-            layerManager->detachLayer (effect.get());
+    if (layerManager != nullptr)
+        for (auto& group : effectGroups)
+            for (auto& effect : group.effects)
+                layerManager->detachLayer (effect.get());
 
     layerManager.reset();
     currentTool = nullptr;
@@ -579,6 +580,11 @@ void GenericAppComponent::timerCallback (int timerId)
     {
         stopTimer (kNotificationTimerId);
         startNotificationCheck();
+    }
+    else if (timerId == presetRebuildTimerId)
+    {
+        stopTimer (timerId);
+        rebuildPresetDrawer();
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/ColorHistoryAddon.h"
+#include "app/PresetManagerCallback.h"
 #include "app/SxUndo.h"
 #include "foundation/Geometry.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManagerCallback.h"
 #include "widgets/KitCallbacks.h"
 #include "widgets/SxModelInputCallback.h"
+#include "widgets/SxDialogs.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,6 +24,7 @@ class SxCallOutBox;
 class LayerManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
+class SxPropertySet;
 class SxTool;
 
 //==============================================================================
@@ -60,7 +63,9 @@ class GenericAppComponent : public juce::ImageComponent, // a juce::SettableTool
                             public SxControlChangedCallback,
                             public SxModelInputCallback,
                             public juce::ComponentListener,
-                            public ColorHistoryAddon
+                            public ColorHistoryAddon,
+                            public PresetManagerCallback,
+                            public SxNamingDialogCallback
 {
 public:
     /** Creates an empty layer stack with this component as its callback, makes this the
@@ -387,6 +392,62 @@ public:
         stack invalidated from it, asking for a render when notify is true. */
     virtual void addEffectLayer (Layer* layer, bool notify);
 
+
+    //==============================================================================
+    // Presets
+
+    /** Asks for a preset name in a naming dialog titled "Save Preset". */
+    virtual SxNamingDialog* showSavePresetDialog();
+
+    /** Saves the preset when dialog is the save-preset dialog and name is not empty. */
+    void namingDialogFinished (juce::String name, SxNamingDialog* dialog) override;
+
+    /** Writes the current effect's settings as "name.pre" and a thumbnail of the render
+        as "name.jpg" into its preset folder (replacing files of that name), then starts
+        the drawer rebuild timer. Returns false when there is no effect or a file could not
+        be written. */
+    virtual bool savePreset (const juce::String& name);
+
+    /** The set read from a file's plist XML; empty when the file is no XML. */
+    virtual std::unique_ptr<SxPropertySet> parsePresetXml (const juce::File& file);
+
+    /** The file's lines when it is no XML and not empty; else nothing. */
+    virtual juce::StringArray readPresetLines (const juce::File& file);
+
+    /** Picks a random effect of the current group, randomises the stack, renders and
+        pushes an undo snapshot. */
+    virtual void randomizeEffect();
+
+    /** Writes every effect's built-in presets again and rebuilds the drawer. */
+    virtual void rebuildPresets();
+
+    /** The preset folder of the current effect (the "EffectPresets" folder in layer mode). */
+    juce::File getCurrentPresetFolder() const;
+
+    /** The "EffectPresets" folder in the product's folder. */
+    juce::File getRoamingPresetRoot() const;
+
+    /** Tells the user that a preset could not be written. */
+    virtual void reportPresetSaveFailure (const juce::String& name);
+
+    /** Rebuilds the preset drawer's grid; nothing until the drawer is built. */
+    virtual void rebuildPresetDrawer() {}
+
+    /** Gives the preset drawer its title and lets it rebuild its effect tiles; nothing
+        until the drawer is built. */
+    virtual void presetGroupChanged (const juce::String& groupName) {}
+
+    void loadPreset (const juce::File& file) override;
+    void randomizeEffectSettings() override;
+    void selectEffectWithUndo (int effectIndex) override;
+    std::vector<juce::Image> getCategoryIcons() override;
+    std::vector<juce::String> getCategoryNames() override;
+    void selectCategory (int group, int effectIndex, bool notify) override;
+    void selectCategoryByName (const juce::String& name, int effectIndex, bool notify) override;
+
+    /** The timer that rebuilds the preset drawer after a save. */
+    static constexpr int presetRebuildTimerId = 500;
+
     //==============================================================================
     // Controls
 
@@ -560,6 +621,7 @@ private:
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::vector<EffectGroup> effectGroups;
     int currentGroupIndex = -1;
+    SxNamingDialog* savePresetDialog = nullptr;  // not owned; only compared
 
     /** The layer offered keys first: the selected layer in layer mode, else the effect. */
     Layer* getKeyLayer() const;

@@ -102,6 +102,10 @@ namespace
             set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);
             set ({ "breaker-bar_share" }, 294, 2);
             set ({ "ShareTableButton_Down", "ShareTableButton_Normal" }, 516, 72);
+            // Effect tiles of the preset drawer: 107 x 28 on screen, half the image's width.
+            for (const char* ending : { "_mac", "_mac_multi", "" })
+                for (const char* stem : { "butn-style-bar", "butn-style-bar-active", "butn-style-bar-l", "butn-style-bar-l-active" })
+                    m[juce::String (stem) + ending] = { 214, 56 };
             set ({ "shadow-preset" }, 220, 220);
             set ({ "ImageListBorder" }, 108, 108);
             set ({ "Thumbnail_Number-Circle" }, 60, 59);
