@@ -162,8 +162,18 @@ TEST_F (CropFixture, ApplyCutsThePhotoAsOpenedAndIsRestoredNextTime)
     mode().getCropCallOutBox()->mouseUpOutsideModal();
     mode().finish();
 
-    // Opening another photo forgets the rectangle.
-    app->openImageFile (juce::File::getCurrentWorkingDirectory().getChildFile ("other.png"));
+    // Opening another photo forgets the rectangle; a file that cannot be opened changes nothing.
+    const auto other = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("other.png");
+    app->openImageFile (other.getSiblingFile ("missing.png"));
+    EXPECT_FALSE (isEmptyRect (mode().getCropFractions()));
+    {
+        juce::Image picture (juce::Image::ARGB, 40, 30, true);
+        picture.clear (picture.getBounds(), juce::Colours::orange);
+        other.deleteFile();
+        juce::FileOutputStream out (other);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    app->openImageFile (other);
     EXPECT_TRUE (isEmptyRect (mode().getCropFractions()));
     EXPECT_EQ (mode().getCropAspectMode(), 0);
 }
