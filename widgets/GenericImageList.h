@@ -125,7 +125,7 @@ public:
 
     static constexpr int openTimer = 100, closedTimer = 101, reportTimer = 102, dismissedTimer = 103;
 
-private:
+protected:   // the picker variants build on these
     juce::Image entryImage (int index) const;
     void showOnClosedButton (int index);
     void buildClosedButtonPresentation();

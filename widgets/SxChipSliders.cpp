@@ -4,19 +4,24 @@
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 
+void configureCompoundPicker (GenericImageList& picker, const SxImageTable& table)
+{
+    picker.imageCount = table.count;
+    picker.imageData = table.data;
+    picker.names = table.names;
+    picker.imageSizes = table.sizes;
+    picker.columns = 3;
+    picker.tileSize = 65;
+    picker.closedButtonMode = true;
+    picker.title = table.listTitle;
+    picker.setSize (50, 50);
+}
+
 GenericImageList* addCompoundPicker (juce::Component& parent, const SxImageTable& table, bool fullWindowPanel,
                                      bool popoverMode, const juce::String& contentBounds)
 {
     auto* picker = new GenericImageList (fullWindowPanel, popoverMode, contentBounds, false);
-    picker->imageCount = table.count;
-    picker->imageData = table.data;
-    picker->names = table.names;
-    picker->imageSizes = table.sizes;
-    picker->columns = 3;
-    picker->tileSize = 65;
-    picker->closedButtonMode = true;
-    picker->title = table.listTitle;
-    picker->setSize (50, 50);
+    configureCompoundPicker (*picker, table);
     picker->rebuild();
     parent.addAndMakeVisible (picker);
     return picker;

@@ -20,6 +20,10 @@ struct SxImageTable
     juce::String listTitle;
 };
 
+/** The settings of a compound's picker, before it is built: the table, 3 columns, tile size
+    65, closed-button mode, 50 x 50. */
+void configureCompoundPicker (GenericImageList& picker, const SxImageTable& table);
+
 /** A closed-button picker of the table: 3 columns, 50 x 50, built and added to parent. */
 GenericImageList* addCompoundPicker (juce::Component& parent, const SxImageTable& table, bool fullWindowPanel,
                                      bool popoverMode, const juce::String& contentBounds);
