@@ -16,7 +16,9 @@ set_target_properties(quill_preset_thumbnails PROPERTIES QUILL_WITHOUT_TABLES ON
 set(preset_thumbnail_stamp ${asset_folder}/preset-thumbnails.stamp)
 add_custom_command(
     OUTPUT ${preset_thumbnail_stamp}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    # Drawing needs no display: a display that cannot exist keeps the framework from
+    # reaching whatever X server happens to answer on the default one.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 DISPLAY=:99999
             $<TARGET_FILE:quill_preset_thumbnails>
             --names ${CMAKE_CURRENT_SOURCE_DIR}/generator/names --assets ${asset_folder}
             --stamp ${preset_thumbnail_stamp}
