@@ -109,7 +109,7 @@ namespace
         return bytes;
     }
 
-    struct BmpSpec
+    struct BmpLayout
     {
         int width = 0, height = 0, bits = 8, compression = 0, planes = 1, infoSize = 40;
         std::vector<unsigned> palette;   // 0xRRGGBB
@@ -118,7 +118,7 @@ namespace
         unsigned heightField = 0;        // when set, written instead of height
     };
 
-    std::string makeBmp (const BmpSpec& s)
+    std::string makeBmp (const BmpLayout& s)
     {
         const int entry = s.infoSize == 12 ? 3 : 4;
         std::string info = le ((unsigned) s.infoSize, 4);
@@ -196,9 +196,9 @@ TEST (BitmapReaders, GreymapSamples)
 
 TEST (BitmapReaders, BmpForms)
 {
-    auto check = [] (const char* name, const BmpSpec& spec, const std::vector<std::string>& rows, double threshold = 0.5)
+    auto check = [] (const char* name, const BmpLayout& layout, const std::vector<std::string>& rows, double threshold = 0.5)
     {
-        const BitmapReads reads = readBitmaps (makeBmp (spec), threshold);
+        const BitmapReads reads = readBitmaps (makeBmp (layout), threshold);
         ASSERT_EQ (reads.results.front(), 0) << name;
         EXPECT_EQ (rowsOf (reads.images.front().get()), rows) << name;
         EXPECT_EQ (reads.results.back(), -3) << name;   // the declared size was consumed
@@ -209,17 +209,17 @@ TEST (BitmapReaders, BmpForms)
         for (bool blackFirst : { true, false })
         {
             const auto rows = randomRows (w, 2, (unsigned) w + 7);
-            BmpSpec spec;
-            spec.width = w;
-            spec.height = 2;
-            spec.bits = 1;
-            spec.palette = blackFirst ? std::vector<unsigned> { 0x000000, 0xffffff } : std::vector<unsigned> { 0xffffff, 0x000000 };
+            BmpLayout layout;
+            layout.width = w;
+            layout.height = 2;
+            layout.bits = 1;
+            layout.palette = blackFirst ? std::vector<unsigned> { 0x000000, 0xffffff } : std::vector<unsigned> { 0xffffff, 0x000000 };
             // Rows from the bottom; with black first, a set pixel is a 0 bit.
-            spec.pixels = packRows ({ rows[1], rows[0] }, blackFirst, 4, true);
-            check (blackFirst ? "1 bit black first" : "1 bit white first", spec, rows, blackFirst ? 0.0 : 1.0);
+            layout.pixels = packRows ({ rows[1], rows[0] }, blackFirst, 4, true);
+            check (blackFirst ? "1 bit black first" : "1 bit white first", layout, rows, blackFirst ? 0.0 : 1.0);
         }
 
-    BmpSpec four;
+    BmpLayout four;
     four.width = 3;
     four.height = 1;
     four.bits = 4;
@@ -229,25 +229,25 @@ TEST (BitmapReaders, BmpForms)
     four.pixels = std::string ("\x12\x00\x00\x00", 4);
     check ("4 bit", four, { "100" });
 
-    BmpSpec eight;
+    BmpLayout eight;
     eight.width = 5;
     eight.height = 2;
     eight.palette = { 0xffffff, 0x000000 };
     eight.pixels = std::string ("\x01\x00\x01\x00\x01\x00\x00\x00", 8) + std::string ("\x00\x01\x00\x01\x00\x00\x00\x00", 8);
     check ("8 bit", eight, { "01010", "10101" });
 
-    BmpSpec os2 = eight;
+    BmpLayout os2 = eight;
     os2.infoSize = 12;
     os2.palette.resize (256, 0xffffff);   // this form always has a full table
     check ("8 bit, 12-byte header", os2, { "01010", "10101" });
 
-    BmpSpec beyond = eight;
+    BmpLayout beyond = eight;
     beyond.pixels[0] = (char) 200;   // an index beyond the two-entry table is background
     check ("index beyond the table", beyond, { "01010", "00101" });
 
     for (int bits : { 24, 32 })
     {
-        BmpSpec direct;
+        BmpLayout direct;
         direct.width = 2;
         direct.height = 1;
         direct.bits = bits;
@@ -257,7 +257,7 @@ TEST (BitmapReaders, BmpForms)
     }
 
     // Run lengths: the 8-bit repeat wraps to the next row, the 4-bit one stops at the row's end.
-    BmpSpec rle8;
+    BmpLayout rle8;
     rle8.width = 3;
     rle8.height = 2;
     rle8.compression = 1;
@@ -268,7 +268,7 @@ TEST (BitmapReaders, BmpForms)
     rle8.pixels = std::string ("\x00\x03\x01\x00\x01\x00" "\x00\x00" "\x00\x02\x01\x00" "\x01\x01" "\x00\x01", 16);
     check ("RLE8 literal and delta", rle8, { "010", "101" });
 
-    BmpSpec rle4 = rle8;
+    BmpLayout rle4 = rle8;
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.pixels = std::string ("\x05\x10\x00\x00\x02\x11\x00\x01", 8);
@@ -277,35 +277,35 @@ TEST (BitmapReaders, BmpForms)
 
 TEST (BitmapReaders, FailuresAndStreams)
 {
-    BmpSpec good;
+    BmpLayout good;
     good.width = 4;
     good.height = 2;
     good.bits = 24;
     good.pixels = std::string (24, '\0');
 
-    const struct { const char* name; std::function<void (BmpSpec&)> spoil; int result; const char* error; } bad[] = {
-        { "info size 108", [] (BmpSpec& s) { s.infoSize = 108; }, -2, "invalid bmp file" },
-        { "16 bits", [] (BmpSpec& s) { s.bits = 16; }, -2, "cannot handle bmp 16-bit coding" },
-        { "2 planes", [] (BmpSpec& s) { s.planes = 2; }, -2, "cannot handle bmp planes" },
-        { "negative height", [] (BmpSpec& s) { s.heightField = 0xfffffffe; }, -2, "invalid bmp file" },
-        { "one-entry 1-bit table", [] (BmpSpec& s) { s.bits = 1; s.palette = { 0 }; }, -2, "invalid bmp file" },
-        { "colours beyond the depth", [] (BmpSpec& s) { s.bits = 1; s.palette = { 0, 0, 0 }; }, -2, "invalid bmp file" },
-        { "huge", [] (BmpSpec& s) { s.width = 100000; s.height = 100000; }, -1, nullptr },
-        { "unknown coding", [] (BmpSpec& s) { s.compression = 3; }, -2, "invalid bmp file" },
+    const struct { const char* name; std::function<void (BmpLayout&)> spoil; int result; const char* error; } bad[] = {
+        { "info size 108", [] (BmpLayout& s) { s.infoSize = 108; }, -2, "invalid bmp file" },
+        { "16 bits", [] (BmpLayout& s) { s.bits = 16; }, -2, "cannot handle bmp 16-bit coding" },
+        { "2 planes", [] (BmpLayout& s) { s.planes = 2; }, -2, "cannot handle bmp planes" },
+        { "negative height", [] (BmpLayout& s) { s.heightField = 0xfffffffe; }, -2, "invalid bmp file" },
+        { "one-entry 1-bit table", [] (BmpLayout& s) { s.bits = 1; s.palette = { 0 }; }, -2, "invalid bmp file" },
+        { "colours beyond the depth", [] (BmpLayout& s) { s.bits = 1; s.palette = { 0, 0, 0 }; }, -2, "invalid bmp file" },
+        { "huge", [] (BmpLayout& s) { s.width = 100000; s.height = 100000; }, -1, nullptr },
+        { "unknown coding", [] (BmpLayout& s) { s.compression = 3; }, -2, "invalid bmp file" },
     };
     for (const auto& c : bad)
     {
-        BmpSpec spec = good;
-        c.spoil (spec);
+        BmpLayout layout = good;
+        c.spoil (layout);
         bitmap_read_error = nullptr;
-        const BitmapReads reads = readBitmaps (makeBmp (spec));
+        const BitmapReads reads = readBitmaps (makeBmp (layout));
         EXPECT_EQ (reads.results.front(), c.result) << c.name;
         if (c.error != nullptr)
         {
             EXPECT_STREQ (bitmap_read_error, c.error) << c.name;
         }
         int result = 0;
-        EXPECT_EQ (readGreymap (makeBmp (spec), &result), nullptr);
+        EXPECT_EQ (readGreymap (makeBmp (layout), &result), nullptr);
         EXPECT_EQ (result, c.result) << c.name;
     }
 
@@ -322,7 +322,7 @@ TEST (BitmapReaders, FailuresAndStreams)
     BitmapReads truncated = readBitmaps (p4);
     ASSERT_EQ (truncated.results.front(), 1);
     EXPECT_EQ (rowsOf (truncated.images.front().get()), (std::vector<std::string> { "1111111111111111", "1111111100000000" }));
-    BmpSpec shortBmp = good;
+    BmpLayout shortBmp = good;
     shortBmp.palette.clear();
     std::string bmp = makeBmp (shortBmp);
     bmp.resize (bmp.size() - 12);   // the top row is missing
