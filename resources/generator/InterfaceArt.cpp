@@ -42,6 +42,7 @@ namespace
 
     struct Rule { const char* word; const char* glyph; };
     const Rule kSymbolRules[] = {
+        { "save-preset", "+" }, { "random-style", "\xe2\x9a\x84" },
         { "undo", "\xe2\x86\xb6" }, { "redo", "\xe2\x86\xb7" }, { "zoom-in", "+" }, { "zoom-out", "\xe2\x88\x92" },
         { "arrowL", "\xe2\x97\x80" }, { "arrow-left", "\xe2\x97\x80" }, { "arrowR", "\xe2\x96\xb6" }, { "arrow-right", "\xe2\x96\xb6" },
         { "arrow-up", "\xe2\x96\xb2" }, { "arrow_up", "\xe2\x96\xb2" }, { "arrow-down", "\xe2\x96\xbc" }, { "arrow_down", "\xe2\x96\xbc" },
