@@ -337,6 +337,14 @@ TEST_F (DrawerTest, NoPhotoNoDeletionAndTileClicksLoadTheirPreset)
     EXPECT_EQ (app->current()->level.load(), 40);
     EXPECT_TRUE (grid->getSelectionFrame()->isVisible());
     EXPECT_EQ (grid->getSelectionFrame()->getPosition(), grid->getTiles()[1]->getPosition());
+
+    // Showing another effect's (empty) grid in delete mode ends the modal state with it.
+    drawer->toggleDeleteMode();
+    EXPECT_TRUE (app->hasModalComponent());
+    drawer->showEffectByName ("Warm");
+    EXPECT_TRUE (grid->getTiles().empty());
+    EXPECT_FALSE (grid->isCurrentlyModal (false));
+    EXPECT_FALSE (app->hasModalComponent());
 }
 
 //==============================================================================
