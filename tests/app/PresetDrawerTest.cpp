@@ -165,6 +165,7 @@ TEST (PresetSegments, TilesSelectionAndClicks)
 //==============================================================================
 TEST_F (DrawerTest, OneEffectRowIsCentredWithoutArrowsOrRandomise)
 {
+    app.reset();   // one main component at a time: the product's own
     StartedComponent product;
     product.initialise();
     product.setSize (1000, 700);
