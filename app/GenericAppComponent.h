@@ -22,6 +22,7 @@ class GenericAppDocument;
 class Layer;
 class SxCallOutBox;
 class LayerManager;
+class PresetManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
 class SxPropertySet;
@@ -431,11 +432,27 @@ public:
     virtual void reportPresetSaveFailure (const juce::String& name);
 
     /** Rebuilds the preset drawer's grid; nothing until the drawer is built. */
-    virtual void rebuildPresetDrawer() {}
+    virtual void rebuildPresetDrawer();
 
     /** Gives the preset drawer its title and lets it rebuild its effect tiles; nothing
         until the drawer is built. */
-    virtual void presetGroupChanged (const juce::String& groupName) {}
+    virtual void presetGroupChanged (const juce::String& groupName);
+
+    /** Makes the preset drawer (a PresetManager reporting to this component) for the
+        slot "presetControlComponent"; the interface build adds it, gives it its bounds and
+        ID and builds it. */
+    virtual std::unique_ptr<juce::Component> createPresetDrawer();
+
+    /** The preset drawer among the children (ID "presetControlComponent"); null before
+        the interface build. */
+    PresetManager* getPresetDrawer() const;
+
+    /** Lets the preset drawer show the presets of the effect of that name; nothing
+        without a drawer. */
+    virtual void showEffectInPresetDrawer (const juce::String& effectName);
+
+    /** Passes enableControls and disableControls on to the preset drawer. */
+    virtual void setPresetDrawerEnabled (bool enabled);
 
     void loadPreset (const juce::File& file) override;
     void randomizeEffectSettings() override;

@@ -44,6 +44,7 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     // The effect area (title, page switcher, preset drawer, sub-tool bar) comes with the
     // interface build; until it exists the controls are made and shown nowhere.
     showAdjustPanel (placed);
+    showEffectInPresetDrawer (effect->getEffectName());
 }
 
 int GenericAppComponent::pickRandomEffectIndex() const

@@ -3,6 +3,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/PresetFiles.h"
+#include "app/PresetManager.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PropertySet.h"
 #include "layers/Layer.h"
@@ -237,4 +238,49 @@ void GenericAppComponent::rebuildPresets()
                 effect->installBuiltInPresets();
 
     rebuildPresetDrawer();
+}
+
+//==============================================================================
+std::unique_ptr<juce::Component> GenericAppComponent::createPresetDrawer()
+{
+    auto drawer = std::make_unique<PresetManager>();
+    drawer->callback = this;
+    return drawer;
+}
+
+PresetManager* GenericAppComponent::getPresetDrawer() const
+{
+    for (auto* child : getChildren())
+        if (child->getComponentID() == "presetControlComponent")
+            if (auto* drawer = dynamic_cast<PresetManager*> (child))
+                return drawer;
+
+    return nullptr;
+}
+
+void GenericAppComponent::rebuildPresetDrawer()
+{
+    if (auto* drawer = getPresetDrawer())
+        drawer->build();
+}
+
+void GenericAppComponent::presetGroupChanged (const juce::String& groupName)
+{
+    if (auto* drawer = getPresetDrawer())
+    {
+        drawer->setTitle (groupName);
+        drawer->rebuildEffectTiles();
+    }
+}
+
+void GenericAppComponent::showEffectInPresetDrawer (const juce::String& effectName)
+{
+    if (auto* drawer = getPresetDrawer())
+        drawer->showEffectByName (effectName);
+}
+
+void GenericAppComponent::setPresetDrawerEnabled (bool enabled)
+{
+    if (auto* drawer = getPresetDrawer())
+        drawer->setEnabled (enabled);
 }

@@ -42,6 +42,7 @@ namespace
 
     struct Rule { const char* word; const char* glyph; };
     const Rule kSymbolRules[] = {
+        { "save-preset", "+" }, { "random-style", "\xe2\x9a\x84" },
         { "undo", "\xe2\x86\xb6" }, { "redo", "\xe2\x86\xb7" }, { "zoom-in", "+" }, { "zoom-out", "\xe2\x88\x92" },
         { "arrowL", "\xe2\x97\x80" }, { "arrow-left", "\xe2\x97\x80" }, { "arrowR", "\xe2\x96\xb6" }, { "arrow-right", "\xe2\x96\xb6" },
         { "arrow-up", "\xe2\x96\xb2" }, { "arrow_up", "\xe2\x96\xb2" }, { "arrow-down", "\xe2\x96\xbc" }, { "arrow_down", "\xe2\x96\xbc" },
@@ -102,10 +103,6 @@ namespace
             set ({ "butn_blk-dialog-long", "butn_blk-dialog-long-down" }, 386, 62);
             set ({ "breaker-bar_share" }, 294, 2);
             set ({ "ShareTableButton_Down", "ShareTableButton_Normal" }, 516, 72);
-            // Effect tiles of the preset drawer: 107 x 28 on screen, half the image's width.
-            for (const char* ending : { "_mac", "_mac_multi", "" })
-                for (const char* stem : { "butn-style-bar", "butn-style-bar-active", "butn-style-bar-l", "butn-style-bar-l-active" })
-                    m[juce::String (stem) + ending] = { 214, 56 };
             set ({ "shadow-preset" }, 220, 220);
             set ({ "ImageListBorder" }, 108, 108);
             set ({ "Thumbnail_Number-Circle" }, 60, 59);
@@ -143,7 +140,12 @@ namespace
         if (n.startsWith ("ui_slider"))      return { 16, 12 };
         if (has (n, "shadow"))               return { 32, 32 };
         if (n.startsWith ("ui_rpanel") || n.startsWith ("ui_inset") || n.startsWith ("ui_bpanel")) return { 48, 48 };
-        if (n.startsWith ("Button_") || n.startsWith ("butn-style-bar") || n.startsWith ("tab-")) return { 40, 60 };
+        // The preset drawer's effect tiles and their bar: 107 x 28 on screen, the tiles as
+        // wide as half their image.
+        if (n.startsWith ("butn-style-bar")) return { 214, 56 };
+        // The drawer's and the adjust area's arrow buttons: 41 x 30 on screen.
+        if (n.startsWith ("ui_arrow"))       return { 82, 60 };
+        if (n.startsWith ("Button_") || n.startsWith ("tab-")) return { 40, 60 };
         if (n.startsWith ("butn_") || n.startsWith ("butn-") || has (n, "Button")) return { 120, 60 };
         if (n.startsWith ("tool_divider"))   return { 470, 94 };
         if (n.startsWith ("tool_"))          return { 60, 54 };
@@ -222,6 +224,35 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         g.drawRoundedRectangle (r.reduced (4.0f), 8.0f, 6.0f);
         return image;
     }
+    if (n.startsWith ("butn-style-bar"))
+    {
+        // A light bar; its tiles are pieces of it ("-l" tiles end in a divider), the active
+        // tile a dark pressed face for a white title with an accent line under it.
+        const bool activeTile = has (n, "active");
+        g.setGradientFill (juce::ColourGradient (activeTile ? juce::Colour (0xff4d515a) : juce::Colour (0xffe2e2e2), 0, 0,
+                                                 activeTile ? juce::Colour (0xff2f3238) : juce::Colour (0xffb9b9b9), 0, r.getHeight(), false));
+        g.fillRect (r);
+        g.setColour (juce::Colours::white.withAlpha (activeTile ? 0.12f : 0.6f));
+        g.fillRect (0.0f, 0.0f, r.getWidth(), 2.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRect (0.0f, r.getHeight() - 2.0f, r.getWidth(), 2.0f);
+        if (activeTile)
+        {
+            g.setColour (kActive);
+            g.fillRect (8.0f, r.getHeight() - 7.0f, r.getWidth() - 16.0f, 4.0f);
+        }
+        if (has (n, "-l"))
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.3f));
+            g.fillRect (r.getWidth() - 2.0f, 6.0f, 2.0f, r.getHeight() - 12.0f);
+        }
+        if (has (n, "-r"))
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.3f));
+            g.fillRect (0.0f, 6.0f, 2.0f, r.getHeight() - 12.0f);
+        }
+        return image;
+    }
     if (n.startsWith ("Button_") && (has (n, "_Left") || has (n, "_Center") || has (n, "_Right")))
     {
         // One slice of a three-slice button: the caps are the rounded ends of one face and
@@ -294,7 +325,7 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         if (has (n, "square")) g.drawRoundedRectangle (c, 4.0f, 2.0f); else g.drawEllipse (c, 2.0f);
         return image;
     }
-    if (n.startsWith ("activity-window") || n.startsWith ("ui_") || n.startsWith ("layer_bar") || n.startsWith ("share_scrollview")
+    if (n.startsWith ("activity-window") || (n.startsWith ("ui_") && ! n.startsWith ("ui_arrow")) || n.startsWith ("layer_bar") || n.startsWith ("share_scrollview")
         || n.startsWith ("share_brushed") || n.startsWith ("share_TitleBar") || has (n, "panel") || has (n, "bkgnd")
         || has (n, "Background") || has (n, "box_") || n == "ImageListBorder")
     {

@@ -374,7 +374,12 @@ TEST (PresetDrawerImages, TilesAndShadowHaveTheirSizes)
         { "butn-style-bar_mac", 214, 56 },          { "butn-style-bar-active_mac", 214, 56 },
         { "butn-style-bar-l_mac_multi", 214, 56 },  { "butn-style-bar-active_mac_multi", 214, 56 },
         { "butn-style-bar-l", 214, 56 },            { "butn-style-bar-active", 214, 56 },
-        { "shadow-preset", 220, 220 },
+        { "butn-style-bar-r_mac", 214, 56 },       { "butn-style-bar-stretch_mac", 214, 56 },
+        { "butn-style-bar-stretch_mac_multiApps", 214, 56 }, { "butn-style-bar-stretch", 214, 56 },
+        { "shadow-preset", 220, 220 },              { "ImageListBorder", 108, 108 },
+        { "butn_close", 46, 46 },
+        { "ui_arrow-up", 82, 60 },                  { "ui_arrow_down_grey", 82, 60 },
+        { "ui_arrow-down", 82, 60 },
     };
 
     for (const auto& c : cases)
