@@ -12,7 +12,7 @@ retry=(--repeat until-pass:2)
 "$root/scripts/install-deps.sh"
 
 echo "== Release build and tests"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" "${retry[@]}")
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
