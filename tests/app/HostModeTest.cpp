@@ -310,6 +310,7 @@ TEST_F (HostSession, TheProductsStartUpLeavesExchangeFilesInTheCurrentFolderAlon
 
 TEST (HostSessionExit, TheProcessEndsWithTheCodeAndNoMessage)
 {
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    // A forked child (the default style) prints nothing of its own before it ends; a
+    // re-executed one would show the framework's start-up banner in debug builds.
     EXPECT_EXIT (endProcess (exchangeFailureExitCode), ::testing::ExitedWithCode (174), "^$");
 }
