@@ -272,7 +272,16 @@ TEST_F (HostSession, LightroomWritesOverItsPhotoAndQuitAfterTheAlertsQuit)
     EXPECT_EQ (saved.getPixelAt (5, 5).getRed(), 200);
     EXPECT_EQ (saved.getPixelAt (5, 5).getBlue(), 0x30);
 
-    // "Quit" on the question ends the session 300 ms later, without asking again.
+    // "Cancel" lets the question go, so the next quit asks again; "Quit" on it ends the
+    // session 300 ms later, without asking once more.
+    EXPECT_FALSE (app.confirmQuit());
+    juce::Component::SafePointer<SxPluginAlertComponent> cancelled (app.restingQuitAlert());
+    ASSERT_NE (cancelled, nullptr);
+    cancelled->getCancelButton()->triggerClick();
+    pumpUntil ([&] { return cancelled == nullptr; });
+    EXPECT_EQ (app.countChildrenNamed ("pluginQuitAlert"), 0);
+    EXPECT_EQ (app.quits, 1);
+
     EXPECT_FALSE (app.confirmQuit());
     auto* alert = app.restingQuitAlert();
     ASSERT_NE (alert, nullptr);
