@@ -130,8 +130,8 @@ GenericAppComponent::~GenericAppComponent()
 //==============================================================================
 void GenericAppComponent::initialise()
 {
-    // Host detection would come first; the host exchange is switched off in this program
-    // (isHostDetectionEnabled is false, the mode stays 0).
+    // Host detection comes first; it is switched off in this program (the mode stays 0).
+    detectHostModeIfEnabled();
 
     settings = std::make_unique<juce::ApplicationProperties>();
     settings->setStorageParameters (makeMainSettingsOptions (getApplicationDisplayName()));
@@ -206,7 +206,9 @@ void GenericAppComponent::onInitialiseComplete()
 {
     if (auto* file = getSettings())
         notificationValue = file->getIntValue (settingskeys::lastNotifyValue, settingsdefaults::lastNotifyValue);
-    startTimer (kNotificationTimerId, 3000);
+    if (isHostMode() && ! startHostSession())
+        return;
+    startTimer (kNotificationTimerId, isHostMode() ? 10000 : 3000);
 }
 
 void GenericAppComponent::createEffectLayers()              {}
@@ -260,21 +262,11 @@ void GenericAppComponent::selectAll()        {}
 void GenericAppComponent::memoryWarning()      {}
 void GenericAppComponent::applicationResumed() {}
 
-bool GenericAppComponent::confirmQuit()
-{
-    // In host mode the quit-or-apply question would be asked; this program always runs on
-    // its own.
-    return ! isHostMode();
-}
-
 void GenericAppComponent::requestQuit()
 {
     if (auto* app = juce::JUCEApplication::getInstance())
         app->systemRequestedQuit();
 }
-
-void GenericAppComponent::buildExchangePaths() {}
-void GenericAppComponent::readExchangeFiles()  {}
 
 //==============================================================================
 void GenericAppComponent::openProject()                     {}
@@ -430,6 +422,7 @@ bool GenericAppComponent::hasModalComponent() const noexcept
 void GenericAppComponent::controlChanged (juce::Component* source)
 {
     cropMode->handleControlChanged (source);
+    handleHostQuitAlertAnswer (source);
 }
 
 SxCallOutBox* GenericAppComponent::getCropCallOutBox() const { return cropMode->getCropCallOutBox(); }
@@ -585,6 +578,11 @@ void GenericAppComponent::timerCallback (int timerId)
     {
         stopTimer (timerId);
         rebuildPresetDrawer();
+    }
+    else if (timerId == hostStartTimerId)
+    {
+        stopTimer (timerId);
+        startHostMode();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ColorHistoryAddon.h"
+#include "app/HostExchange.h"
 #include "app/PresetManagerCallback.h"
 #include "app/SxUndo.h"
 #include "foundation/Geometry.h"
@@ -188,7 +189,8 @@ public:
     virtual void memoryWarning();
     virtual void applicationResumed();
 
-    /** Whether the program may quit now: true when it runs on its own. */
+    /** Whether the program may quit now: true when it runs on its own; in a host mode the
+        "Quit or Apply?" alert is shown (one at a time) and the answer is false. */
     virtual bool confirmQuit();
 
     /** Asks the running application to quit (through its quit request). */
@@ -199,16 +201,64 @@ public:
 
     /** Whether the host mode is of a kind: 1 asks for modes 2 or 4, 7 for modes 5 or 6,
         any other kind for that mode itself (0: standalone). */
-    bool isHostMode (int kind) const noexcept
-    {
-        if (kind == 1)
-            return hostMode == 2 || hostMode == 4;
-        if (kind == 7)
-            return hostMode == 5 || hostMode == 6;
-        return hostMode == kind;
-    }
+    bool isHostMode (int kind) const noexcept { return hostexchange::isHostMode (hostMode, kind); }
+    int getHostMode() const noexcept { return hostMode; }
+
+    //==============================================================================
+    // Host-application exchange (app/GenericAppComponentHost.cpp). Nothing of it runs in
+    // a product whose detection is off: the mode stays 0 and every step returns at once.
+
+    /** In Photoshop or Lightroom mode: waits 500 ms, then puts the exchange files into the
+        local application-data folder. */
     virtual void buildExchangePaths();
+
+    /** In Photoshop mode: the flag file and the image file must open (else the process ends
+        with exchangeFailureExitCode); the image file's group name and action length are
+        kept. */
     virtual void readExchangeFiles();
+
+    /** The deferred start (timer hostStartTimerId): in Photoshop mode the image file is read
+        fully; interactive sessions fit the photo into the view. */
+    virtual void startHostMode();
+
+    /** After a full read: with no recorded action the photo is opened for editing; otherwise
+        the recorded settings are applied without the interface, and the result is written
+        back (savePhoto), which ends the session. */
+    virtual void replayHostAction();
+
+    /** The photo composited over result through mask, then result's alpha multiplied by the
+        photo's. */
+    virtual void applyHostSelectionMask (SxImageRgbaBytes& result, const SxImageRgbaBytes& photo,
+                                         const SxImageAlphaByte& mask);
+
+    /** result with the host's selection applied, in the host's layout (empty when the host
+        record does not describe it). */
+    std::vector<uint8_t> copyResultToHostBuffer (SxImageRgbaBytes& result);
+
+    /** Writes the action-data field: the effect's settings and "EffectName" as an
+        "actionData" property-list document. */
+    bool writeActionData (hostexchange::ExchangeFile& file);
+
+    /** Reads the exchange image (only its header with headerOnly). A missing or rejected
+        file ends the process (exitProcess); the photo and working copy change only after a
+        successful full read, which then runs replayHostAction. */
+    bool readHostImage (const juce::File& path, bool headerOnly);
+
+    /** The mode the parent program asks for (prints the process line). */
+    virtual int detectParentHostMode();
+
+    /** Ends the process at once with code, without a message. */
+    virtual void exitProcess (int code);
+
+    /** Ends the application without the quit-or-apply question (the session is over). */
+    virtual void quitWithoutAsking();
+
+    const hostexchange::ExchangePaths& getExchangePaths() const noexcept { return exchangePaths; }
+    const juce::String& getHostText() const noexcept { return hostText; }
+    int getHostActionLength() const noexcept { return hostActionLength; }
+
+    /** The one-shot timer that starts a host session after start-up. */
+    static constexpr int hostStartTimerId = 8300;
 
     //==============================================================================
     // Photos and projects
@@ -619,11 +669,29 @@ protected:
 
     int hostMode = 0;
 
+    /** Host exchange state: the files (relative to the current folder until a host mode
+        moves them), the image file's group name and action length, the host's record, its
+        selection mask (inverted, photo size), the quit alert while it exists. */
+    hostexchange::ExchangePaths exchangePaths = hostexchange::ExchangePaths::relativeTo (juce::File::getCurrentWorkingDirectory());
+    juce::String hostText;
+    int hostActionLength = 0;
+    hostexchange::HostRecord hostRecord;
+    std::unique_ptr<SxImageAlphaByte> hostSelectionMask;
+    juce::Component::SafePointer<juce::Component> quitAlert;
+    bool writingActionData = false;
+    int exchangeSettleMilliseconds = 500;   ///< the wait before the exchange files are used
+
     SxImageRgbaBytes* lastPreviewImage = nullptr;
     juce::String titleText;
 
 private:
     void installBuiltInPresetsWhereMissing();
+    void detectHostModeIfEnabled();
+    bool startHostSession();
+    void handleHostQuitAlertAnswer (juce::Component* source);
+    void writeBackToHost();
+    bool writeHostResultFile (const std::vector<uint8_t>& buffer);
+    std::unique_ptr<SxImageRgbaBytes> renderReplayedStack();
     void loadUndoSnapshot (SxPropertySet set);
     void endModalBusyPanel();
     void stopRunningPreviewRender();

@@ -319,7 +319,12 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 
 void GenericAppComponent::savePhoto()
 {
-    if (isHostMode() || getSourceImage() == nullptr)
+    if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+    {
+        writeBackToHost();
+        return;
+    }
+    if (getSourceImage() == nullptr)
         return;
 
     auto result = renderFullResolution();

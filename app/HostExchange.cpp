@@ -3,6 +3,7 @@
 #include "foundation/PixelOps.h"
 #include "platform/ParentProcess.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -118,11 +119,24 @@ ExchangePaths ExchangePaths::relativeTo (const juce::File& folder)
              folder.getChildFile (".KorvData.dat"), folder.getChildFile (".KorvActionData.dat") };
 }
 
+void endProcess (int code)
+{
+    std::cout << std::flush;
+    std::fflush (nullptr);
+    std::_Exit (code);
+}
+
 //==============================================================================
 bool ExchangeFile::open (const juce::File& file, const char* mode)
 {
     handle.reset (std::fopen (file.getFullPathName().toRawUTF8(), mode));
     return handle != nullptr;
+}
+
+bool ExchangeFile::close()
+{
+    auto* file = handle.release();
+    return file == nullptr || std::fclose (file) == 0;
 }
 
 int64_t ExchangeFile::remaining()
@@ -299,12 +313,14 @@ bool writeActionData (ExchangeFile& file, const juce::String& xmlText)
     return file.writeText (xmlText);
 }
 
-bool writeHostResult (const juce::File& path, const juce::String& applicationName, const juce::String& actionXml,
-                      const std::vector<uint8_t>& result)
+bool writeHostResult (const juce::File& path, const juce::String& applicationName,
+                      const std::function<bool (ExchangeFile&)>& writeAction, const std::vector<uint8_t>& result)
 {
+    juce::TemporaryFile temporary (path, juce::TemporaryFile::useHiddenFile);
     ExchangeFile file;
-    return file.open (path, "w+b") && file.writeText (applicationName) && writeActionData (file, actionXml)
-           && file.writeBlock (result.data(), result.size());
+    const bool written = file.open (temporary.getFile(), "w+b") && file.writeText (applicationName) && writeAction (file)
+                         && file.writeBlock (result.data(), result.size());
+    return file.close() && written && temporary.overwriteTargetFileWithTemporary();
 }
 
 bool writeCompletionMarker (const juce::File& path)

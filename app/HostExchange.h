@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,10 @@ namespace hostexchange
     /** The exit code of a run whose exchange files are missing or unreadable. */
     constexpr int exchangeFailureExitCode = 174;
 
+    /** Ends the process at once with code: no message, no clean-up beyond flushing the
+        standard streams. */
+    [[noreturn]] void endProcess (int code);
+
     /** The exchange files: relative to the current folder until a host mode puts them in the
         local application-data folder. */
     struct ExchangePaths
@@ -50,7 +55,8 @@ namespace hostexchange
         /** mode "r+b" (read and update) or "w+b" (create anew). */
         bool open (const juce::File& file, const char* mode);
         bool isOpen() const noexcept { return handle != nullptr; }
-        void close() { handle.reset(); }
+        /** Closes the file; false when the last writes could not be flushed. */
+        bool close();
         /** Bytes left from the current position. */
         int64_t remaining();
 
@@ -115,9 +121,11 @@ namespace hostexchange
     /** The action-data field: int32 (length + 1), the document text and its NUL. */
     bool writeActionData (ExchangeFile& file, const juce::String& xmlText);
 
-    /** Writes the result file anew: the application name, the action data, the result block. */
-    bool writeHostResult (const juce::File& file, const juce::String& applicationName, const juce::String& actionXml,
-                          const std::vector<uint8_t>& result);
+    /** Writes the result file anew: the application name, the action data (written by
+        writeAction), the result block. The file is written beside the target and renamed
+        over it only when every write succeeded. */
+    bool writeHostResult (const juce::File& file, const juce::String& applicationName,
+                          const std::function<bool (ExchangeFile&)>& writeAction, const std::vector<uint8_t>& result);
 
     /** Deletes the completion marker and writes it anew with the int32 32. */
     bool writeCompletionMarker (const juce::File& file);

@@ -1,6 +1,7 @@
 #include "widgets/SxAlerts.h"
 
 #include "app/GenericAppComponent.h"
+#include "resources/ImageNameRegistry.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 #include "widgets/SxColorPickers.h"
@@ -35,7 +36,10 @@ namespace
     SxImageComponent* makeIcon()
     {
         auto* icon = new SxImageComponent ({});
-        icon->setImage (getInterfaceImage ("icon_png"), juce::RectanglePlacement::stretchToFit);
+        // The application icon is one of the named resources, not an interface image.
+        int size = 0;
+        if (const auto* data = findEmbeddedResource ("icon_png", size))
+            icon->setImage (juce::ImageCache::getFromMemory (data, size), juce::RectanglePlacement::stretchToFit);
         return icon;
     }
 

@@ -1,4 +1,5 @@
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/HostExchangeSupport.h"
 
 #include "app/HostExchange.h"
 #include "platform/ParentProcess.h"
@@ -11,55 +12,6 @@ using namespace hostexchange;
 
 namespace
 {
-    /** Builds an exchange image file the way a host's plug-in writes it. */
-    struct ExchangeWriter
-    {
-        juce::MemoryBlock bytes;
-
-        ExchangeWriter& int32 (int32_t v)
-        {
-            const auto u = (uint32_t) v;
-            const uint8_t b[4] = { (uint8_t) u, (uint8_t) (u >> 8), (uint8_t) (u >> 16), (uint8_t) (u >> 24) };
-            bytes.append (b, 4);
-            return *this;
-        }
-        ExchangeWriter& raw (const std::vector<uint8_t>& b) { bytes.append (b.data(), b.size()); return *this; }
-        ExchangeWriter& block (const std::vector<uint8_t>& b) { int32 ((int32_t) b.size()); return raw (b); }
-        ExchangeWriter& text (const char* t) { return block (std::vector<uint8_t> (t, t + std::strlen (t) + 1)); }
-
-        /** Header, record (the rectangle at (10, 20)), image block and mask block. */
-        static ExchangeWriter file (HostRecord r, const std::vector<uint8_t>& image, const std::vector<uint8_t>& mask)
-        {
-            ExchangeWriter w;
-            w.text ("Scene").int32 (0);
-            for (int32_t v : { r.hiPlane, r.loPlane, r.left, r.top, r.right, r.bottom, r.imageMode, r.rowBytes, r.hasMask,
-                               r.maskLeft, r.maskTop, r.maskRight, r.maskBottom, r.maskRowBytes })
-                w.int32 (v);
-            return w.block (image).block (mask);
-        }
-
-        juce::File save() const
-        {
-            auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".KorvImg.dat");
-            f.replaceWithData (bytes.getData(), bytes.getSize());
-            return f;
-        }
-    };
-
-    /** width x height at (10, 20), planes and mode as given, rows of rowBytes. */
-    HostRecord record (int width, int height, int planes, int mode, int rowBytes, bool mask = false, int maskRowBytes = 0)
-    {
-        HostRecord r;
-        r.loPlane = 0;
-        r.hiPlane = planes - 1;
-        r.left = 10; r.top = 20; r.right = 10 + width; r.bottom = 20 + height;
-        r.imageMode = mode;
-        r.rowBytes = rowBytes;
-        r.hasMask = mask ? 1 : 0;
-        r.maskRowBytes = maskRowBytes;
-        return r;
-    }
-
     juce::String argb (const SxImageRgbaBytes& image, int x, int y)
     {
         uint8_t p[4];
@@ -162,7 +114,9 @@ TEST (HostExchange, ResultRoundTripsThroughTheHostLayoutAndTheFiles)
 
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto paths = ExchangePaths::relativeTo (folder);
-    ASSERT_TRUE (writeHostResult (paths.image, "Quillmere", "<actionData/>", { 1, 2, 3 }));
+    paths.image.replaceWithText ("an older, longer result that must not show through the new one");
+    const auto action = [] (ExchangeFile& f) { return writeActionData (f, "<actionData/>"); };
+    ASSERT_TRUE (writeHostResult (paths.image, "Quillmere", action, { 1, 2, 3 }));
     ASSERT_TRUE (writeCompletionMarker (paths.data));
     ExchangeFile back;
     ASSERT_TRUE (back.open (paths.image, "r+b"));

@@ -24,14 +24,7 @@ namespace
     template <typename Picker>
     Picker* setUp (Picker* list, juce::Component& parent, int count)
     {
-        list->imageCount = count;
-        list->imageData = gCloudThumbnailsData;
-        list->names = gCloudThumbnailsNames;
-        list->imageSizes = gCloudThumbnailsSizes;
-        list->columns = 3;
-        list->closedButtonMode = true;
-        list->setSize (50, 50);
-        list->rebuild();
+        kittest::showCloudThumbnails (*list, count, { 0, 0, 50, 50 });
         parent.addAndMakeVisible (list);
         return list;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "resources/EmbeddedTables.h"
+#include "widgets/GenericImageList.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Small helpers of the kit's headless tests. */
@@ -40,5 +43,19 @@ namespace kittest
     inline void pump (int milliseconds = 30)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Makes list a closed-button picker of the first count cloud thumbnails in three
+        columns, at bounds, and builds it. */
+    inline void showCloudThumbnails (GenericImageList& list, int count, juce::Rectangle<int> bounds)
+    {
+        list.imageCount = count;
+        list.imageData = gCloudThumbnailsData;
+        list.names = gCloudThumbnailsNames;
+        list.imageSizes = gCloudThumbnailsSizes;
+        list.columns = 3;
+        list.closedButtonMode = true;
+        list.setBounds (bounds);
+        list.rebuild();
     }
 }
