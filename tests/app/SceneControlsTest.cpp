@@ -12,16 +12,16 @@ namespace
     void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     /** A checksum of the picture on screen. */
-    juce::int64 shownPicture (SceneApp& app)
+    juce::uint64 shownPicture (SceneApp& app)
     {
         const auto* image = app.getCanvas()->getWorkingImage();
-        juce::int64 sum = 0;
+        juce::uint64 sum = 0;
         for (int y = 0; y < image->getHeight(); y += 3)
             for (int x = 0; x < image->getWidth(); x += 3)
             {
                 uint8_t px[4];
                 image->getPixel (px, x, y);
-                sum = sum * 31 + px[1] + px[2] * 7 + px[3] * 13;
+                sum = sum * 31u + px[1] + px[2] * 7u + px[3] * 13u;
             }
         return sum;
     }
@@ -94,6 +94,16 @@ TEST_F (SceneControls, OpeningAPhotoShowsBothPagesWithTheirTabs)
     app->tabBar.setSelectedTab (1, true, true);
     EXPECT_EQ (switcher.getSelectedIndex(), 1);
     EXPECT_EQ (scene->selectedPageIndex, 1);
+    bool hiddenTakesClicks = true, hiddenChildrenTakeClicks = true;
+    switcher.getPages()[0]->getInterceptsMouseClicks (hiddenTakesClicks, hiddenChildrenTakeClicks);
+    EXPECT_FALSE (hiddenTakesClicks || hiddenChildrenTakeClicks);   // the unseen page lets clicks through
+
+    // Shown again, the panel opens at the remembered page.
+    app->showAdjustPanel (scene);
+    ASSERT_EQ (switcher.getPages().size(), 2);
+    EXPECT_EQ (switcher.getSelectedIndex(), 1);
+    EXPECT_EQ (switcher.getPages()[1]->getAlpha(), 1.0f);
+    EXPECT_EQ (switcher.getPages()[0]->getAlpha(), 0.0f);
 }
 
 TEST_F (SceneControls, PagesHoldTheNamedControls)
