@@ -22,6 +22,8 @@ class CropMode;
 class GenericAppDocument;
 class Layer;
 class SxCallOutBox;
+class SxLabel;
+class SxMainTabController;
 class LayerManager;
 class PresetManager;
 class SxImageRgbaBytes;
@@ -421,8 +423,15 @@ public:
     /** A random index into the current group's effects (0 for a group of one). */
     int pickRandomEffectIndex() const;
 
-    /** Shows the controls of layer (nothing more for null). */
+    /** Deletes the controls of every effect layer and takes their pages out of the page
+        switcher; then, for a layer, titles the panel with its effect name, builds its
+        controls and shows its pages in the switcher at its remembered page. */
     virtual void showAdjustPanel (Layer* layer);
+
+    /** The effect control area's page switcher (linked with its tab bar) and its title
+        label, which the interface build makes; null until then. */
+    virtual SxMainTabController* getPageSwitcher() const { return nullptr; }
+    virtual SxLabel* getEffectPanelLabel() const { return nullptr; }
 
     /** The layer panel's delegate: no panel in this product, so nothing is made. */
     virtual void* getLayerPanelDelegateSlot() { return nullptr; }

@@ -4,6 +4,8 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
+#include "widgets/SxLabel.h"
+#include "widgets/SxTabs.h"
 
 //==============================================================================
 void GenericAppComponent::selectEffect (int index, bool notify)
@@ -58,14 +60,35 @@ int GenericAppComponent::pickRandomEffectIndex() const
 
 void GenericAppComponent::showAdjustPanel (Layer* layer)
 {
+    // The switcher forgets the pages before their layers destroy them, so it never holds
+    // a page that is gone.
+    auto* switcher = getPageSwitcher();
+    if (switcher != nullptr)
+        switcher->removeAllPages();
+
     for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        if (auto* above = layerManager->getLayer (i); above != nullptr && above != layer)
+        if (auto* above = layerManager->getLayer (i))
             above->deleteControls();
+    if (layer != nullptr && layerManager->indexOf (layer) < 0)
+        layer->deleteControls();
 
     if (layer == nullptr)
         return;
 
+    if (auto* label = getEffectPanelLabel())
+        label->setText (isLayerMode() ? "ADJUST : " + layer->getEffectName() : layer->getEffectName(),
+                        juce::dontSendNotification);
+
     layer->buildControls();
+
+    if (switcher == nullptr)
+        return;
+
+    switcher->ownerLayer = layer;
+    for (auto* page : layer->getControlPages())
+        switcher->addPage (page);
+    switcher->layoutTabs();
+    switcher->showTab (layer->getSelectedPageIndex(), false);
 }
 
 Layer* GenericAppComponent::createLayerFromPrototype (Layer* prototype)

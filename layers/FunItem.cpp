@@ -2,7 +2,12 @@
 
 #include "foundation/PropertySet.h"
 #include "layers/FunItemHost.h"
+#include "app/GenericAppComponent.h"
+#include "canvas/GenericAppDocument.h"
+#include "widgets/SxBounds.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxComponent.h"
+#include "widgets/SxDialogs.h"
 
 //==============================================================================
 SxFunItem::SxFunItem()
@@ -12,6 +17,24 @@ SxFunItem::SxFunItem()
 
 SxFunItem::~SxFunItem()
 {
+    *alive = false;
+
+    // A call-out still up (the object went while its panel was shown) ends with the object:
+    // its modal state and the main component's record of it first, then the box, then the
+    // panel it showed.
+    if (auto* box = callOutBox.get())
+    {
+        box->dismissed = true;
+        box->owner = nullptr;
+        if (auto* app = getAppComponent())
+            app->modalDismissed (box);
+        if (box->isCurrentlyModal (false))
+            box->exitModalState (0);
+        callOutBox.reset();
+    }
+    controls.clear();
+    controlPanel.reset();
+
     if (ownsImage)
         delete image;
 }
@@ -79,17 +102,29 @@ void SxFunItem::createControlPanel()
     updateCorners();
     const auto size = getControlPanelSize();
     controls.clear();
+    // A panel shown in a call-out stays there until the call-out ends.
+    if (callOutBox != nullptr)
+        return;
+
     // Kit containers delete their children, so the panel takes its content with it.
-    controlPanel = std::make_unique<SxComponent> (juce::String());
+    controlPanel = std::make_unique<SxPanelComponent> (! isPanelTitled, false);
     controlPanel->setSize (size.x, size.y);
+    if (isPanelTitled)
+        controlPanel->setTitle ({});
+    controlPanel->buildPanel();
 
     auto* content = new SxComponent (juce::String());
-    if (isPanelTitled)
-        content->setBounds (10, 30, size.x - 20, size.y - 30 - 14);
-    else
-        content->setBounds (0, 0, size.x, size.y);
     controlPanel->addAndMakeVisible (content);
+    setBoundsExpression (*content, isPanelTitled ? "10, 30, left + parent.width - 20, top + parent.height - top - 14"
+                                                 : "0, 0, left + parent.width, top + parent.height");
     buildControls (content);
+
+    // The panel's own controls are the ones updateControls refreshes; the panel owns them,
+    // so they live exactly as long as this list can reach them.
+    for (auto* child : content->getChildren())
+        if (auto* control = dynamic_cast<SxUpdateComponent*> (child))
+            controls.add (control);
+
     hasControlPanel = true;
     updateControls();
 }
@@ -104,10 +139,39 @@ FloatPoint SxFunItem::getDefaultSize()
 
 void SxFunItem::showCallOut()
 {
-    // The call-out box comes with the widget kit; until then the panel is only kept.
-    if (! hasControlPanel)
+    if (! hasControlPanel || controlPanel == nullptr || callOutBox != nullptr)
         return;
+
+    auto* app = getAppComponent();
+    juce::Component* parent = canvas;
+    if (parent == nullptr)
+        parent = app;
+
+    FloatRect bounds;
+    getCornerBounds (bounds);
+    juce::Rectangle<int> area ((int) bounds.left, (int) bounds.top, (int) (bounds.right - bounds.left),
+                               (int) (bounds.bottom - bounds.top));
+    if (canvas != nullptr)
+    {
+        const auto topLeft = canvas->imageToView ({ bounds.left, bounds.top });
+        const auto bottomRight = canvas->imageToView ({ bounds.right, bounds.bottom });
+        area = juce::Rectangle<int>::leftTopRightBottom ((int) topLeft.x, (int) topLeft.y, (int) bottomRight.x,
+                                                         (int) bottomRight.y);
+    }
+
     updateControls();
+    callOutBox = std::make_unique<SxCallOutBox> (*controlPanel, area, parent);
+    if (app != nullptr)
+        app->modalShown (callOutBox.get(), false);
+
+    const auto stillHere = alive;
+    callOutBox->runModalLoop();
+    if (! *stillHere)
+        return;   // deleted while the box was up: the destructor took the box
+
+    if (auto* app2 = getAppComponent(); app2 != nullptr && ! callOutBox->dismissed)
+        app2->modalDismissed (callOutBox.get());
+    callOutBox.reset();
     callOutClosed();
 }
 

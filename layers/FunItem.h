@@ -11,6 +11,8 @@ class SxImageAlphaByte;
 class SxFunItem;
 class SxFunStuffPlacementTool;
 class GenericAppDocument;
+class SxCallOutBox;
+class SxPanelComponent;
 class SxUpdateComponent;
 
 //==============================================================================
@@ -85,8 +87,9 @@ public:
     /** loadState (set, false). */
     virtual void restoreState (SxPropertySet& set);
 
-    /** Recomputes the corners and builds the panel holding the item's controls (its size
-        from getControlPanelSize) through buildControls. The item owns the panel. */
+    /** Recomputes the corners and builds the titled panel (its size from
+        getControlPanelSize) holding the item's controls, made by buildControls; the
+        panel's updatable controls are registered in controls. The item owns the panel. */
     virtual void createControlPanel();
     virtual juce::Point<int> getControlPanelSize() { return { 320, 320 }; }
 
@@ -104,7 +107,11 @@ public:
 
     virtual void reservedItemHook() {}
 
-    /** Shows the control panel in a call-out over the object; nothing without a panel. */
+    /** Shows the control panel in a call-out box pointing at the object in the canvas
+        view, recorded with the main component as modal, and waits (a modal loop) until the
+        box is dismissed; the box is then deleted and callOutClosed called. Nothing without
+        a panel or while a call-out of this object is up. The object may be deleted while
+        it waits: the box goes with it, and nothing after the wait touches it. */
     virtual void showCallOut();
 
     /** Flips the locked flag and returns the new value. */
@@ -155,9 +162,15 @@ public:
     bool isCurrentlyLocked = false;
     bool isPanelTitled = true;
     bool isFreeFormAspect = false;
-    std::unique_ptr<juce::Component> controlPanel;
-    juce::Component* callOutBox = nullptr;      // only while showCallOut runs
+    std::unique_ptr<SxPanelComponent> controlPanel;
+    std::unique_ptr<SxCallOutBox> callOutBox;   // only while showCallOut runs
     juce::Array<SxUpdateComponent*> controls;   // not owned: children of the panel
+
+private:
+    /** Cleared by the destructor; showCallOut's wait holds a copy to learn of it. */
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxFunItem)

@@ -7,6 +7,7 @@
 #include "layers/LayerManager.h"
 #include "platform/AppFolders.h"
 #include "widgets/SxComponent.h"
+#include "widgets/SxTabs.h"
 
 Layer::Layer()
     : spareComponent (std::make_unique<SxComponent> (juce::String()))
@@ -32,8 +33,7 @@ Layer::~Layer()
     Layer::deleteTools();
     spareComponent.reset();
 
-    for (auto* page : controlPages)
-        delete page;
+    destroyControlPages();
 
     for (auto* subLayer : subLayers)
         delete subLayer;
@@ -71,11 +71,33 @@ void Layer::deleteControls()
         if (tools.contains (app->getCurrentTool()))
             app->setActiveTool (nullptr);
 
-    for (auto* page : controlPages)
-        delete page; // the kit's destructor deletes the page's children first
-
-    controlPages.clear();
+    destroyControlPages();
     updateComponents.clear();
+}
+
+void Layer::destroyControlPages()
+{
+    // The host's page switcher lets go of the pages first, so it never shows or lists a
+    // page that is gone.
+    if (auto* app = getAppComponent())
+        if (auto* switcher = app->getPageSwitcher(); switcher != nullptr && switcher->ownerLayer == this)
+        {
+            switcher->removeAllPages();
+            switcher->ownerLayer = nullptr;
+        }
+
+    // The list is taken first, so nothing reached from a page's destruction finds a page
+    // that is half gone.
+    auto guards = std::move (controlPageGuards);
+    controlPageGuards.clear();
+    controlPages.clear();
+
+    for (auto& guard : guards)
+        if (auto* page = guard.getComponent())
+        {
+            page->deleteAllChildren();
+            delete page;
+        }
 }
 
 void Layer::aboutToShowControls() {}
@@ -158,8 +180,10 @@ void Layer::createControlPages()
 
     for (int i = 0; i < count; ++i)
     {
-        auto* page = new SxComponent (juce::String (i));
+        auto* page = new SxMainTabComponent (0, getControlPageFlag() ? 1 : 0);
+        page->setName (juce::String (i));
         controlPages.add (page);
+        controlPageGuards.add (page);
         page->setBounds (0, 0, 256, 1000);
         page->setVisible (i == 0);
     }

@@ -16,6 +16,7 @@ class LayerItem;
 class LayerManager;
 class SxComponent;
 class SxImageRgbaBytes;
+class SxMainTabComponent;
 class SxPropertySet;
 class SxTool;
 class SxUpdateComponent;
@@ -51,8 +52,9 @@ class Layer : public GenericImageListCallback,
               public SxMainTabComponentCallback
 {
 public:
-    /** A control page of a layer: a kit container the host shows in its tab control. */
-    using ControlPage = SxComponent;
+    /** A control page of a layer: a kit page with its own tab button, which the host shows
+        in its page switcher. */
+    using ControlPage = SxMainTabComponent;
 
     /** New: dirty, visible, not selected, no images, host, manager, tools or pages. */
     Layer();
@@ -147,8 +149,8 @@ public:
     /** False; the second construction argument of every control page. */
     virtual bool getControlPageFlag() const;
 
-    /** Creates max(1, getControlPageCount) pages named "0", "1", ..., each at
-        (0, 0, 256, 1000), only the first visible. */
+    /** Creates max(1, getControlPageCount) pages, each made with (0, getControlPageFlag),
+        named "0", "1", ..., at (0, 0, 256, 1000), only the first visible. */
     virtual void createControlPages();
 
     /** 0 (one page is still created). */
@@ -356,6 +358,10 @@ protected:
     /** Owned from creation until deleteControls. */
     juce::Array<ControlPage*> controlPages;
 
+    /** Watches the pages: a page destroyed by someone else (a host that deleted its page
+        switcher with the pages still in it) is never destroyed a second time. */
+    juce::Array<juce::Component::SafePointer<juce::Component>> controlPageGuards;
+
     /** Reserved; nothing reads it. */
     int reservedIndex = -1;
 
@@ -407,6 +413,9 @@ private:
     friend class LayerManager;
 
     void prepareImage (std::unique_ptr<SxImageRgbaBytes>& image, const RenderContext& ctx);
+
+    /** Destroys every page still alive (with its children) and empties the page list. */
+    void destroyControlPages();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Layer)
 };

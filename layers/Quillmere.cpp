@@ -67,6 +67,13 @@ namespace
         return keys;
     }
 
+    /** The main component's canvas view, where placed objects show their call-outs. */
+    GenericAppDocument* mainCanvas()
+    {
+        auto* app = getAppComponent();
+        return app != nullptr ? app->getCanvas() : nullptr;
+    }
+
     void rescaleItemsToNewSize (juce::OwnedArray<SxFunItem>& items, const SxImageRgbaBytes* from,
                                 const SxImageRgbaBytes* to)
     {
@@ -96,11 +103,14 @@ Layer* Quillmere::createInstance()
 
 void Quillmere::deleteAllFunItems()
 {
+    // No control may stay bound to an object that is gone.
+    clearObjectControls();
     funItems.clear (true);
 }
 
 void Quillmere::clearObjectControls()
 {
+    objectControlsItem = nullptr;
     if (objectControls != nullptr)
         objectControls->deleteAllChildren();
 }
@@ -145,17 +155,6 @@ void Quillmere::randomize()
         toneColor = packColour (255, c[0], c[1], c[2]);
     }
     updateControls();
-}
-
-void Quillmere::updateControls()
-{
-    Layer::updateControls();
-    if (objectControls != nullptr && ! funItems.isEmpty())
-    {
-        objectControls->deleteAllChildren();
-        if (auto* selectedItem = getSelectedFunItem())
-            selectedItem->buildControls (objectControls);
-    }
 }
 
 void Quillmere::deleteTools()
@@ -223,6 +222,7 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
         auto item = std::make_unique<QuillmereItem>();
         item->delegate = this;
         item->owner = this;
+        item->canvas = mainCanvas();
         item->loadState (record, isUndoState);
         item->objectName = record.getValue ("fileName", "");
         item->createControlPanel();
@@ -375,6 +375,7 @@ QuillmereItem* Quillmere::addFunItem (SxImageRgbaBytes* image, const juce::Strin
     item->objectName = name;
     item->owner = this;
     item->objectBlend = blend;
+    item->canvas = placementTool != nullptr && placementTool->canvas != nullptr ? placementTool->canvas.getComponent() : mainCanvas();
     item->setImage (image);
     fitObjectImage (*image);
 
@@ -463,8 +464,8 @@ void Quillmere::deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item)
 
     FloatRect bounds;
     item->getCornerBounds (bounds);
-    funItems.remove (index, true);
     clearObjectControls();
+    funItems.remove (index, true);
 
     if (! funItems.isEmpty())
         selectFunItemAndNotify (funItems.getFirst());
@@ -479,6 +480,5 @@ void Quillmere::funItemSelected (SxFunStuffPlacementTool*, SxFunItem* item)
     if (item == nullptr)
         return;
     renderRegionOf (*item);
-    if (objectControls != nullptr)
-        item->buildControls (objectControls);
+    showObjectControls (item);
 }

@@ -3,6 +3,7 @@
 #include "canvas/SxBrushTool.h"
 #include "layers/FunItem.h"
 #include "layers/Layer.h"
+#include "widgets/InterfaceImages.h"   // packColour: toneColor is packed the kit's way, alpha in the low byte
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,8 @@
 class SxImageAlphaByte;
 class QuillmereItem;
 class SxFunStuffPlacementTool;
+class SxLabelImageListSlider;
+class GenericImageList;
 
 //==============================================================================
 /**
@@ -49,6 +52,9 @@ public:
         the lists changes nothing but still asks for both. */
     void imageListItemClickedByName (const juce::String& listName, int index);
 
+    /** A thumbnail picker reports a click: imageListItemClickedByName with its name. */
+    void imageListItemClicked (GenericImageList* list, int index) override;
+
     Layer* createInstance() override;
 
     /** Drops the cloud and every object, sets the default values, then randomize(). */
@@ -67,9 +73,23 @@ public:
 
     int getControlPageCount() const override      { return 2; }
 
-    /** Layer's refresh, then the selected object's controls are rebuilt into the objects
-        page when that page exists. */
+    /** The "Scene" page (Tone, Darken Scene, Contrast, Cloud Strength) and the "Halloween
+        Objects" page (the tool strip, the selected object's controls and the object picker),
+        and the placement tool; then the pan tool is made current. Controls of an earlier
+        build are deleted first. See QuillmereControls.cpp. */
+    void buildControls() override;
+
+    /** Forgets the pages' controls and the placement tool's page links, then Layer's. */
+    void deleteControls() override;
+
+    /** Layer's refresh, the cloud picker shows cloudFileName, then the objects page shows
+        the selected object's controls: refreshed in place while they are that object's,
+        rebuilt from the message loop otherwise (never inside a control's own notice). */
     void updateControls() override;
+
+    /** The deferred rebuild of the selected object's controls; Layer's one-shot stop. */
+    void timerCallback (int timerId) override;
+    static constexpr int objectControlsTimerId = 7301;
 
     /** The placement tool once the controls are built; the host's pan tool before. */
     SxTool* getDefaultTool() override;
@@ -206,10 +226,15 @@ public:
     float strength = 0.0f;
     juce::String cloudFileName;
     std::unique_ptr<SxImageAlphaByte> cloudImage;
-    juce::Component* cloudSlider = nullptr;      // owned by its page
-    juce::Component* objectList = nullptr;       // owned by its page
+    // Owned by their pages; they read as null once their page is gone.
+    juce::Component::SafePointer<SxLabelImageListSlider> cloudSlider;
+    juce::Component::SafePointer<GenericImageList> objectList;
     SxFunStuffPlacementTool* placementTool = nullptr;   // owned through the layer's tools
-    juce::Component* objectControls = nullptr;   // owned by its page
+    juce::Component::SafePointer<juce::Component> objectControls;
+
+    /** The object whose controls objectControls shows; null when it shows none. Only
+        compared, never followed. */
+    const SxFunItem* objectControlsItem = nullptr;
     std::unique_ptr<SxImageRgbaBytes> cleanCopy;
 
 private:
@@ -218,13 +243,9 @@ private:
 
     void deleteAllFunItems();
     void clearObjectControls();
+    void showObjectControls (SxFunItem* item);
     void renderRegionOf (const SxFunItem& item);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quillmere)
 };
 
-/** Packs an opaque-or-not colour the way toneColor keeps it: alpha in the low byte. */
-constexpr uint32_t packColour (uint8_t a, uint8_t r, uint8_t g, uint8_t b) noexcept
-{
-    return (uint32_t) a | ((uint32_t) r << 8) | ((uint32_t) g << 16) | ((uint32_t) b << 24);
-}

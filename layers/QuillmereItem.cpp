@@ -3,14 +3,23 @@
 #include "Quillmere.h"
 
 #include "foundation/PropertySet.h"
+#include "widgets/SxBounds.h"
+#include "widgets/SxSliderCompounds.h"
 
 QuillmereItem::~QuillmereItem() = default;
 
 void QuillmereItem::buildControls (juce::Component* container)
 {
-    // The "Object Blend" slider ("objectBlendSlider", bound to objectBlend, this item as
-    // its listener) is built here once the widget kit's sliders exist.
-    juce::ignoreUnused (container);
+    if (owner == nullptr || container == nullptr)
+        return;
+
+    auto* blend = new SxLabelSlider ("objectBlendSlider", nullptr, "Object Blend", false);
+    blend->setValuePointer (&objectBlend);
+    blend->addSliderListener (this);
+    blend->slider->setTooltip ("Slide this to the right to make the objects blend in with the scene better.");
+    container->addAndMakeVisible (blend);
+    setBoundsExpression (*blend, "0, 0, left + parent.width, top + 44");
+    blend->update();
 }
 
 void QuillmereItem::loadState (SxPropertySet& set, bool isUndoState)

@@ -21,7 +21,8 @@ public:
     QuillmereItem() = default;
     ~QuillmereItem() override;
 
-    /** The "Object Blend" slider, when an owner is set (comes with the widget kit). */
+    /** The "Object Blend" slider ("objectBlendSlider", bound to objectBlend, this item its
+        listener) across the top of container, when an owner is set. */
     void buildControls (juce::Component* container) override;
 
     /** The base keys, then the images are dropped (the owner decodes the image again by

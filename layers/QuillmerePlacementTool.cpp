@@ -5,9 +5,6 @@
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxFunStuffPlacementTool.h"
 
-// widgets/InterfaceImages.h also defines packColour, so only its loader is declared here.
-juce::Image getInterfaceImage (const juce::String& name);
-
 SxFunStuffPlacementTool* Quillmere::createPlacementTool()
 {
     auto* tool = new SxFunStuffPlacementTool ("placementTool", getInterfaceImage ("icon_Mtab_selection"),

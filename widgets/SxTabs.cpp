@@ -214,6 +214,7 @@ void SxMainTabController::addPage (SxMainTabComponent* page)
     page->setName (page->getTitle());
     setBoundsExpression (*page, "0, 0, parent.width, parent.height");
     page->setAlpha (0.0f);
+    page->setInterceptsMouseClicks (false, false);   // an unseen page takes no clicks from the shown one
     if (tabBar != nullptr)
         tabBar->addTab (page->getTabButton());
 }
@@ -233,9 +234,15 @@ void SxMainTabController::showTab (int index, bool remember)
         tabBar->setSelectedTab (index, false, true);
 
     if (juce::isPositiveAndBelow (selectedIndex, pages.size()))
+    {
         pages.getUnchecked (selectedIndex)->setAlpha (0.0f);
+        pages.getUnchecked (selectedIndex)->setInterceptsMouseClicks (false, false);
+    }
     if (juce::isPositiveAndBelow (index, pages.size()))
+    {
         pages.getUnchecked (index)->setAlpha (1.0f);
+        pages.getUnchecked (index)->setInterceptsMouseClicks (true, true);
+    }
 
     if (remember && ownerLayer != nullptr)
         ownerLayer->selectedPageIndex = index;

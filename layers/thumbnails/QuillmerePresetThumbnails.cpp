@@ -177,6 +177,13 @@ const uint8_t* findEmbeddedResource (const char*, int& size) noexcept
     return nullptr;
 }
 
+// The scene effect's control pages are linked with it but never built here: their image
+// lookups find nothing.
+void findInterfaceImageData (const juce::String&, const uint8_t*& data, int& size) noexcept   { data = nullptr; size = 0; }
+void findCloudThumbnailData (const juce::String&, const uint8_t*& data, int& size) noexcept   { data = nullptr; size = 0; }
+void findObjectThumbnailData (const juce::String&, const uint8_t*& data, int& size) noexcept  { data = nullptr; size = 0; }
+SxImageRgbaBytes* loadColourImageByName (const juce::String&)                                 { return nullptr; }
+
 //==============================================================================
 int main (int argc, char** argv)
 {

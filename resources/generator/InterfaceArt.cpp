@@ -367,6 +367,31 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         g.setColour (faceFor (state, n).withAlpha (state == State::active ? 0.35f : 0.6f));
         g.fillRoundedRectangle (face, corner);
     }
+    if (isIcon && (has (n, "to-front") || has (n, "to-back")))
+    {
+        // Two overlapping sheets, the chosen one filled: drawn over the other for "to front",
+        // under it for "to back" (the other's face then hides part of it).
+        const auto ink = state == State::active ? kActive.brighter (0.4f) : kGlyph;
+        const float side = juce::jmin (r.getWidth(), r.getHeight()) * 0.42f;
+        const juce::Rectangle<float> chosen (r.getCentreX() - side * 0.85f, r.getCentreY() - side * 0.15f, side, side);
+        const juce::Rectangle<float> other (r.getCentreX() - side * 0.15f, r.getCentreY() - side * 0.85f, side, side);
+        const float line = juce::jmax (2.0f, side * 0.12f);
+        auto drawOther = [&]
+        {
+            g.setColour (kPanel);
+            g.fillRect (other);
+            g.setColour (ink);
+            g.drawRect (other, line);
+        };
+        if (has (n, "to-front"))
+            drawOther();
+        g.setColour (ink);
+        g.fillRect (chosen);
+        if (has (n, "to-back"))
+            drawOther();
+        return image;
+    }
+
     const juce::String glyph = glyphFor (n);
     if (glyph.isNotEmpty())
     {

@@ -8,6 +8,7 @@
 #include "tests/layers/TestEffects.h"
 #include "tests/support/TestAppComponent.h"
 #include "widgets/SxComponent.h"
+#include "widgets/SxTabs.h"
 
 #include <gtest/gtest.h>
 #include <memory>
