@@ -86,15 +86,6 @@ namespace
 }
 
 //==============================================================================
-bool isHostMode (int mode, int kind) noexcept
-{
-    if (kind == 1)
-        return mode == 2 || mode == 4;
-    if (kind == 7)
-        return mode == 5 || mode == 6;
-    return mode == kind;
-}
-
 int hostModeForParentPath (const juce::String& path)
 {
     if (path.isEmpty())

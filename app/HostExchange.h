@@ -21,8 +21,16 @@ namespace hostexchange
         hosts. */
     enum HostMode { standalone = 0, photoshop = 2, aperture = 3, lightroom = 4 };
 
-    /** kind 1: mode 2 or 4; kind 7: mode 5 or 6; any other kind: mode equals kind. */
-    bool isHostMode (int mode, int kind) noexcept;
+    /** kind 1: mode 2 or 4; kind 7: mode 5 or 6; any other kind: mode equals kind. Inline:
+        the canvas and layer code ask it through the main component without linking app/. */
+    inline bool isHostMode (int mode, int kind) noexcept
+    {
+        if (kind == 1)
+            return mode == 2 || mode == 4;
+        if (kind == 7)
+            return mode == 5 || mode == 6;
+        return mode == kind;
+    }
 
     /** The mode a parent program's path asks for: 4 when it names "lightroom", else 2 when it
         names "photoshop" (both ignoring case), else 0. */
