@@ -5,6 +5,7 @@
 #include "app/SxUndo.h"
 #include "foundation/Geometry.h"
 #include "layers/LayerCallback.h"
+#include "layers/LayerControllerDelegate.h"
 #include "layers/LayerManagerCallback.h"
 #include "widgets/KitCallbacks.h"
 #include "widgets/SxModelInputCallback.h"
@@ -63,6 +64,7 @@ class GenericAppComponent : public juce::ImageComponent, // a juce::SettableTool
                             public SxControlChangedCallback,
                             public SxModelInputCallback,
                             public juce::ComponentListener,
+                            public LayerControllerDelegate,
                             public ColorHistoryAddon,
                             public PresetManagerCallback,
                             public SxNamingDialogCallback
@@ -370,12 +372,31 @@ public:
     /** A random index into the current group's effects (0 for a group of one). */
     int pickRandomEffectIndex() const;
 
-    /** Shows the controls of layer (nothing more for null). */
-    virtual void showAdjustPanel (Layer* layer);
+    //==============================================================================
+    // The layer panel's delegate (the panel exists only in layer mode)
 
-    /** The layer panel's delegate: no panel in this product, so nothing is made. */
-    virtual void* getLayerPanelDelegateSlot() { return nullptr; }
-    virtual Layer* createLayerFromPrototype (Layer* prototype);
+    /** Deletes the controls of every layer above the base layer, then builds the controls
+        of layer (nothing more for null). */
+    void showAdjustPanel (Layer* layer) override;
+
+    /** A new randomised layer of the prototype's class with this component as its host,
+        told the working copy and dirty; null for a null prototype. The caller owns it. */
+    Layer* createLayerFromPrototype (Layer* prototype) override;
+
+    /** Adds the effect name of every prototype of the effect registry, in registry order,
+        to list as an entry. */
+    void listEffects (SxPopoverComboBox* list) override;
+
+    /** Makes a new layer of the effect at index of the first effect group and hands it to
+        the layer panel (addLayerToPanel); the new layer asks for a render and this
+        component repaints. An index outside the group, or no panel to take the layer,
+        makes nothing. */
+    void addEffectFromList (SxPopoverComboBox* list, int index) override;
+
+    /** Hands a new layer to the layer panel, which adds it with its row at the end of the
+        stack and owns it from then on. False when there is no layer panel (this product):
+        the caller keeps the layer. */
+    virtual bool addLayerToPanel (Layer* layer);
 
     /** The "Undo" and "Redo" commands: load the snapshot before or after the current one
         into its effect and render; no snapshot is pushed. */
