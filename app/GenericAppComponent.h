@@ -6,6 +6,7 @@
 #include "app/SxUndo.h"
 #include "foundation/Geometry.h"
 #include "layers/LayerCallback.h"
+#include "layers/LayerControllerDelegate.h"
 #include "layers/LayerManagerCallback.h"
 #include "widgets/KitCallbacks.h"
 #include "widgets/SxModelInputCallback.h"
@@ -67,6 +68,7 @@ class GenericAppComponent : public juce::ImageComponent, // a juce::SettableTool
                             public SxControlChangedCallback,
                             public SxModelInputCallback,
                             public juce::ComponentListener,
+                            public LayerControllerDelegate,
                             public ColorHistoryAddon,
                             public PresetManagerCallback,
                             public SxNamingDialogCallback
@@ -426,16 +428,34 @@ public:
     /** Deletes the controls of every effect layer and takes their pages out of the page
         switcher; then, for a layer, titles the panel with its effect name, builds its
         controls and shows its pages in the switcher at its remembered page. */
-    virtual void showAdjustPanel (Layer* layer);
+    void showAdjustPanel (Layer* layer) override;
 
     /** The effect control area's page switcher (linked with its tab bar) and its title
         label, which the interface build makes; null until then. */
     virtual SxMainTabController* getPageSwitcher() const { return nullptr; }
     virtual SxLabel* getEffectPanelLabel() const { return nullptr; }
 
-    /** The layer panel's delegate: no panel in this product, so nothing is made. */
-    virtual void* getLayerPanelDelegateSlot() { return nullptr; }
-    virtual Layer* createLayerFromPrototype (Layer* prototype);
+    //==============================================================================
+    // The layer panel's delegate (the panel exists only in layer mode)
+
+    /** A new randomised layer of the prototype's class with this component as its host,
+        told the working copy and dirty; null for a null prototype. The caller owns it. */
+    Layer* createLayerFromPrototype (Layer* prototype) override;
+
+    /** Adds the effect name of every prototype of the effect registry, in registry order,
+        to list as an entry. */
+    void listEffects (SxPopoverComboBox* list) override;
+
+    /** Makes a new layer of the effect at index of the first effect group and hands it to
+        the layer panel (addLayerToPanel); the new layer asks for a render and this
+        component repaints. An index outside the group, or no panel to take the layer,
+        makes nothing. */
+    void addEffectFromList (SxPopoverComboBox* list, int index) override;
+
+    /** Hands a new layer to the layer panel, which adds it with its row at the end of the
+        stack and owns it from then on. False when there is no layer panel (this product):
+        the caller keeps the layer. */
+    virtual bool addLayerToPanel (Layer* layer);
 
     /** The "Undo" and "Redo" commands: load the snapshot before or after the current one
         into its effect and render; no snapshot is pushed. */

@@ -1,11 +1,13 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppSettings.h"
+#include "layers/EffectRegistry.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "widgets/SxLabel.h"
 #include "widgets/SxTabs.h"
+#include "widgets/SxComboBoxes.h"
 
 //==============================================================================
 void GenericAppComponent::selectEffect (int index, bool notify)
@@ -66,6 +68,7 @@ void GenericAppComponent::showAdjustPanel (Layer* layer)
     if (switcher != nullptr)
         switcher->removeAllPages();
 
+    // The shown layer's own pages go too: building them again on top would leave two sets.
     for (int i = 1; i < layerManager->getLayerCount(); ++i)
         if (auto* above = layerManager->getLayer (i))
             above->deleteControls();
@@ -106,6 +109,37 @@ Layer* GenericAppComponent::createLayerFromPrototype (Layer* prototype)
     layer->documentImageChanged (getSourceImage(), false);
     layer->setDirty (true);
     return layer;
+}
+
+void GenericAppComponent::listEffects (SxPopoverComboBox* list)
+{
+    if (list == nullptr)
+        return;
+
+    for (auto* prototype : getEffectRegistry())
+        list->addItem (prototype->getEffectName());
+}
+
+void GenericAppComponent::addEffectFromList (SxPopoverComboBox*, int index)
+{
+    if (effectGroups.empty() || index < 0 || index >= (int) effectGroups.front().effects.size())
+        return;
+
+    // The new layer joins the stack a running render reads.
+    waitForPreviewRender();
+
+    std::unique_ptr<Layer> layer (createLayerFromPrototype (effectGroups.front().effects[(size_t) index].get()));
+    if (layer == nullptr || ! addLayerToPanel (layer.get()))
+        return;
+
+    auto* added = layer.release();
+    added->requestRerender();
+    repaint();
+}
+
+bool GenericAppComponent::addLayerToPanel (Layer*)
+{
+    return false;
 }
 
 //==============================================================================

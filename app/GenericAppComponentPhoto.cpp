@@ -78,13 +78,19 @@ void GenericAppComponent::choosePhotoToOpen()
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (isHostMode (2) || isHostMode (4))
-        return false;
+    if (! isHostMode (2) && ! isHostMode (4))
+        for (const auto& name : files)
+            if (endsWithAny (name, { "kqp", "JPG", "PNG", "JPEG", "TIF", "TIFF" }))
+                return true;
 
-    for (const auto& name : files)
-        if (endsWithAny (name, { "kqp", "JPG", "PNG", "JPEG", "TIF", "TIFF" }))
-            return true;
-
+    // The window asks the component under a drag again only when the pointer reaches
+    // another component; nothing tells it that a refused drag has ended, so a photo dropped
+    // later at the same place would never be asked about. Once this drag's event has been
+    // handled, the window forgets where the refused drag was.
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<juce::Component> (this)] {
+        if (auto* peer = self != nullptr ? self->getPeer() : nullptr)
+            peer->handleDragExit ({});
+    });
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "app/StartupGlobals.h"
 #include "platform/AppFolders.h"
 #include "platform/SingleInstance.h"
+#include "platform/XEventQueueWatch.h"
 
 namespace
 {
@@ -94,6 +95,7 @@ void GenericApplication::initialise (const juce::String& commandLine)
 
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
     installInterfaceFont();
+    startXEventQueueWatch();
 
     mainWindow.reset();
     mainWindow = std::make_unique<KorvMainWindow>();

@@ -112,6 +112,14 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
                            bool warnAboutOverwriting, bool selectMultipleFiles,
                            juce::FilePreviewComponent* preview)
 {
+    if (auto* answer = ScopedFileDialogAnswer::getCurrent())
+    {
+        FileDialogRequest request { title, currentFileOrFolder, patternText, selectsFolders, selectsFiles,
+                                    isSaveDialog, warnAboutOverwriting, selectMultipleFiles };
+        results.addArray ((*answer) (request));
+        return;
+    }
+
     juce::ignoreUnused (selectsFiles);
 
     FileTypeDialog::Options options;
@@ -129,4 +137,25 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
     FileTypeDialog dialog (options);
     if (dialog.run())
         results.addArray (dialog.getResults());
+}
+
+//==============================================================================
+namespace
+{
+    ScopedFileDialogAnswer* currentAnswer = nullptr;
+}
+
+ScopedFileDialogAnswer::ScopedFileDialogAnswer (Answer a) : answer (std::move (a)), previous (currentAnswer)
+{
+    currentAnswer = this;
+}
+
+ScopedFileDialogAnswer::~ScopedFileDialogAnswer()
+{
+    currentAnswer = previous;
+}
+
+const ScopedFileDialogAnswer::Answer* ScopedFileDialogAnswer::getCurrent()
+{
+    return currentAnswer != nullptr ? &currentAnswer->answer : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 /**
@@ -100,3 +101,38 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
                            bool selectsFolders, bool selectsFiles, bool isSaveDialog,
                            bool warnAboutOverwriting, bool selectMultipleFiles,
                            juce::FilePreviewComponent* preview);
+
+//==============================================================================
+/** What a caller asked of showNativeFileDialog. */
+struct FileDialogRequest
+{
+    juce::String title;
+    juce::File currentFileOrFolder;
+    juce::String patternText;
+    bool selectsFolders = false, selectsFiles = true, isSaveDialog = false;
+    bool warnAboutOverwriting = false, selectMultipleFiles = false;
+};
+
+/**
+    While one exists, showNativeFileDialog shows no dialog: the request goes to the answer,
+    whose files become the results (none: the user cancelled). The one made last answers;
+    the one before answers again once it is gone. Message thread only: tests use it to stand
+    in for the user at the dialog.
+*/
+class ScopedFileDialogAnswer
+{
+public:
+    using Answer = std::function<juce::Array<juce::File> (const FileDialogRequest&)>;
+
+    explicit ScopedFileDialogAnswer (Answer answer);
+    ~ScopedFileDialogAnswer();
+
+    /** The answer in force; null when the dialog is shown. */
+    static const Answer* getCurrent();
+
+private:
+    Answer answer;
+    ScopedFileDialogAnswer* previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedFileDialogAnswer)
+};

@@ -5,15 +5,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-# A window test that fails is run once more before the run fails: a slow first frame under the
-# sanitizers can miss a pointer event. A test that fails twice still fails the run.
-retry=(--repeat until-pass:2)
 
 "$root/scripts/install-deps.sh"
 
 echo "== Release build and tests"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" "${retry[@]}")
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -21,4 +18,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppress
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON -DQUILL_BENCHMARKS=OFF \
     -DQUILL_PREBUILT_ASSETS="$root/build/resources/embedded"
-(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" "${retry[@]}")
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")

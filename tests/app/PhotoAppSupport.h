@@ -100,6 +100,11 @@ public:
         openImageFile (file);
         waitForPreviewRender();
     }
+
+protected:
+    /** For a subclass with effects of its own: it calls initialise itself. */
+    struct InitialisedLater {};
+    explicit PhotoApp (InitialisedLater) {}
 };
 
 /** A fresh user folder, a scratch folder for photos, and the gate open. */

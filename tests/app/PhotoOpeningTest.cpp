@@ -4,6 +4,7 @@
 #include "foundation/ImagePersistence.h"
 #include "foundation/JpegFormat.h"
 #include "platform/AppFolders.h"
+#include "platform/NativeFileDialog.h"
 
 #include <tiffio.h>
 
@@ -189,4 +190,59 @@ TEST_F (PhotoOpening, DropFilterAndFirstFileOnly)
     app.filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 0, 0);
     app.waitForPreviewRender();
     EXPECT_EQ (app.getPhotoFile(), first);
+}
+
+TEST_F (PhotoOpening, ChooserOpensTheChosenFileAndKeepsItsPath)
+{
+    PhotoApp app;
+    auto imagePath = [&app] { return app.getSettings()->getValue (settingskeys::imagePath); };
+    const auto photo = writePhoto ("chosen.png", 6, 4, juce::Colours::green);
+    const auto other = writePhoto ("other.png", 4, 4, juce::Colours::red);
+    const auto damaged = folder.getChildFile ("damaged.jpg");
+    damaged.replaceWithText ("not a photo");
+
+    juce::Array<FileDialogRequest> requests;
+    juce::File answer;
+    ScopedFileDialogAnswer dialog ([&] (const FileDialogRequest& request) {
+        requests.add (request);
+        return answer == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { answer };
+    });
+    auto choose = [&] (const juce::File& file) {
+        answer = file;
+        app.choosePhotoToOpen();
+        app.waitForPreviewRender();
+    };
+
+    choose (photo);
+    ASSERT_EQ (requests.size(), 1);
+    EXPECT_EQ (requests[0].title, "Image Selection");
+    EXPECT_EQ (requests[0].patternText, "*.jpg;*.jpeg;*.png;*.tiff;*.tif");
+    EXPECT_FALSE (requests[0].isSaveDialog || requests[0].selectMultipleFiles || requests[0].selectsFolders);
+    EXPECT_EQ (app.getPhotoFile(), photo);
+    EXPECT_EQ (app.getTitleText(), "chosen.png");
+    EXPECT_EQ (imagePath(), photo.getFullPathName());
+
+    // With the chosen location kept, "ImagePath" takes whatever the chooser gave, also
+    // nothing or a file that did not open; the open photo stays.
+    const struct { juce::File chosen; juce::String path; } kept[] = {
+        { juce::File(), {} },
+        { folder.getChildFile ("gone.png"), folder.getChildFile ("gone.png").getFullPathName() },
+        { damaged, damaged.getFullPathName() },
+    };
+    for (const auto& c : kept)
+    {
+        choose (c.chosen);
+        EXPECT_EQ (imagePath(), c.path);
+        EXPECT_EQ (app.getPhotoFile(), photo);
+        EXPECT_EQ (app.getTitleText(), "chosen.png");
+    }
+
+    // Without it, only a photo that opened is recorded.
+    app.setUseImageLocation (false);
+    choose (other);
+    EXPECT_EQ (imagePath(), other.getFullPathName());
+    choose (juce::File());
+    choose (damaged);
+    EXPECT_EQ (imagePath(), other.getFullPathName());
+    EXPECT_EQ (app.getPhotoFile(), other);
 }

@@ -2,6 +2,7 @@
 #include "tests/foundation/ExifTestBlocks.h"
 
 #include "app/TiffWriter.h"
+#include "platform/NativeFileDialog.h"
 
 #include <tiffio.h>
 
@@ -174,4 +175,64 @@ TEST_F (Saving, NamesEndingsAndReplacedFiles)
     // A folder that cannot be written: nothing, reported as a failure.
     EXPECT_EQ (app.saveRenderedPhoto (*result, folder.getChildFile ("missing").getChildFile ("x.tif"), true), juce::File());
     EXPECT_EQ (app.saveRenderedPhoto (*result, folder.getChildFile ("missing").getChildFile ("x.jpg"), true), juce::File());
+}
+
+TEST_F (Saving, ChooserComesAfterTheRenderAndStartsAtTheRecordedPath)
+{
+    PhotoApp app;
+    const auto photo = writePhoto ("holiday.png", 8, 6, juce::Colours::black);
+    app.openAndSettle (photo);
+    app.current()->change (200);
+    app.waitForPreviewRender();
+    auto* settings = app.getSettings();
+
+    juce::Array<FileDialogRequest> requests;
+    juce::File answer;
+    int rendersAtChooser = 0;
+    ScopedFileDialogAnswer dialog ([&] (const FileDialogRequest& request) {
+        requests.add (request);
+        rendersAtChooser = app.current()->renders;
+        EXPECT_FALSE (app.isRenderInProgress());
+        return answer == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { answer };
+    });
+    auto save = [&] (const juce::File& file) {
+        answer = file;
+        app.savePhoto();
+    };
+
+    // A typed name without an extension is saved as the opened photo's kind.
+    const int rendersBefore = app.current()->renders;
+    save (folder.getChildFile ("typed"));
+    ASSERT_EQ (requests.size(), 1);
+    EXPECT_EQ (requests[0].title, "Save Image Location");
+    EXPECT_EQ (requests[0].patternText, "*.jpg;*.jpeg;*.png;*.tif");
+    EXPECT_TRUE (requests[0].isSaveDialog && requests[0].warnAboutOverwriting);
+    EXPECT_FALSE (requests[0].selectsFolders);
+    EXPECT_EQ (requests[0].currentFileOrFolder, photo);
+    EXPECT_GT (rendersAtChooser, rendersBefore);   // the render ran before the question
+
+    const auto typed = loadImageFrom (folder.getChildFile ("typed.png"));
+    ASSERT_TRUE (typed.isValid());
+    EXPECT_EQ (typed.image.getWidth(), 8);
+    EXPECT_EQ (typed.image.getPixelAt (7, 5).getRed(), 200);
+    EXPECT_EQ (settings->getValue (settingskeys::imagePath), photo.getFullPathName());
+
+    // Cancelled: the render's work is dropped and nothing is written.
+    const int files = folder.getNumberOfChildFiles (juce::File::findFiles);
+    save (juce::File());
+    EXPECT_EQ (requests.size(), 2);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), files);
+
+    // Without the photo's location kept, the saved file is recorded and the next chooser
+    // starts there, named with the opened photo's extension.
+    app.setUseImageLocation (false);
+    const auto jpeg = folder.getChildFile ("out.jpg");
+    save (jpeg);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (jpeg.loadFileAsData (bytes) && bytes.getSize() > 2);
+    EXPECT_EQ ((uint8_t) bytes[0], 0xFF);   // JPEG data, not the photo's PNG
+    EXPECT_EQ ((uint8_t) bytes[1], 0xD8);
+    EXPECT_EQ (settings->getValue (settingskeys::imagePath), jpeg.getFullPathName());
+    save (juce::File());
+    EXPECT_EQ (requests.getLast().currentFileOrFolder, folder.getChildFile ("out.png"));
 }

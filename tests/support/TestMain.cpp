@@ -2,6 +2,8 @@
 // test reads or writes the real user's settings, presets or crash dumps, and with no X
 // display unless one is given.
 #include <gtest/gtest.h>
+#include "platform/XEventQueueWatch.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -36,6 +38,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        startXEventQueueWatch();   // window tests: X input that Xlib queued early still arrives
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }

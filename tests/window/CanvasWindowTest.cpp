@@ -5,48 +5,15 @@
 #include "canvas/SxPanTool.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
+#include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 #include <gtest/gtest.h>
-#include <cstdlib>
+
+using namespace windowinput;
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** Runs xdotool with the arguments while the message loop keeps going. */
-    void xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command, 0));
-        for (int i = 0; i < 500 && process.isRunning(); ++i)
-            pump (10);
-        ASSERT_FALSE (process.isRunning());
-        pump (150);
-    }
-
-    /** The screen position of a point of the canvas view. */
-    juce::Point<int> onScreen (GenericAppDocument& view, int x, int y)
-    {
-        return view.localPointToGlobal (juce::Point<int> (x, y));
-    }
-
-    juce::StringArray moveTo (GenericAppDocument& view, int x, int y)
-    {
-        const auto p = onScreen (view, x, y);
-        return { "mousemove", juce::String (p.x), juce::String (p.y) };
-    }
-
-    juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
-    {
-        a.addArray (b);
-        return a;
-    }
-
     /** A tool that notes what reaches it. */
     struct RecordingTool : public SxTool
     {
@@ -92,17 +59,7 @@ namespace
             pump (100);
         }
 
-        void saveShot (const char* name)
-        {
-            const auto shot = createComponentSnapshot (getLocalBounds());
-            if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-            {
-                auto file = juce::File (folder).getChildFile (name);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (shot, out);
-            }
-        }
+        void saveShot (const char* name) { saveWindowShot (*this, name); }
 
         std::unique_ptr<SxImageRgbaBytes> image;
         TestAppComponent app;

@@ -6,9 +6,9 @@
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 #include <gtest/gtest.h>
-#include <cstdlib>
 
 using namespace windowinput;
 
@@ -81,14 +81,7 @@ namespace
         void saveShot (const char* name)
         {
             pump (100);
-            const auto shot = createComponentSnapshot (getLocalBounds());
-            if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-            {
-                auto file = juce::File (folder).getChildFile (name);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (shot, out);
-            }
+            saveWindowShot (*this, name);
         }
 
         std::unique_ptr<SxImageRgbaBytes> image;

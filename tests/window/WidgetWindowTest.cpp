@@ -1,5 +1,7 @@
 // The kit in a real window under Xvfb, driven by real X pointer input (xdotool).
 #include "tests/support/TestAppComponent.h"
+#include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 #include "widgets/SxActivity.h"
 #include "widgets/SxButtons.h"
 #include "widgets/SxCallOutBox.h"
@@ -13,63 +15,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace windowinput;
+
 namespace
 {
-    /** Runs the message loop for a while. */
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** Runs xdotool with the arguments while the message loop keeps going, then lets the
-        events settle. */
-    void xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command, 0));
-        for (int i = 0; i < 500 && process.isRunning(); ++i)
-            pump (10);
-        ASSERT_FALSE (process.isRunning());
-        pump (150);
-    }
-
-    /** Runs the message loop until the condition holds (at most a few seconds), then a little
-        longer so that anything extra would show up too. */
-    template <typename Condition>
-    void waitFor (Condition condition)
-    {
-        for (int i = 0; i < 300 && ! condition(); ++i)
-            pump (10);
-        pump (60);
-    }
-
-    /** Moves the pointer to a point of a component, in screen pixels. */
-    juce::StringArray moveTo (juce::Component& c, int x, int y)
-    {
-        const auto p = c.localPointToGlobal (juce::Point<int> (x, y));
-        return { "mousemove", juce::String (p.x), juce::String (p.y) };
-    }
-
-    juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
-    {
-        a.addArray (b);
-        return a;
-    }
-
-    /** Keeps a screenshot for review in $QUILL_WINDOW_SHOTS, when that is set. */
-    void saveShot (const juce::Image& shot, const char* name)
-    {
-        if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-        {
-            juce::File file = juce::File (folder).getChildFile (name);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (shot, out);
-        }
-    }
-
     /** Notes the mouse events it receives. */
     struct Recorder : public juce::Component
     {
@@ -399,7 +348,7 @@ TEST (KitWindow, ControlsAsDrawn)
 
     const auto shot = window.createComponentSnapshot (window.getLocalBounds());
 
-    saveShot (shot, "kit-controls.png");
+    saveShotImage (shot, "kit-controls.png");
 
     // The label of each button is drawn over its face, the busy message under the spinner.
     const auto lightPixels = [&shot] (juce::Rectangle<int> area)
@@ -475,7 +424,7 @@ TEST (KitWindow, SlidersSegmentsTabsAndCallOutAsDrawn)
     auto* box = new SxCallOutBox (content, { 400, 40, 30, 30 }, &window, true);
     pump (200);
 
-    saveShot (window.createComponentSnapshot (window.getLocalBounds()), "kit-controls-2.png");
+    saveWindowShot (window, "kit-controls-2.png");
     EXPECT_EQ (row->getSegments().getSelectedSegment(), 1);
     EXPECT_TRUE (bar->getHolder()->isVisible());
     EXPECT_TRUE (box->isVisible());

@@ -7,9 +7,21 @@
 
 namespace windowinput
 {
+    /** Runs the message loop for a while. */
     inline void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the message loop until the condition holds (at most about three seconds), then
+        a little longer so that anything extra would show up too. Returns the condition. */
+    template <typename Condition>
+    bool waitFor (Condition condition)
+    {
+        for (int i = 0; i < 300 && ! condition(); ++i)
+            pump (10);
+        pump (60);
+        return condition();
     }
 
     /** Runs xdotool with the arguments, then lets the window settle. */
@@ -29,5 +41,23 @@ namespace windowinput
     {
         a.addArray (b);
         return a;
+    }
+
+    /** xdotool's arguments that move the pointer to a point of a component. */
+    inline juce::StringArray moveTo (const juce::Component& component, juce::Point<int> local)
+    {
+        const auto p = component.localPointToGlobal (local);
+        return { "mousemove", juce::String (p.x), juce::String (p.y) };
+    }
+
+    inline juce::StringArray moveTo (const juce::Component& component, int x, int y)
+    {
+        return moveTo (component, { x, y });
+    }
+
+    /** moveTo, then a click of the left button. */
+    inline juce::StringArray clickAt (const juce::Component& component, juce::Point<int> local)
+    {
+        return moveTo (component, local) + juce::StringArray { "click", "1" };
     }
 }

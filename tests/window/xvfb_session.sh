@@ -4,10 +4,11 @@
 # manager would have made. Returns non-zero when no display came up. When the script
 # ends, the program it started as $test_pid (if still running) and the display are
 # stopped and $work is removed.
-work=""; xvfb_pid=""; test_pid=""
+work=""; xvfb_pid=""; test_pid=""; session_closer=""
 trap 'kill $test_pid $xvfb_pid 2>/dev/null; [ -n "$work" ] && rm -rf "$work"' EXIT
 
 start_xvfb_session() {
+    session_closer="$1"
     work=$(mktemp -d)
     export HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" XDG_CACHE_HOME="$work/.cache"
 
@@ -21,5 +22,62 @@ start_xvfb_session() {
     export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$(dirname "${BASH_SOURCE[0]}")/../sanitizer/lsan.supp"
     export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
 
-    "$1" --intern
+    "$session_closer" --intern
+}
+
+# The id of the window titled $1 (default Quillmere), once it has stayed the same mapped
+# window for half a second (the framework may replace a window while it sets it up); empty
+# when none came within 75 seconds.
+find_window() {
+    local window="" previous="" title="${1:-Quillmere}"
+    for _ in $(seq 150); do
+        window=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\"" 'index($0, t) { print $1; exit }')
+        [ -n "$window" ] && [ "$window" = "$previous" ] && xwininfo -id "$window" 2>/dev/null | grep -q IsViewable && break
+        previous="$window"
+        sleep 0.5
+    done
+    echo "$window"
+}
+
+# "x y width height" of a window on the screen.
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
+
+# "width height" of what stands out from the canvas's plain background in a screenshot of
+# the application's window (below its menu bar): the shown photo with its frame. The scene
+# effect paints over the photo differently at each start, but the photo's shape stays.
+shown_extent() { convert "$1" -crop +0+30 +repage -fuzz 4% -trim -format '%w %h' info:; }
+shows_landscape() { local w h; read -r w h <<<"$(shown_extent "$1")"; [ "$w" -gt $((h * 5 / 4)) ] && [ "$h" -gt 100 ]; }
+# Whether two screenshots show the same pixels.
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+shows_portrait() { local w h; read -r w h <<<"$(shown_extent "$1")"; [ "$h" -gt $((w * 5 / 4)) ] && [ "$w" -gt 100 ]; }
+
+# Screenshots window $1 into $2 until the command "$3 $2" succeeds and the window looks the
+# same as a quarter of a second before (at most about 30 seconds: a preview render under the
+# sanitizers takes a while to reach the screen). Returns non-zero when it never did; $2 then
+# holds the last screenshot.
+shoot_until() {
+    local previous="$2.previous.png"
+    rm -f "$previous"
+    for _ in $(seq 60); do
+        if import -window "$1" "$2" 2>/dev/null && "$3" "$2"; then
+            [ -f "$previous" ] && same_picture "$2" "$previous" && return 0
+            cp "$2" "$previous"
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# Asks window $1 to close as a window manager does and waits for $test_pid to quit with
+# status 0 and a clean log $2 (no sanitizer or leak-detector report).
+quit_app() {
+    "$session_closer" "$1" || fail "could not ask the window to close"
+    for _ in $(seq 100); do kill -0 "$test_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$test_pid" 2>/dev/null && fail "application did not quit"
+    wait "$test_pid"; local status=$?
+    test_pid=""
+    [ $status -eq 0 ] || fail "exit status $status"
+    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$2" \
+        && fail "sanitizer or leak-detector report"
+    return 0
 }

@@ -9,37 +9,16 @@
 #include "foundation/PixelImage.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
+#include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
-#include <cstdlib>
+
+using namespace windowinput;
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** Runs xdotool with the arguments while the message loop keeps going. */
-    void xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command, 0));
-        for (int i = 0; i < 500 && process.isRunning(); ++i)
-            pump (10);
-        ASSERT_FALSE (process.isRunning());
-        pump (150);
-    }
-
-    juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
-    {
-        a.addArray (b);
-        return a;
-    }
-
     /** A window showing a main component whose canvas view shows a 400 x 300 image at zoom
         1 and offset 0, so that image and view pixels are the same. */
     struct Window : public juce::Component
@@ -71,24 +50,9 @@ namespace
 
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
-        juce::StringArray moveTo (int x, int y) const
-        {
-            const auto p = view->localPointToGlobal (juce::Point<int> (x, y));
-            return { "mousemove", juce::String (p.x), juce::String (p.y) };
-        }
+        juce::StringArray moveTo (int x, int y) const { return windowinput::moveTo (*view, x, y); }
 
-        juce::Image shot (const char* name)
-        {
-            const auto snapshot = createComponentSnapshot (getLocalBounds());
-            if (const char* folder = std::getenv ("QUILL_WINDOW_SHOTS"))
-            {
-                auto file = juce::File (folder).getChildFile (name);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (snapshot, out);
-            }
-            return snapshot;
-        }
+        juce::Image shot (const char* name) { return saveWindowShot (*this, name); }
 
         /** A pixel of the last snapshot at a view position. */
         static juce::Colour at (const juce::Image& snapshot, GenericAppDocument& view, int x, int y)
