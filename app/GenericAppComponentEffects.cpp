@@ -4,6 +4,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
+#include "widgets/SxTabs.h"
 
 //==============================================================================
 void GenericAppComponent::selectEffect (int index, bool notify)
@@ -41,9 +42,9 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     if (isHostMode())
         return;
 
-    // The effect area (title, page switcher, preset drawer, sub-tool bar) comes with the
-    // interface build; until it exists the controls are made and shown nowhere.
-    showAdjustPanel (placed);
+    // The effect control area: title, pages, the preset drawer's view and the sub-tool bar.
+    if (placed != nullptr)
+        presentLayerControls (placed, true);
 }
 
 int GenericAppComponent::pickRandomEffectIndex() const
@@ -62,9 +63,13 @@ void GenericAppComponent::showAdjustPanel (Layer* layer)
             above->deleteControls();
 
     if (layer == nullptr)
+    {
+        if (pageSwitcher != nullptr)
+            pageSwitcher->removeAllPages();
         return;
+    }
 
-    layer->buildControls();
+    presentLayerControls (layer, false);
 }
 
 Layer* GenericAppComponent::createLayerFromPrototype (Layer* prototype)

@@ -5,6 +5,7 @@
 #include "canvas/SxPanTool.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
+#include "widgets/SxBounds.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -69,6 +70,8 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             view = app.getCanvas();
+            // The cases measure a 700 x 550 view, not the editor's layout.
+            setBoundsExpression (*view, "30, 34, left+parent.width - 300, top+parent.height - 150");
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
             for (int i = 0; i < 100 && ! isShowing(); ++i)

@@ -6,6 +6,7 @@
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
 #include "tests/window/WindowInput.h"
+#include "widgets/SxBounds.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -36,6 +37,8 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             view = app.getCanvas();
+            // The cases measure a 700 x 550 view, not the editor's layout.
+            setBoundsExpression (*view, "30, 34, left+parent.width - 300, top+parent.height - 150");
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
             for (int i = 0; i < 100 && ! isShowing(); ++i)
