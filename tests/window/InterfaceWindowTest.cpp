@@ -66,6 +66,11 @@ namespace
             pump (200);
             editor.setWantsKeyboardFocus (true);
             editor.grabKeyboardFocus();
+
+            // The first pointer event after a window appears can go astray: a move over the
+            // empty canvas takes that place.
+            const auto centre = editor.getCanvas()->getScreenBounds().getCentre();
+            xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y) });
         }
 
         ~EditorWindow() override { removeChildComponent (&editor); }
