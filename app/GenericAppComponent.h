@@ -475,11 +475,14 @@ public:
     /** The names of the top-bar controls enableControls and disableControls switch. */
     static const juce::StringArray& getSwitchedControlNames();
 
-    /** Records a modal component (a panel, an alert, a call-out box); controls are
-        disabled while one is recorded; the alert-sound flag takes soundAllowed. */
+    /** Records a modal component (a panel, an alert, a call-out box) and puts it into the
+        framework's modal state (without taking the focus) unless it is modal already;
+        the controls are disabled; the alert-sound flag takes soundAllowed. */
     virtual void modalShown (juce::Component* component, bool soundAllowed);
 
-    /** Forgets a modal component; when none remains the alert sound is allowed again. */
+    /** Forgets a modal component and takes it out of the modal state. While another is
+        recorded the controls stay disabled and the alert sound off; otherwise the sound
+        is allowed again and the controls enabled. */
     virtual void modalDismissed (juce::Component* component);
 
     /** True while a recorded modal component exists (one deleted without being
