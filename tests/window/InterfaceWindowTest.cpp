@@ -17,6 +17,7 @@
 #include "widgets/SxToolBar.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace windowinput;
 
@@ -32,6 +33,15 @@ namespace
         }
         juce::StringArray openedUrls;
     };
+
+    /** Lets the message loop run until condition holds (slow builds deliver X input late),
+        at most two seconds. */
+    bool waitFor (std::function<bool()> condition)
+    {
+        for (int i = 0; i < 200 && ! condition(); ++i)
+            pump (10);
+        return condition();
+    }
 
     juce::Component* findNamed (juce::Component& parent, const juce::String& name)
     {
@@ -245,6 +255,7 @@ TEST_F (InterfaceWindow, CommandsMenusAndPagesBeforeAPhoto)
     EXPECT_TRUE (editor.openedUrls.isEmpty());
     editor.getSettings()->setValue (settingskeys::makerWebServer, "http://127.0.0.1:9");
     xdotool (window.clickOn ("productsButton"));
+    waitFor ([&] { return ! editor.openedUrls.isEmpty(); });
     EXPECT_EQ (editor.openedUrls, juce::StringArray ({ "http://127.0.0.1:9/products.html" }));
 }
 
@@ -259,6 +270,7 @@ TEST_F (InterfaceWindow, EffectAreaSlidesInOnceAndIsRemembered)
     auto clicks = window.clickOn ("leftArrowButton");
     clicks.removeRange (3, 2);
     xdotool (clicks + juce::StringArray ({ "click", "--repeat", "2", "--delay", "40", "1" }));
+    waitFor ([&] { return area.getX() == 1024 - 256; });
     window.settle();
     EXPECT_EQ (area.getX(), 1024 - 256);
     EXPECT_FALSE (animator->isAnimating (&area));
@@ -342,7 +354,7 @@ TEST_F (InterfaceWindow, ModalPanelsHoldTheControlsUntilTheLastGoes)
     EXPECT_FALSE (editor.areControlsEnabled());
     saveWindowShot (window, "interface-preferences.png");
     xdotool (window.clickOn ("savePreferenceDoneButton"));
-    window.settle();
+    waitFor ([&] { return editor.getPreferencesPanel() == nullptr; });
     EXPECT_EQ (editor.getPreferencesPanel(), nullptr);
     EXPECT_TRUE (editor.areControlsEnabled());
 }
@@ -367,19 +379,23 @@ TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
     editor.hideToolTips();
     window.focusEditor();
     xdotool ({ "key", "ctrl+z" });
+    EXPECT_TRUE (waitFor ([&] { return store.getCurrentPosition() == newest - 1; }));
     editor.waitForPreviewRender();
-    EXPECT_EQ (store.getCurrentPosition(), newest - 1);
     xdotool ({ "key", "ctrl+shift+z" });
+    EXPECT_TRUE (waitFor ([&] { return store.getCurrentPosition() == newest; }));
     editor.waitForPreviewRender();
-    EXPECT_EQ (store.getCurrentPosition(), newest);
 
     // Tab: one toggle per press, whether it arrives as a key state change or a command.
     auto& area = window.child ("effectControlComponent");
     ASSERT_EQ (area.getX(), 1024);
     xdotool ({ "key", "Tab" });
     window.settle();
+    EXPECT_TRUE (waitFor ([&] { return area.getX() == 1024 - 256; }));
+    window.settle();   // a second toggle of the same press would show here
     EXPECT_EQ (area.getX(), 1024 - 256);
     xdotool ({ "key", "Tab" });
+    window.settle();
+    EXPECT_TRUE (waitFor ([&] { return area.getX() == 1024; }));
     window.settle();
     EXPECT_EQ (area.getX(), 1024);
     editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3005));   // from the menu
@@ -397,30 +413,31 @@ TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
     ASSERT_EQ (editor.getCurrentTool(), objectTool);
     window.focusEditor();
     xdotool ({ "keydown", "space" });
-    EXPECT_EQ (editor.getCurrentTool(), editor.getPanTool());
+    EXPECT_TRUE (waitFor ([&] { return editor.getCurrentTool() == editor.getPanTool(); }));
     xdotool ({ "keyup", "space" });
-    EXPECT_EQ (editor.getCurrentTool(), objectTool);
+    EXPECT_TRUE (waitFor ([&] { return editor.getCurrentTool() == objectTool; }));
 
     // With the pan tool current, space changes nothing either way.
     editor.setActiveTool (editor.getPanTool());
     xdotool ({ "keydown", "space" });
     xdotool ({ "keyup", "space" });
+    pump (300);
     EXPECT_EQ (editor.getCurrentTool(), editor.getPanTool());
 
     // The original shows while its button is held.
     auto& original = window.child ("originalButton");
     const auto p = original.localPointToGlobal (original.getLocalBounds().getCentre());
     xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "mousedown", "1" });
-    EXPECT_TRUE (editor.isShowingOriginal());
+    EXPECT_TRUE (waitFor ([&] { return editor.isShowingOriginal(); }));
     xdotool ({ "mouseup", "1" });
-    EXPECT_FALSE (editor.isShowingOriginal());
+    EXPECT_TRUE (waitFor ([&] { return ! editor.isShowingOriginal(); }));
 
     // Zoom buttons and commands reach the canvas.
     auto* canvas = editor.getCanvas();
     editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3003));
     const float fitted = canvas->getZoom();
     xdotool (window.clickOn ("zoomInButton"));
-    EXPECT_GT (canvas->getZoom(), fitted);
+    EXPECT_TRUE (waitFor ([&] { return canvas->getZoom() > fitted; }));
     editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3004));
     EXPECT_FLOAT_EQ (canvas->getZoom(), 1.0f);
     editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3003));
