@@ -130,6 +130,8 @@ TEST (PlacementToolWindow, HoverMovePressAndShiftDrag)
     // A Shift drag of corner 3 (bottom right, now at (270, 220)) scales without turning.
     const float width = w.lower->scale.x;
     xdotool (w.moveTo (270, 220) + juce::StringArray { "keydown", "shift", "mousedown", "1" });
+    for (int i = 0; i < 200 && w.tool.action == 0; ++i)   // slow builds hear the press late
+        pump (10);
     EXPECT_EQ (w.tool.action, SxFunStuffPlacementTool::actionTransform);
     xdotool (w.moveTo (290, 260));
     xdotool (w.moveTo (310, 280) + juce::StringArray { "mouseup", "1", "keyup", "shift" });
