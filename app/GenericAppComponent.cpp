@@ -11,7 +11,10 @@
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "resources/ImageNameRegistry.h"
+#include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxBounds.h"
+#include "widgets/SxTabs.h"
+#include "widgets/SxToolBar.h"
 
 namespace
 {
@@ -32,9 +35,6 @@ namespace
         const auto icon = juce::ImageCache::getFromMemory (data, size);
         return icon.isValid() ? icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality) : juce::Image();
     }
-
-    /** The one-shot timer that starts the notification check after start-up. */
-    constexpr int kNotificationTimerId = 8100;
 
     void enableNamedChildren (juce::Component& parent, const juce::StringArray& names, bool enabled)
     {
@@ -79,6 +79,11 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     cropMode.reset();   // an open crop box may stand among the children
+    hideToolTips();     // it draws with the look-and-feel that goes below
+    if (dialogAnimator != nullptr)
+        dialogAnimator->cancelAllAnimations (false);
+    if (effectAreaAnimator != nullptr)
+        effectAreaAnimator->cancelAllAnimations (false);
     removeMouseListener (this);
 
     // A render thread reads the stack and the images about to go.
@@ -87,6 +92,14 @@ GenericAppComponent::~GenericAppComponent()
     // The pan tool may stand among the children but is owned here.
     if (panTool != nullptr)
         removeChildComponent (panTool.get());
+
+    // The control pages belong to their layers, and the tool bar lets go of the tools
+    // (the layers' and the pan tool) only in its own destructor: its holder is a plain
+    // component that does not delete its children.
+    if (pageSwitcher != nullptr)
+        pageSwitcher->removeAllPages();
+    delete toolTabBar;
+    toolTabBar = nullptr;
     deleteAllChildren();
     canvas = nullptr;
 
@@ -175,14 +188,6 @@ void GenericAppComponent::installBuiltInPresetsWhereMissing()
                 effect->installBuiltInPresets();
 }
 
-void GenericAppComponent::buildInterface()
-{
-    // The panels come with the rest of the interface build; the pan tool is current
-    // from the start. Offering a crash report is the build's last step.
-    buildPanTool();
-    checkForCrashDumps();
-}
-
 void GenericAppComponent::buildPanTool()
 {
     if (panTool != nullptr)
@@ -201,15 +206,6 @@ void GenericAppComponent::buildPanTool()
 }
 
 void GenericAppComponent::interfaceBuilt()                  {}
-
-void GenericAppComponent::onInitialiseComplete()
-{
-    if (auto* file = getSettings())
-        notificationValue = file->getIntValue (settingskeys::lastNotifyValue, settingsdefaults::lastNotifyValue);
-    if (isHostMode() && ! startHostSession())
-        return;
-    startTimer (kNotificationTimerId, isHostMode() ? 10000 : 3000);
-}
 
 void GenericAppComponent::createEffectLayers()              {}
 int GenericAppComponent::getPresetInstallThreshold() const  { return -1; }
@@ -254,7 +250,13 @@ void GenericAppComponent::openUrl (const juce::String& url)
 }
 
 void GenericAppComponent::openInfoPage()     { openUrl (getInfoPageUrl()); }
-void GenericAppComponent::openProductsPage() {}
+void GenericAppComponent::openProductsPage()
+{
+    const auto server = getMakerWebServer();
+    if (server.isNotEmpty())
+        openUrl (server + "/products.html");
+}
+
 void GenericAppComponent::showProductTips()  {}
 void GenericAppComponent::selectAll()        {}
 
@@ -374,6 +376,9 @@ void GenericAppComponent::enableControls()
 
     controlsEnabled = true;
     setSwitchedControlsEnabled (true);
+    if (toolTabBar != nullptr)
+        toolTabBar->setEnabled (true);
+    setPresetDrawerEnabled (true);
     menuItemsChanged();
 }
 
@@ -381,6 +386,9 @@ void GenericAppComponent::disableControls()
 {
     controlsEnabled = false;
     setSwitchedControlsEnabled (false);
+    if (toolTabBar != nullptr)
+        toolTabBar->setEnabled (false);
+    setPresetDrawerEnabled (false);
     menuItemsChanged();
 }
 
@@ -398,16 +406,35 @@ void GenericAppComponent::modalShown (juce::Component* component, bool soundAllo
 {
     alertSoundEnabled = soundAllowed;
 
-    if (component != nullptr && ! modalComponents.contains (component))
-        modalComponents.add (component);
+    if (component != nullptr)
+    {
+        if (! modalComponents.contains (component))
+            modalComponents.add (component);
+
+        // Modal without taking the focus; a caller that runs the component's own modal
+        // loop afterwards finds it modal already.
+        if (! component->isCurrentlyModal (false))
+            component->enterModalState (false, nullptr, false);
+    }
+
+    disableControls();
 }
 
 void GenericAppComponent::modalDismissed (juce::Component* component)
 {
     modalComponents.removeIf ([component] (const auto& recorded) { return recorded == nullptr || recorded == component; });
 
-    if (! hasModalComponent())
-        alertSoundEnabled = true;
+    if (component != nullptr && component->isCurrentlyModal (false))
+        component->exitModalState (1);
+
+    if (hasModalComponent())
+    {
+        alertSoundEnabled = false;
+        return;
+    }
+
+    alertSoundEnabled = true;
+    enableControls();
 }
 
 bool GenericAppComponent::hasModalComponent() const noexcept
@@ -417,12 +444,6 @@ bool GenericAppComponent::hasModalComponent() const noexcept
             return true;
 
     return false;
-}
-
-void GenericAppComponent::controlChanged (juce::Component* source)
-{
-    cropMode->handleControlChanged (source);
-    handleHostQuitAlertAnswer (source);
 }
 
 SxCallOutBox* GenericAppComponent::getCropCallOutBox() const { return cropMode->getCropCallOutBox(); }
@@ -510,111 +531,4 @@ SxTool* GenericAppComponent::getToolForKeys() const
 {
     return currentTool != nullptr && currentTool->isSelected() && ! isPreviewRenderRunning() ? currentTool : nullptr;
 }
-
-bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
-{
-    if (canvas == nullptr || ! canvas->hasImage())
-        return false;
-
-    if (key == juce::KeyPress::spaceKey)
-        return true;   // the pan switch happens in keyStateChanged
-
-    auto* layer = getKeyLayer();
-    if (layer == nullptr)
-        return false;
-    if (layer->keyPressed (key))
-        return true;
-
-    auto* tool = getToolForKeys();
-    return tool != nullptr && tool->toolKeyPressed (key);
-}
-
-bool GenericAppComponent::keyStateChanged (bool isKeyDown)
-{
-    if (canvas == nullptr || ! canvas->hasImage() || ! areControlsEnabled())
-        return true;
-
-    if (juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
-    {
-        if (currentTool != panTool.get() && panTool != nullptr)
-        {
-            toolBeforeSpace = currentTool;
-            setActiveTool (panTool.get());
-            spacePanning = true;
-        }
-        return true;
-    }
-
-    if (spacePanning)
-    {
-        spacePanning = false;
-        if (auto* previous = toolBeforeSpace.getComponent())
-        {
-            toolBeforeSpace = nullptr;
-            setActiveTool (previous);
-            return true;
-        }
-    }
-
-    auto* layer = getKeyLayer();
-    if (layer == nullptr)
-        return false;
-    if (layer->keyStateChanged (isKeyDown))
-        return true;
-
-    if (auto* tool = getToolForKeys())
-        tool->toolKeyStateChanged (isKeyDown);
-    return true;
-}
-
-void GenericAppComponent::timerCallback (int timerId)
-{
-    if (timerId == kNotificationTimerId)
-    {
-        stopTimer (kNotificationTimerId);
-        startNotificationCheck();
-    }
-    else if (timerId == presetRebuildTimerId)
-    {
-        stopTimer (timerId);
-        rebuildPresetDrawer();
-    }
-    else if (timerId == hostStartTimerId)
-    {
-        stopTimer (timerId);
-        startHostMode();
-    }
-}
-
-void GenericAppComponent::buttonClicked (juce::Button* button)
-{
-    controlChanged (button);
-}
-
-
-juce::StringArray GenericAppComponent::getMenuBarNames()
-{
-    return { "File", "Edit", "Window", "Help" };
-}
-
-juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
-{
-    juce::PopupMenu menu;
-
-    if (topLevelMenuIndex == 0 && getCommandManager() != nullptr)
-        menu.addCommandItem (getCommandManager(), juce::StandardApplicationCommandIDs::quit);
-
-    return menu;
-}
-
-void GenericAppComponent::menuItemSelected (int, int) {}
-
-juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
-{
-    return findFirstTargetParentComponent();
-}
-
-void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>&) {}
-void GenericAppComponent::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
-bool GenericAppComponent::perform (const InvocationInfo&) { return false; }
 

@@ -20,6 +20,8 @@
 #include <vector>
 
 class CropMode;
+class EaseComponentAnimator;
+class EaseComponentAnimatorLinkedBottomToTopComponent;
 class GenericAppDocument;
 class Layer;
 class SxCallOutBox;
@@ -30,7 +32,12 @@ class PresetManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
 class SxPropertySet;
+class SxMainTabController;
+class SxNotifyButton;
+class SxPreferenceComponent;
+class SxTabSegmentController;
 class SxTool;
+class SxToolTabController;
 
 //==============================================================================
 /** One group of effects the preset drawer shows: the effects (owned by the group), its
@@ -92,8 +99,10 @@ public:
         missing. Called once by the main window, before the interface is built. */
     virtual void initialise();
 
-    /** Builds the window's content. The interface build comes with the panels; until
-        then nothing is built. */
+    /** Builds the window's content: the top bar and its buttons, the preset drawer's slot,
+        the effect control area, the sub-tool bar with the tool tab bar, the canvas view's
+        place and the pan tool; then offers a crash report. Called once
+        (app/GenericAppComponentInterface.cpp). */
     virtual void buildInterface();
 
     /** Called by the main window after the interface build; nothing. */
@@ -262,7 +271,6 @@ public:
     int getHostActionLength() const noexcept { return hostActionLength; }
 
     /** The one-shot timer that starts a host session after start-up. */
-    static constexpr int hostStartTimerId = 8300;
 
     //==============================================================================
     // Photos and projects
@@ -432,8 +440,8 @@ public:
 
     /** The effect control area's page switcher (linked with its tab bar) and its title
         label, which the interface build makes; null until then. */
-    virtual SxMainTabController* getPageSwitcher() const { return nullptr; }
-    virtual SxLabel* getEffectPanelLabel() const { return nullptr; }
+    virtual SxMainTabController* getPageSwitcher() const { return pageSwitcher; }
+    virtual juce::Label* getEffectPanelLabel() const { return effectTitleLabel; }
 
     //==============================================================================
     // The layer panel's delegate (the panel exists only in layer mode)
@@ -562,11 +570,14 @@ public:
     /** The names of the top-bar controls enableControls and disableControls switch. */
     static const juce::StringArray& getSwitchedControlNames();
 
-    /** Records a modal component (a panel, an alert, a call-out box); controls are
-        disabled while one is recorded; the alert-sound flag takes soundAllowed. */
+    /** Records a modal component (a panel, an alert, a call-out box) and puts it into the
+        framework's modal state (without taking the focus) unless it is modal already;
+        the controls are disabled; the alert-sound flag takes soundAllowed. */
     virtual void modalShown (juce::Component* component, bool soundAllowed);
 
-    /** Forgets a modal component; when none remains the alert sound is allowed again. */
+    /** Forgets a modal component and takes it out of the modal state. While another is
+        recorded the controls stay disabled and the alert sound off; otherwise the sound
+        is allowed again and the controls enabled. */
     virtual void modalDismissed (juce::Component* component);
 
     /** True while a recorded modal component exists (one deleted without being
@@ -578,6 +589,79 @@ public:
     /** A control of the shell reports a change; its bound variable already holds the new
         value. Nothing in the generic component. */
     void controlChanged (juce::Component* source) override;
+
+    //==============================================================================
+    // Panels (app/GenericAppComponentInterface.cpp)
+
+    /** With "showToolTips" on (the default) and no tooltip window yet, makes one; otherwise
+        nothing. */
+    virtual void showToolTipsIfEnabled();
+
+    /** Deletes the tooltip window, if any. */
+    virtual void hideToolTips();
+
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+
+    /** Slides the preferences panel down from above the top edge; it is modal until it has
+        left again. Nothing while one is up. */
+    virtual void showPreferences();
+
+    /** Slides the preferences panel up and deletes it 300 ms later; ignored while it moves. */
+    virtual void closePreferences();
+
+    SxPreferenceComponent* getPreferencesPanel() const noexcept { return preferencesPanel; }
+
+    /** Slide the effect control area out to the right / in from the right (150 ms); a call
+        while it slides is ignored. The state is kept as "effectControlComponentOpened". */
+    virtual void hideEffectControlArea();
+    virtual void showEffectControlArea();
+
+    /** Open: the area's left edge is inside the component; the drawer's top is above its
+        bottom edge. */
+    bool isEffectControlAreaOpen() const;
+    bool isPresetDrawerOpen() const;
+
+    /** The panel toggle (Tab, "Hide Panels"): both closed opens both; otherwise closes
+        what is open. */
+    virtual void togglePanels();
+
+    /** Delivers a click of a button named buttonName (or of button itself when given) to
+        the preset drawer's button listener, as a real button of that name would; nothing
+        when the drawer listens to no buttons. */
+    virtual void clickPresetDrawerButton (const juce::String& buttonName, juce::Button* button = nullptr);
+
+    juce::Component* getEffectControlArea() const noexcept    { return effectControlArea; }
+    juce::Label* getEffectTitleLabel() const noexcept         { return effectTitleLabel; }
+    SxToolTabController* getToolTabBar() const noexcept       { return toolTabBar; }
+    EaseComponentAnimatorLinkedBottomToTopComponent* getEffectAreaAnimator() const noexcept { return effectAreaAnimator.get(); }
+
+    /** The preset file whose loading layer mode defers (timer 300). */
+    juce::File lastPresetPath;
+
+    /** The effect index timer 302 selects. */
+    int deferredEffectIndex = 0;
+
+    /** Timer identifiers of the panels, the deferred actions and start-up. */
+    enum TimerIds
+    {
+        effectAreaClosedTimerId = 100, effectAreaOpenedTimerId = 101, deferredPresetTimerId = 300,
+        randomEffectTimerId = 301, deferredEffectTimerId = 302, namingDialogTimerId = 400,
+        preferencesClosedTimerId = 601, savePhotoTimerId = 3000, notificationTimerId = 8100,
+        zoomToFitTimerId = 8200, hostStartTimerId = 8300, canvasRepaintTimerId = 9000
+    };
+
+    /** The command identifiers of the main component. */
+    enum CommandIds
+    {
+        getPhotoCommand = 0x2011, openProjectCommand = 0x5000, savePresetCommand = 0x2000,
+        savePhotoCommand = 0x2001, saveProjectCommand = 0x5001, newProjectCommand = 0x5002,
+        preferencesCommand = 0x2010, undoCommand = 0x2002, redoCommand = 0x2003, cutCommand = 0x2004,
+        copyCommand = 0x2005, pasteCommand = 0x2006, pasteMatchStyleCommand = 0x2007,
+        deleteCommand = 0x2008, selectAllCommand = 0x2009, zoomInCommand = 0x3001,
+        zoomOutCommand = 0x3002, fitInWindowCommand = 0x3003, actualSizeCommand = 0x3004,
+        hidePanelsCommand = 0x3005, infoCommand = 0x4001, productTipsCommand = 0x4004,
+        productsCommand = 0x4002
+    };
 
     //==============================================================================
     // LayerCallback and LayerManagerCallback
@@ -752,6 +836,31 @@ private:
     std::unique_ptr<juce::AsyncUpdater> notificationChecker;
     int notificationValue = 0;
     int notificationBadge = 0;
+
+    // The interface (all children, deleted with the others; null until built).
+    void presentLayerControls (Layer* layer, bool placeSubToolBar);
+    void applyDeferredPreset();
+    juce::Component* topBar = nullptr;
+    juce::Component* presetDrawer = nullptr;
+    juce::Component* effectControlArea = nullptr;
+    juce::Label* effectTitleLabel = nullptr;
+    SxTabSegmentController* effectTabBar = nullptr;
+    SxMainTabController* pageSwitcher = nullptr;
+    SxToolTabController* toolTabBar = nullptr;
+    juce::Component* subToolBar = nullptr;
+    juce::Component* subToolHolder = nullptr;
+    juce::Button* arrowRightButton = nullptr;
+    juce::Button* leftArrowButton = nullptr;
+    SxPreferenceComponent* preferencesPanel = nullptr;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<EaseComponentAnimator> dialogAnimator;
+    std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> effectAreaAnimator;
+
+    // One toggle per press of Tab, whether the press arrives as a key state change, as the
+    // command's key mapping, or both.
+    bool tabKeyDown = false;
+    juce::uint32 tabToggleTime = 0;
+    bool tabToggledByKeyState = false;
 
     bool firstRunFlag = false;
     bool controlsEnabled = false;

@@ -45,10 +45,9 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     if (isHostMode())
         return;
 
-    // The effect area (title, page switcher, preset drawer, sub-tool bar) comes with the
-    // interface build; until it exists the controls are made and shown nowhere.
-    showAdjustPanel (placed);
-    showEffectInPresetDrawer (effect->getEffectName());
+    // The effect control area: title, pages, the preset drawer's view and the sub-tool bar.
+    if (placed != nullptr)
+        presentLayerControls (placed, true);
 }
 
 int GenericAppComponent::pickRandomEffectIndex() const
@@ -78,20 +77,7 @@ void GenericAppComponent::showAdjustPanel (Layer* layer)
     if (layer == nullptr)
         return;
 
-    if (auto* label = getEffectPanelLabel())
-        label->setText (isLayerMode() ? "ADJUST : " + layer->getEffectName() : layer->getEffectName(),
-                        juce::dontSendNotification);
-
-    layer->buildControls();
-
-    if (switcher == nullptr)
-        return;
-
-    switcher->ownerLayer = layer;
-    for (auto* page : layer->getControlPages())
-        switcher->addPage (page);
-    switcher->layoutTabs();
-    switcher->showTab (layer->getSelectedPageIndex(), false);
+    presentLayerControls (layer, false);
 }
 
 Layer* GenericAppComponent::createLayerFromPrototype (Layer* prototype)

@@ -83,7 +83,8 @@ void GenericAppComponent::startPreviewRender (bool showBusy)
         if (takeFirstRunFlag())
             modalShown (&panel, true);
 
-        panel.enterModalState (false, nullptr, false);
+        if (! panel.isCurrentlyModal (false))
+            panel.enterModalState (false, nullptr, false);
     }
 
     layerManager->isFinalRender = false;

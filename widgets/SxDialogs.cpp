@@ -335,7 +335,11 @@ void SxPreferenceComponent::buttonClicked (juce::Button* button)
         if (auto* app = getAppComponent())
             app->controlChanged (button);
     }
-    // "rebuildButton": the main component has no preset rebuild yet.
+    else if (name == "rebuildButton")
+    {
+        if (auto* app = getAppComponent())
+            app->rebuildPresets();
+    }
 }
 
 void SxPreferenceComponent::colorChanged (juce::Component* source, uint32_t)
@@ -352,7 +356,16 @@ void SxPreferenceComponent::controlChanged (juce::Component* control)
 
     const auto name = control->getName();
     if (name == "showTooltips")
+    {
         settings->setValue ("showToolTips", showTooltipsCheckbox->isChecked());
+        if (app != nullptr)
+        {
+            if (settings->getBoolValue ("showToolTips", true))
+                app->showToolTipsIfEnabled();
+            else
+                app->hideToolTips();
+        }
+    }
     else if (name == "useDirectXCheckbox")
     {
         if (auto* box = dynamic_cast<SxCheckbox*> (control))

@@ -5,6 +5,7 @@
 #include "layers/LayerManager.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "widgets/KitCallbacks.h"
+#include "widgets/SxBounds.h"
 #include "widgets/SxComponent.h"
 
 using namespace canvastest;
@@ -249,6 +250,8 @@ namespace
         {
             show (w, h);
             app.buildInterface();
+            // The interface build lays the view out in the editor; the cases want it 1000 x 700.
+            setBoundsExpression (*view, "30, 34, 1030, 734");
             pan = dynamic_cast<SxPanTool*> (app.getPanTool());
         }
 

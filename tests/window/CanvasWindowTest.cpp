@@ -7,6 +7,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/window/WindowInput.h"
 #include "tests/window/WindowShot.h"
+#include "widgets/SxBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             view = app.getCanvas();
+            // The cases measure a 700 x 550 view, not the editor's layout, and want no tooltip
+            // window watching the pointer.
+            setBoundsExpression (*view, "30, 34, left+parent.width - 300, top+parent.height - 150");
+            app.hideToolTips();
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
             for (int i = 0; i < 100 && ! isShowing(); ++i)

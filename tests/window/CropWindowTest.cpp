@@ -39,25 +39,25 @@ namespace
         return { "mousemove", juce::String (p.x), juce::String (p.y), "click", "1" };
     }
 
-    struct Window : public juce::Component, private juce::Button::Listener
+    struct Window : public juce::Component
     {
         Window()
         {
             setOpaque (true);
             setBounds (10, 10, 1000, 700);
             app.initialise();
+            app.buildInterface();
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             app.openPhoto (200, 100, 400, 200);
+            app.enableControls();   // as after a real opening
             original.reset (testimages::makeGradient (400, 200));
             getProductFolder().createDirectory();
             app.getCropMode().tellUser = [] (const juce::String& text) { ADD_FAILURE() << text; };
             SxImagePersistence::saveRawToAppFolder (*original, "origBeforeEdit.tmp");
-            cropButton.setName ("cropButton");
-            cropButton.setButtonText ("Crop");
-            cropButton.addListener (this);
-            app.addAndMakeVisible (cropButton);
-            cropButton.setBounds (470, 2, 60, 28);
+            for (auto* child : app.getChildren())
+                if (child->getName() == "cropButton")
+                    cropButton = child;
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
             for (int i = 0; i < 100 && ! isShowing(); ++i)
@@ -65,13 +65,8 @@ namespace
             pump (200);
         }
 
-        ~Window() override
-        {
-            app.removeChildComponent (&cropButton);
-            removeChildComponent (&app);
-        }
+        ~Window() override { removeChildComponent (&app); }
 
-        void buttonClicked (juce::Button* b) override { app.controlChanged (b); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
         void saveShot (const char* name) { saveWindowShot (*this, name); }
@@ -100,7 +95,7 @@ namespace
                 juce::Timer::callAfterDelay (250, [nextStep] { if (*nextStep) (*nextStep)(); });
             };
             juce::Timer::callAfterDelay (300, [nextStep] { if (*nextStep) (*nextStep)(); });
-            xdotoolLater (clickAt (cropButton, cropButton.getLocalBounds().getCentre()));
+            xdotoolLater (clickAt (*cropButton, cropButton->getLocalBounds().getCentre()));
             // The whole modal session runs inside one of these pumps.
             for (int i = 0; i < 600 && (! remaining->empty() || app.getCropMode().getCropCallOutBox() != nullptr); ++i)
                 pump (10);
@@ -110,13 +105,15 @@ namespace
 
         std::unique_ptr<SxImageRgbaBytes> original;
         TestAppComponent app;
-        juce::TextButton cropButton;
+        juce::Component* cropButton = nullptr;   // the top bar's, made by the interface build
     };
 }
 
 TEST (CropWindow, EscapeApplyAndSquareThroughRealInput)
 {
     Window window;
+    ASSERT_NE (window.cropButton, nullptr);
+    EXPECT_TRUE (window.cropButton->isEnabled());
     auto& mode = window.app.getCropMode();
     CropController* seen = nullptr;
 

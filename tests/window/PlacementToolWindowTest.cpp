@@ -7,6 +7,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/window/WindowInput.h"
 #include "tests/window/WindowShot.h"
+#include "widgets/SxBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             view = app.getCanvas();
+            // The cases measure a 700 x 550 view, not the editor's layout, and want no tooltip
+            // window watching the pointer.
+            setBoundsExpression (*view, "30, 34, left+parent.width - 300, top+parent.height - 150");
+            app.hideToolTips();
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
             for (int i = 0; i < 100 && ! isShowing(); ++i)
@@ -118,6 +123,8 @@ TEST (PlacementToolWindow, HoverMovePressAndShiftDrag)
     // A Shift drag of corner 3 (bottom right, now at (270, 220)) scales without turning.
     const float width = w.lower->scale.x;
     xdotool (w.moveTo (270, 220) + juce::StringArray { "keydown", "shift", "mousedown", "1" });
+    for (int i = 0; i < 200 && w.tool.action == 0; ++i)   // slow builds hear the press late
+        pump (10);
     EXPECT_EQ (w.tool.action, SxFunStuffPlacementTool::actionTransform);
     xdotool (w.moveTo (290, 260));
     xdotool (w.moveTo (310, 280) + juce::StringArray { "mouseup", "1", "keyup", "shift" });

@@ -1,0 +1,446 @@
+// The editor's interface in a real window under Xvfb: the product's main component as the
+// application builds it, driven by real X pointer and key input (xdotool).
+#include "app/AppSettings.h"
+#include "app/QuillmereAppComponent.h"
+#include "canvas/GenericAppDocument.h"
+#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "platform/AppFolders.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
+#include "widgets/EaseComponentAnimator.h"
+#include "widgets/InterfaceImages.h"
+#include "widgets/SxBounds.h"
+#include "widgets/SxButtons.h"
+#include "widgets/SxToolBar.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace windowinput;
+
+namespace
+{
+    /** The product's main component; web pages are recorded instead of opened. */
+    struct Editor : public QuillmereAppComponent
+    {
+        void openUrl (const juce::String& url) override
+        {
+            if (url.isNotEmpty())
+                openedUrls.add (url);
+        }
+        juce::StringArray openedUrls;
+    };
+
+    /** Lets the message loop run until condition holds (slow builds deliver X input late),
+        at most two seconds. */
+    bool waitFor (std::function<bool()> condition)
+    {
+        for (int i = 0; i < 200 && ! condition(); ++i)
+            pump (10);
+        return condition();
+    }
+
+    juce::Component* findNamed (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name || child->getComponentID() == name)
+                return child;
+            if (auto* found = findNamed (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /** The editor 1024 wide in a top-level window, initialised and built as the main window
+        does; settings written before the build are seen by it. */
+    struct EditorWindow : public juce::Component
+    {
+        explicit EditorWindow (std::function<void (juce::PropertiesFile&)> prepare = {})
+        {
+            setOpaque (true);
+            editor.initialise();
+            if (prepare)
+                prepare (*editor.getSettings());
+            editor.buildInterface();
+            addAndMakeVisible (editor);
+            setBounds (0, 0, 1024, 700);
+            editor.setBounds (getLocalBounds());
+            addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            setVisible (true);
+            for (int i = 0; i < 100 && ! isShowing(); ++i)
+                pump (10);
+            pump (200);
+            editor.setWantsKeyboardFocus (true);
+            editor.grabKeyboardFocus();
+
+            // The first pointer event after a window appears can go astray: a move over the
+            // empty canvas takes that place.
+            const auto centre = editor.getCanvas()->getScreenBounds().getCentre();
+            xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y) });
+        }
+
+        ~EditorWindow() override { removeChildComponent (&editor); }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        juce::Component& child (const char* name)
+        {
+            auto* found = findNamed (editor, name);
+            EXPECT_NE (found, nullptr) << name;
+            return found != nullptr ? *found : editor;
+        }
+
+        juce::StringArray clickOn (const char* name)
+        {
+            auto& c = child (name);
+            const auto p = c.localPointToGlobal (c.getLocalBounds().getCentre());
+            return { "mousemove", juce::String (p.x), juce::String (p.y), "click", "1" };
+        }
+
+        /** Opens a generated photo and lets its first render finish. */
+        void openPhoto()
+        {
+            auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("interface-photo.png");
+            juce::Image image (juce::Image::ARGB, 300, 200, true);
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::darkblue, 0, 0, juce::Colours::orange, 300, 200, false));
+            g.fillAll();
+            file.deleteFile();
+            {
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+            editor.openImageFile (file);
+            editor.waitForPreviewRender();
+            pump (100);
+            file.deleteFile();
+        }
+
+        void settle() { pump (700); }
+
+        /** Gives the window the X input focus and the editor the keyboard focus, so that
+            the next keys reach it (a tooltip window may have come and gone meanwhile). */
+        void focusEditor()
+        {
+            if (auto* peer = getPeer())
+                xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_int) peer->getNativeHandle()) });
+            editor.grabKeyboardFocus();
+            pump (100);
+        }
+
+        Editor editor;
+    };
+
+    /** Every case starts without settings. */
+    class InterfaceWindow : public FreshUserFolder {};
+}
+
+TEST_F (InterfaceWindow, BuildPlacesEveryPanelAndButton)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+
+    for (const auto* name : { "topBar", "topBarShadow", "getPhotoButton", "savePhotoButton", "cropButton", "undoButton",
+                              "zoomInButton", "zoomOutButton", "redoButton", "originalButton", "infoButton", "productsButton",
+                              "randomizeButton", "presetControlComponent", "effectControlComponent", "arrowRightButton",
+                              "leftArrowButton", "subToolBarComp", "subToolInsideControlComponent" })
+        EXPECT_NE (findNamed (editor, name), nullptr) << name;
+
+    // Texts exactly as the interface shows them, trailing space included.
+    EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient&> (window.child ("getPhotoButton")).getTooltip(),
+               "Load a photo from your hard drive. ");
+    EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient&> (window.child ("leftArrowButton")).getTooltip(),
+               "Click to show the Adjust Tab.");
+    EXPECT_NE (dynamic_cast<SxNotifyButton*> (&window.child ("infoButton")), nullptr);
+
+    // The product's tool tab bar regroups six buttons left of the centre.
+    EXPECT_EQ (getBoundsExpression (window.child ("cropButton")), "(parent.width / 2 - 25) - 320 + 70, 1, left + 50, top + 30");
+    EXPECT_EQ (window.child ("cropButton").getX(), 1024 / 2 - 25 - 320 + 70);
+    EXPECT_EQ (getBoundsExpression (window.child ("presetControlComponent")), "0, parent.height, left + parent.width, top + 140");
+
+    // Closed effect area just outside the right edge; the canvas reaches one pixel past
+    // its left and under the sub-tool bar.
+    auto& area = window.child ("effectControlComponent");
+    EXPECT_EQ (area.getBounds(), juce::Rectangle<int> (1024, 33, 256, 700 - 33));
+    auto* canvas = editor.getCanvas();
+    EXPECT_EQ (canvas->getRight(), area.getX() + 1);
+    EXPECT_EQ (canvas->getY(), window.child ("subToolBarComp").getBottom());
+    EXPECT_EQ (canvas->getBottom(), 700 + 1);
+
+    // The pan tool stands in the tool tab bar and is current; the photo controls wait.
+    ASSERT_NE (editor.getPanTool(), nullptr);
+    EXPECT_EQ (editor.getPanTool()->getParentComponent(), editor.getToolTabBar());
+    EXPECT_EQ (editor.getCurrentTool(), editor.getPanTool());
+    EXPECT_FALSE (window.child ("cropButton").isEnabled());
+    EXPECT_FALSE (window.child ("undoButton").isEnabled());
+    EXPECT_TRUE (window.child ("leftArrowButton").isEnabled());
+    EXPECT_FALSE (editor.areControlsEnabled());
+
+    // One tooltip window however often it is asked for; a new one after hiding.
+    auto* tips = editor.getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    editor.showToolTipsIfEnabled();
+    editor.showToolTipsIfEnabled();
+    EXPECT_EQ (editor.getTooltipWindow(), tips);
+    editor.hideToolTips();
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
+    editor.showToolTipsIfEnabled();
+    EXPECT_NE (editor.getTooltipWindow(), nullptr);
+
+    saveWindowShot (window, "interface-built.png");
+}
+
+TEST_F (InterfaceWindow, TooltipsOffInTheSettingsMakeNoWindow)
+{
+    EditorWindow window ([] (juce::PropertiesFile& settings) { settings.setValue (settingskeys::showToolTips, false); });
+    EXPECT_EQ (window.editor.getTooltipWindow(), nullptr);
+    window.editor.showToolTipsIfEnabled();
+    EXPECT_EQ (window.editor.getTooltipWindow(), nullptr);
+}
+
+TEST_F (InterfaceWindow, CommandsMenusAndPagesBeforeAPhoto)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+
+    juce::Array<juce::CommandID> ids;
+    editor.getAllCommands (ids);
+    ASSERT_EQ (ids.size(), 23);
+    EXPECT_EQ (ids.getFirst(), 0x2011);
+    EXPECT_EQ (ids.getLast(), 0x4002);
+
+    juce::Array<juce::CommandID> active;
+    for (auto id : ids)
+    {
+        juce::ApplicationCommandInfo info (id);
+        editor.getCommandInfo (id, info);
+        EXPECT_EQ (info.categoryName, "General");
+        if ((info.flags & juce::ApplicationCommandInfo::isDisabled) == 0)
+            active.add (id);
+    }
+    EXPECT_EQ (active, (juce::Array<juce::CommandID> { 0x2011, 0x5000, 0x5002, 0x2010, 0x3005, 0x4001, 0x4002 }));
+
+    juce::ApplicationCommandInfo redo (0x2003);
+    editor.getCommandInfo (0x2003, redo);
+    EXPECT_EQ (redo.shortName, "Redo");
+    ASSERT_EQ (redo.defaultKeypresses.size(), 1);
+    EXPECT_EQ (redo.defaultKeypresses[0], juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+
+    EXPECT_FALSE (editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x7777)));
+    EXPECT_TRUE (editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x2005)));   // Copy: handled, nothing
+
+    // The menus' rows (the framework's own rows appear where the application registers them).
+    const auto menuIds = [&editor] (int index)
+    {
+        juce::Array<int> rows;
+        auto menu = editor.getMenuForIndex (index, {});
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                rows.add (it.getItem().itemID);
+        return rows;
+    };
+    EXPECT_EQ (editor.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
+    EXPECT_EQ (menuIds (0), (juce::Array<int> { 0x2011, 0x2001, 0x2000, 0x2010 }));
+    EXPECT_EQ (menuIds (2), (juce::Array<int> { 0x3001, 0x3002, 0x3003, 0x3004, 0x3005 }));
+    EXPECT_EQ (menuIds (3), (juce::Array<int> { 0x4001, 0x4002 }));
+    EXPECT_TRUE (menuIds (7).isEmpty());
+
+    // Without a web server nothing opens; with one the products page does.
+    xdotool (window.clickOn ("productsButton"));
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x4001));
+    EXPECT_TRUE (editor.openedUrls.isEmpty());
+    editor.getSettings()->setValue (settingskeys::makerWebServer, "http://127.0.0.1:9");
+    xdotool (window.clickOn ("productsButton"));
+    waitFor ([&] { return ! editor.openedUrls.isEmpty(); });
+    EXPECT_EQ (editor.openedUrls, juce::StringArray ({ "http://127.0.0.1:9/products.html" }));
+}
+
+TEST_F (InterfaceWindow, EffectAreaSlidesInOnceAndIsRemembered)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+    auto& area = window.child ("effectControlComponent");
+    auto* animator = editor.getEffectAreaAnimator();
+
+    // A real double click: the second click finds the arrow gone and the area moving.
+    auto clicks = window.clickOn ("leftArrowButton");
+    clicks.removeRange (3, 2);
+    xdotool (clicks + juce::StringArray ({ "click", "--repeat", "2", "--delay", "40", "1" }));
+    waitFor ([&] { return area.getX() == 1024 - 256; });
+    window.settle();
+    EXPECT_EQ (area.getX(), 1024 - 256);
+    EXPECT_FALSE (animator->isAnimating (&area));
+    EXPECT_EQ (editor.getSettings()->getValue (settingskeys::effectControlComponentOpened), "1");
+    EXPECT_EQ (editor.getCanvas()->getRight(), 1024 - 256 + 1);
+    EXPECT_TRUE (window.child ("arrowRightButton").isEnabled());
+    EXPECT_FLOAT_EQ (window.child ("arrowRightButton").getAlpha(), 1.0f);
+    EXPECT_FALSE (window.child ("leftArrowButton").isEnabled());
+    saveWindowShot (window, "interface-area-open.png");
+
+    // The area follows the window once it rests.
+    editor.setSize (1200, 700);
+    EXPECT_EQ (area.getX(), 1200 - 256);
+    editor.setSize (1024, 700);
+
+    // Two clicks within 150 ms (the same click sent twice at once): one slide out.
+    editor.controlChanged (&window.child ("arrowRightButton"));
+    editor.controlChanged (&window.child ("arrowRightButton"));
+    EXPECT_EQ (animator->getComponentDestination (&area).getX(), 1024);
+    window.settle();
+    EXPECT_EQ (area.getX(), 1024);
+    EXPECT_FALSE (editor.getSettings()->getBoolValue (settingskeys::effectControlComponentOpened, true));
+    EXPECT_TRUE (window.child ("leftArrowButton").isEnabled());
+    EXPECT_TRUE (window.child ("leftArrowButton").isVisible());
+}
+
+TEST_F (InterfaceWindow, StartUpRestoresTheEffectAreaFromTheSettings)
+{
+    {
+        EditorWindow window ([] (juce::PropertiesFile& settings) { settings.setValue (settingskeys::effectControlComponentOpened, "0"); });
+        window.editor.onInitialiseComplete();
+        window.settle();
+        EXPECT_EQ (window.child ("effectControlComponent").getX(), 1024);
+        EXPECT_TRUE (window.editor.isTimerRunning (GenericAppComponent::notificationTimerId));
+    }
+    getRoamingAppDataFolder().deleteRecursively();   // the default again
+    {
+        EditorWindow window;
+        window.editor.onInitialiseComplete();
+        window.settle();
+        EXPECT_EQ (window.child ("effectControlComponent").getX(), 1024 - 256);
+    }
+}
+
+TEST_F (InterfaceWindow, ModalPanelsHoldTheControlsUntilTheLastGoes)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+    window.openPhoto();
+    ASSERT_TRUE (editor.areControlsEnabled());
+    EXPECT_TRUE (window.child ("cropButton").isEnabled());
+
+    juce::Component first, second;
+    editor.addAndMakeVisible (first);
+    editor.addAndMakeVisible (second);
+    editor.modalShown (&first, true);
+    editor.modalShown (&second, true);
+    EXPECT_FALSE (editor.areControlsEnabled());
+    EXPECT_TRUE (second.isCurrentlyModal (false));
+
+    editor.modalDismissed (&first);
+    EXPECT_FALSE (first.isCurrentlyModal (false));
+    EXPECT_FALSE (editor.areControlsEnabled());
+    EXPECT_FALSE (editor.isAlertSoundEnabled());
+    EXPECT_FALSE (window.child ("undoButton").isEnabled());
+
+    editor.modalDismissed (&second);
+    EXPECT_TRUE (editor.areControlsEnabled());
+    EXPECT_TRUE (editor.isAlertSoundEnabled());
+    EXPECT_TRUE (window.child ("undoButton").isEnabled());
+    editor.removeChildComponent (&first);
+    editor.removeChildComponent (&second);
+
+    // The preferences panel slides down, is modal, and goes again on "Done".
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x2010));
+    auto* panel = editor.getPreferencesPanel();
+    ASSERT_NE (panel, nullptr);
+    window.settle();
+    EXPECT_EQ (panel->getY(), -26);
+    EXPECT_EQ (panel->getX(), (1024 - 450) / 2);
+    EXPECT_FALSE (editor.areControlsEnabled());
+    saveWindowShot (window, "interface-preferences.png");
+    xdotool (window.clickOn ("savePreferenceDoneButton"));
+    waitFor ([&] { return editor.getPreferencesPanel() == nullptr; });
+    EXPECT_EQ (editor.getPreferencesPanel(), nullptr);
+    EXPECT_TRUE (editor.areControlsEnabled());
+}
+
+TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+    window.openPhoto();
+    EXPECT_EQ (editor.getEffectTitleLabel()->getText(), "Quillmere");
+
+    juce::ApplicationCommandInfo undo (0x2002);
+    editor.getCommandInfo (0x2002, undo);
+    EXPECT_EQ (undo.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+
+    // Undo and redo from the keyboard step through the store.
+    auto& store = editor.getUndoStore();
+    editor.randomizeEffectSettings();
+    editor.waitForPreviewRender();
+    const int newest = store.getCurrentPosition();
+    ASSERT_GE (newest, 1);
+    editor.hideToolTips();
+    window.focusEditor();
+    xdotool ({ "key", "ctrl+z" });
+    EXPECT_TRUE (waitFor ([&] { return store.getCurrentPosition() == newest - 1; }));
+    editor.waitForPreviewRender();
+    xdotool ({ "key", "ctrl+shift+z" });
+    EXPECT_TRUE (waitFor ([&] { return store.getCurrentPosition() == newest; }));
+    editor.waitForPreviewRender();
+
+    // Tab: one toggle per press, whether it arrives as a key state change or a command.
+    auto& area = window.child ("effectControlComponent");
+    ASSERT_EQ (area.getX(), 1024);
+    xdotool ({ "key", "Tab" });
+    window.settle();
+    EXPECT_TRUE (waitFor ([&] { return area.getX() == 1024 - 256; }));
+    window.settle();   // a second toggle of the same press would show here
+    EXPECT_EQ (area.getX(), 1024 - 256);
+    xdotool ({ "key", "Tab" });
+    window.settle();
+    EXPECT_TRUE (waitFor ([&] { return area.getX() == 1024; }));
+    window.settle();
+    EXPECT_EQ (area.getX(), 1024);
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3005));   // from the menu
+    window.settle();
+    EXPECT_EQ (area.getX(), 1024 - 256);
+
+    // Holding the space bar borrows the pan tool from the object tool.
+    auto* layer = editor.getLayerManager()->getFirstEffectLayer();
+    ASSERT_NE (layer, nullptr);
+    const auto image = getInterfaceImage ("tool_move");
+    auto* objectTool = new SxFunStuffPlacementTool ("objectTool", image, image, image);
+    layer->addTool (objectTool);
+    editor.getToolTabBar()->rebuild (true, true);
+    editor.setActiveTool (objectTool);
+    ASSERT_EQ (editor.getCurrentTool(), objectTool);
+    window.focusEditor();
+    xdotool ({ "keydown", "space" });
+    EXPECT_TRUE (waitFor ([&] { return editor.getCurrentTool() == editor.getPanTool(); }));
+    xdotool ({ "keyup", "space" });
+    EXPECT_TRUE (waitFor ([&] { return editor.getCurrentTool() == objectTool; }));
+
+    // With the pan tool current, space changes nothing either way.
+    editor.setActiveTool (editor.getPanTool());
+    xdotool ({ "keydown", "space" });
+    xdotool ({ "keyup", "space" });
+    pump (300);
+    EXPECT_EQ (editor.getCurrentTool(), editor.getPanTool());
+
+    // The original shows while its button is held.
+    auto& original = window.child ("originalButton");
+    const auto p = original.localPointToGlobal (original.getLocalBounds().getCentre());
+    xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "mousedown", "1" });
+    EXPECT_TRUE (waitFor ([&] { return editor.isShowingOriginal(); }));
+    xdotool ({ "mouseup", "1" });
+    EXPECT_TRUE (waitFor ([&] { return ! editor.isShowingOriginal(); }));
+
+    // Zoom buttons and commands reach the canvas.
+    auto* canvas = editor.getCanvas();
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3003));
+    const float fitted = canvas->getZoom();
+    xdotool (window.clickOn ("zoomInButton"));
+    EXPECT_TRUE (waitFor ([&] { return canvas->getZoom() > fitted; }));
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3004));
+    EXPECT_FLOAT_EQ (canvas->getZoom(), 1.0f);
+    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3003));
+    EXPECT_FLOAT_EQ (canvas->getZoom(), fitted);
+    saveWindowShot (window, "interface-photo.png");
+}
