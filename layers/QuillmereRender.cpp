@@ -15,10 +15,14 @@
 #include "foundation/PixelOpsInternal.h"
 
 #include <algorithm>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -87,21 +91,141 @@ namespace
         return cache;
     }
 
-    /** The cloud laid over one object pixel p (bytes A, R, G, B) by the cloud byte c with
-        grain amount: the grain moves p by (c - 127) x amount, weighted by c / 255; then the
-        overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. */
-    void applyCloudToPixel (uint8_t* p, uint8_t c, float amount) noexcept
+    /** The cloud laid over object pixels (bytes A, R, G, B) with one grain amount: by the
+        cloud byte c the grain moves p by (c - 127) x amount, weighted by c / 255; then the
+        overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. The
+        shift and the weight of every cloud byte are worked out once. */
+    class CloudOverObjects
     {
-        const float k = amount * (float) ((int) c - 127);
-        uint8_t g[4] = { p[0],
-                         clampToByte ((int) ((float) p[1] + k)),
-                         clampToByte ((int) ((float) p[2] + k)),
-                         clampToByte ((int) ((float) p[3] + k)) };
-        const float t = (float) c / 255.0f;
-        pixelops::lerpPixelInline (p, loadPixel (g), t);
-        overlayColorWithGray (g, loadPixel (p), c);
-        pixelops::lerpPixelInline (p, loadPixel (g), t);
-    }
+    public:
+        explicit CloudOverObjects (float amount) noexcept
+        {
+            for (int c = 0; c < 256; ++c)
+            {
+                shift[c] = amount * (float) (c - 127);
+                weight[c] = (float) c / 255.0f;
+            }
+        }
+
+        void apply (uint8_t* p, uint8_t c) const noexcept
+        {
+            const float k = shift[c];
+            uint8_t g[4] = { p[0],
+                             clampToByte ((int) ((float) p[1] + k)),
+                             clampToByte ((int) ((float) p[2] + k)),
+                             clampToByte ((int) ((float) p[3] + k)) };
+            const float t = weight[c];
+            pixelops::lerpPixelInline (p, loadPixel (g), t);
+            overlayColorWithGray (g, loadPixel (p), c);
+            pixelops::lerpPixelInline (p, loadPixel (g), t);
+        }
+
+    private:
+        float shift[256], weight[256];
+    };
+
+    /** One object pixel to draw: its scene column and its sample. */
+    struct DrawnSample
+    {
+        int x;
+        float u, v;
+        uint8_t pixel[4];
+    };
+
+    /** The samples of an object image along rows of the scene: each scene pixel mapped into
+        the object's unit square (SxLocalMapping::map), the ones inside (half-open) sampled
+        at (u x width, v x height), by nearest pixel (getPixel) or bilinearly (sample mode 1). */
+    class ObjectSampler
+    {
+    public:
+        ObjectSampler (const SxImageRgbaBytes& image, const SxLocalMapping& mapping, bool bilinear) noexcept
+            : img (image), m (mapping), smooth (bilinear),
+              width ((float) image.getWidth()), height ((float) image.getHeight()),
+              w (image.getWidth()), h (image.getHeight())
+        {
+        }
+
+        /** Samples the pixels first .. last of row y that fall inside the object into out, in
+            column order; returns how many. */
+        size_t sampleRow (int y, int first, int last, DrawnSample* out) const noexcept
+        {
+            size_t n = 0;
+            int x = first;
+           #if defined (__SSE2__)
+            // Four columns at a time with map()'s single-precision steps lane by lane. Its two
+            // divisions are in double, rounded to single: double carries more than twice
+            // single's precision, so that equals the single-precision division done here.
+            const __m128 py = _mm_set1_ps ((float) y - m.originY);
+            const __m128 edgeX = _mm_set1_ps (m.edgeDirectionX), edgeY = _mm_set1_ps (m.edgeDirectionY);
+            const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+            const __m128 rowPartQ = _mm_mul_ps (edgeX, py), rowPartP = _mm_mul_ps (edgeY, py);
+            for (; x + 4 <= last + 1; x += 4)
+            {
+                const __m128 px = _mm_sub_ps (_mm_cvtepi32_ps (_mm_setr_epi32 (x, x + 1, x + 2, x + 3)), _mm_set1_ps (m.originX));
+                const __m128 q = _mm_mul_ps (_mm_sub_ps (rowPartQ, _mm_mul_ps (edgeY, px)), _mm_set1_ps (m.perpendicularScale));
+                const __m128 p = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.shear), q),
+                                             _mm_mul_ps (_mm_add_ps (_mm_mul_ps (edgeX, px), rowPartP), _mm_set1_ps (m.inverseEdgeLength)));
+                const __m128 u = _mm_div_ps (p, _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.xCorrection), q), one));
+                const __m128 v = _mm_div_ps (q, _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.yCorrection), p), one));
+                const __m128 inside = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (u, zero), _mm_cmplt_ps (u, one)),
+                                                  _mm_and_ps (_mm_cmpge_ps (v, zero), _mm_cmplt_ps (v, one)));
+                const int mask = _mm_movemask_ps (inside);
+                if (mask == 0)
+                    continue;
+                alignas (16) float us[4], vs[4];
+                _mm_store_ps (us, u);
+                _mm_store_ps (vs, v);
+                for (int k = 0; k < 4; ++k)
+                    if ((mask >> k & 1) != 0)
+                        take (x + k, us[k], vs[k], out[n++]);
+            }
+           #endif
+            for (; x <= last; ++x)
+            {
+                const FloatPoint uv = m.map ((float) x, (float) y);
+                if (isInsideHalfOpenUnitSquare (uv))
+                    take (x, uv.x, uv.y, out[n++]);
+            }
+            readSamples (out, n);
+            return n;
+        }
+
+    private:
+        static void take (int x, float u, float v, DrawnSample& s) noexcept
+        {
+            s.x = x;
+            s.u = u;
+            s.v = v;
+        }
+
+        /** The samples' pixels, read in a loop of their own: the reads then wait on nothing
+            but their addresses, so many of them are on their way at once. */
+        void readSamples (DrawnSample* samples, size_t count) const noexcept
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                DrawnSample& s = samples[i];
+                const float sx = s.u * width, sy = s.v * height;
+                if (smooth)
+                {
+                    sample (img, s.pixel, sx, sy, 1);
+                    continue;
+                }
+                // getPixel, with the usual case read straight from the row.
+                const int ix = (int) sx, iy = (int) sy;
+                if ((unsigned) ix < (unsigned) w && (unsigned) iy < (unsigned) h)
+                    std::memcpy (s.pixel, img.getRowPointer (iy) + (size_t) ix * 4u, 4);
+                else
+                    img.getPixel (s.pixel, ix, iy);
+            }
+        }
+
+        const SxImageRgbaBytes& img;
+        const SxLocalMapping& m;
+        const bool smooth;
+        const float width, height;
+        const int w, h;
+    };
 }
 
 //==============================================================================
@@ -356,43 +480,36 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
     if (img == nullptr || ! img->hasPixels())
         return;
 
-    const float imageWidth = (float) img->getWidth(), imageHeight = (float) img->getHeight();
     const bool bilinear = ctx.isFinalRender;
     const SxImageAlphaByte* cloud = ctx.noCloudOnObjects ? nullptr : cloudImage.get();
     const bool cloudFits = cloud != nullptr && cloud->width >= scene.getWidth() && cloud->height >= scene.getHeight();
-    const float amount = strength * 1.85f + 0.35f;
+    const CloudOverObjects cloudLayer (strength * 1.85f + 0.35f);
 
     const int firstRow = (int) r.top, firstColumn = (int) r.left;
     const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
     const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
-    const int imageW = img->getWidth(), imageH = img->getHeight();
+    int lastColumn = firstColumn - 1;
+    while ((float) (lastColumn + 1) < columnEnd)
+        ++lastColumn;
+    if (lastColumn < firstColumn)
+        return;
+
+    // Each row in two steps: first every pixel's sample from the object image (their reads
+    // do not wait on each other, so the memory system can serve many at once), then the
+    // cloud and compositing of the samples that are not transparent.
+    const ObjectSampler sampler (*img, item.mapping, bilinear);
+    std::vector<DrawnSample> samples ((size_t) (lastColumn - firstColumn + 1));
 
     for (int y = firstRow; (float) y < rowEnd; ++y)
     {
         uint8_t* row = scene.getRowPointer (y);
         const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
+        const size_t count = sampler.sampleRow (y, firstColumn, lastColumn, samples.data());
 
-        for (int x = firstColumn; (float) x < columnEnd; ++x)
+        for (size_t i = 0; i < count; ++i)
         {
-            const FloatPoint uv = item.mapToLocal ((float) x, (float) y);
-            if (! isInsideHalfOpenUnitSquare (uv))
-                continue;
-
-            uint8_t p[4];
-            const float sx = uv.x * imageWidth, sy = uv.y * imageHeight;
-            if (bilinear)
-            {
-                sample (*img, p, sx, sy, 1);
-            }
-            else
-            {
-                // getPixel, with the usual case read straight from the row.
-                const int ix = (int) sx, iy = (int) sy;
-                if ((unsigned) ix < (unsigned) imageW && (unsigned) iy < (unsigned) imageH)
-                    std::memcpy (p, img->getRowPointer (iy) + (size_t) ix * 4u, 4);
-                else
-                    img->getPixel (p, ix, iy);
-            }
+            uint8_t* p = samples[i].pixel;
+            const int x = samples[i].x;
 
             // A transparent pixel stays transparent through the cloud (every step mixes
             // alpha 0 with alpha 0) and composites to nothing.
@@ -401,7 +518,7 @@ void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const Ren
 
             // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
             if (cloudRow != nullptr && cloudRow[x] != 0)
-                applyCloudToPixel (p, cloudRow[x], amount);
+                cloudLayer.apply (p, cloudRow[x]);
 
             compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
         }
