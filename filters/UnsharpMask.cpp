@@ -151,36 +151,53 @@ void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
     unsharpMaskRgbaThen (destination, source, radius, amount, {});
 }
 
+namespace
+{
+    /** Sharpens rows first .. last (inside the common area) of a separate source, or the
+        whole image in order when the destination is the source. */
+    void sharpenRgbaRows (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const SharpenTable& table,
+                          double radius, int first, int last, const SharpenedRowFinisher& finish)
+    {
+        const float boxRadius = (float) (radius * 1.75);
+        const int w = std::min (source.getWidth(), destination.getWidth());
+        const int h = std::min (source.getHeight(), destination.getHeight());
+        first = std::max (first, 0);
+        last = std::min (last, h - 1);
+        if (w < 1 || first > last)
+            return;
+
+        if (! (boxRadius >= 1.0f))
+        {
+            // The box blur copies instead of blurring: every byte is sharpened against itself.
+            for (int y = first; y <= last; ++y)
+            {
+                uint8_t* row = destination.getRowPointer (y);
+                const uint8_t* original = source.getRowPointer (y);
+                if (row != original)
+                    std::memcpy (row, original, (size_t) w * 4u);
+                table.apply (original, row, (size_t) w * 4u);
+                if (finish)
+                    finish (y, row, w);
+            }
+            return;
+        }
+
+        SharpeningWriter writer;
+        writer.pixels = destination.getPixels();
+        writer.stride = (size_t) destination.getLineStride();
+        writer.table = &table;
+        writer.finish = &finish;
+        writer.rowBytes = (size_t) w * 4;
+        runBoxBlurRgba (source, w, h, first, last, roundedRadius (boxRadius, std::max (w, h)),
+                        sourceUse (source, destination), writer);
+    }
+}
+
 void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
                           const SharpenedRowFinisher& finish)
 {
     const auto table = sharpenTableFor (amount);
-    const float boxRadius = (float) (radius * 1.75);
-    const int w = std::min (source.getWidth(), destination.getWidth());
     const int h = std::min (source.getHeight(), destination.getHeight());
-
-    if (! (boxRadius >= 1.0f) || w < 1 || h < 1)
-    {
-        // The box blur copies instead of blurring: every byte is sharpened against itself.
-        copyImage (source, destination);
-        sharpenRows (source, destination, *table, 4, rgbaRow);
-        if (finish)
-            for (int y = 0; y < h; ++y)
-                finish (y, destination.getRowPointer (y), w);
-        return;
-    }
-
-    const int r = roundedRadius (boxRadius, std::max (w, h));
-    auto sharpen = [&] (int first, int last, blurengine::SourceUse use)
-    {
-        SharpeningWriter writer;
-        writer.pixels = destination.getPixels();
-        writer.stride = (size_t) destination.getLineStride();
-        writer.table = table.get();
-        writer.finish = &finish;
-        writer.rowBytes = (size_t) w * 4;
-        runBoxBlurRgba (source, w, h, first, last, r, use, writer);
-    };
 
     // The blur hands each row over with the source row as it was before the row was
     // written, so the destination may be the source without a copy of the image; that
@@ -188,9 +205,16 @@ void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
     // at once: the column sums are whole numbers, exact in float, so a band that starts
     // its sums part way down gives the bytes of one pass from the top.
     if (sharePixels (source, destination))
-        sharpen (0, h - 1, blurengine::SourceUse::overwrittenByOutput);
+        sharpenRgbaRows (destination, source, *table, radius, 0, h - 1, finish);
     else
-        runRowBands (0, h - 1, 0, [&] (int first, int last) { sharpen (first, last, blurengine::SourceUse::separate); });
+        runRowBands (0, h - 1, 0, [&] (int first, int last) { sharpenRgbaRows (destination, source, *table, radius, first, last, finish); });
+}
+
+void unsharpMaskRgbaRows (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
+                          int first, int last, const SharpenedRowFinisher& finish)
+{
+    if (! sharePixels (source, destination))
+        sharpenRgbaRows (destination, source, *sharpenTableFor (amount), radius, first, last, finish);
 }
 
 void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)

@@ -271,6 +271,89 @@ std::shared_ptr<const Quillmere::SceneLookTables> Quillmere::sceneLookTables()
 }
 
 //==============================================================================
+namespace
+{
+    /** One image sharpened from a separate source and finished row by row: a part of the
+        render's look job. */
+    struct SharpeningTask
+    {
+        SxImageRgbaBytes* destination;
+        const SxImageRgbaBytes* source;
+        double radius, amount;
+        SharpenedRowFinisher finish;
+    };
+
+    /** Every task's rows split into bands and all the bands run as one job of the band
+        workers: one wake-up and one wait for the whole set, and a worker that starts late
+        finds the bands the calling thread has not taken yet. The bands of an image write
+        its own rows only, so the bytes are those of the images one after another. */
+    void runSharpeningTasks (const std::vector<SharpeningTask>& tasks)
+    {
+        struct Band
+        {
+            size_t task;
+            int first, last;
+        };
+        std::vector<Band> bands;
+        const int parts = bandThreadCount();
+        for (size_t t = 0; t < tasks.size(); ++t)
+        {
+            const int rows = std::min (tasks[t].destination->getHeight(), tasks[t].source->getHeight());
+            const int n = std::max (1, std::min (parts, rows));
+            for (int i = 0, first = 0; i < n; ++i)
+            {
+                const int count = rows / n + (i < rows % n ? 1 : 0);
+                bands.push_back ({ t, first, first + count - 1 });
+                first += count;
+            }
+        }
+        runBands ((int) bands.size(), [&] (int i)
+        {
+            const Band& b = bands[(size_t) i];
+            const SharpeningTask& task = tasks[b.task];
+            unsharpMaskRgbaRows (*task.destination, *task.source, task.radius, task.amount, b.first, b.last, task.finish);
+        });
+    }
+}
+
+/** The scene look of one object's image, as a task of the look job; false (nothing to
+    do) without an owner or an image. Run on the rendering thread before the job starts:
+    a final render decodes the object at full size here, and processedImage is made. */
+static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, SharpeningTask& task)
+{
+    auto* owner = item.owner;
+    if (owner == nullptr)
+        return false;
+    owner->loadCloudImage();
+    if (ctx.isFinalRender)
+        item.reloadImage (true);
+    const SxImageRgbaBytes* image = item.image;
+    if (image == nullptr || ! image->hasPixels())
+        return false;
+
+    auto& processed = item.processedImage;
+    if (processed == nullptr || processed->getWidth() != image->getWidth() || processed->getHeight() != image->getHeight())
+        processed.reset (cloneRgbaImage (*image));
+
+    const float blend = item.objectBlend * 0.75f + 0.25f;
+    const float towardsImage = (float) (1.0 - (double) blend);
+    item.updateCorners();
+
+    // Sharpen, look and blend in one sweep of the rows: the look and the blend are per
+    // pixel, and the blend reads only the unprocessed image.
+    task.destination = processed.get();
+    task.source = image;
+    task.radius = (double) ctx.renderScale * 100.0;
+    task.amount = (double) owner->contrastStrength * 0.75 + 0.25;
+    task.finish = [look = owner->sceneLookTables(), image, blend, towardsImage] (int y, uint8_t* row, int count)
+    {
+        look->apply (row, count);
+        if (blend < 1.0f)
+            lerpPixelsTowards (row, image->getRowPointer (y), (size_t) count, towardsImage);
+    };
+    return true;
+}
+
 void Quillmere::render (RenderContext& ctx)
 {
     Layer::render (ctx);
@@ -289,26 +372,25 @@ void Quillmere::render (RenderContext& ctx)
     const float grainAmount = strength * 1.85f + 0.35f;
     const auto look = sceneLookTables();
     const SxImageAlphaByte* cloud = cloudImage.get();
+    std::vector<SharpeningTask> tasks;
+    SxImageRgbaBytes* clean = nullptr;
 
     if (cloud != nullptr && cloud->data != nullptr && sameSize (*output, input) && output->getPixels() != input.getPixels())
     {
         // Copy, sharpen, look, grain and the clean copy are all per row once the blur has
-        // passed: one sweep of the rows, split over the band workers, each row finished
-        // while it is in the cache. Sharpening from the input gives the bytes of copying
-        // it into the output and sharpening that in place.
-        const GrainShifts grain (grainAmount);
-        SxImageRgbaBytes* clean = ! ctx.isFinalRender && cleanCopy != nullptr && sameSize (*cleanCopy, *output)
-                                      ? cleanCopy.get() : nullptr;
-        unsharpMaskRgbaThen (*output, input, radius, amount, [&] (int y, uint8_t* row, int count)
-        {
-            look->apply (row, count);
-            if (y < cloud->height)
-                grain.apply (row, cloud->data + (size_t) y * (size_t) cloud->width, std::min (count, cloud->width));
-            if (clean != nullptr)
-                std::memcpy (clean->getRowPointer (y), row, (size_t) count * 4u);
-        });
-        if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
-            cleanCopy->copyFrom (*output);
+        // passed: one sweep of the rows, each row finished while it is in the cache.
+        // Sharpening from the input gives the bytes of copying it into the output and
+        // sharpening that in place.
+        clean = ! ctx.isFinalRender && cleanCopy != nullptr && sameSize (*cleanCopy, *output) ? cleanCopy.get() : nullptr;
+        tasks.push_back ({ output, &input, radius, amount,
+                           [look, cloud, clean, grain = GrainShifts (grainAmount)] (int y, uint8_t* row, int count)
+                           {
+                               look->apply (row, count);
+                               if (y < cloud->height)
+                                   grain.apply (row, cloud->data + (size_t) y * (size_t) cloud->width, std::min (count, cloud->width));
+                               if (clean != nullptr)
+                                   std::memcpy (clean->getRowPointer (y), row, (size_t) count * 4u);
+                           } });
     }
     else
     {
@@ -316,13 +398,20 @@ void Quillmere::render (RenderContext& ctx)
         unsharpMaskRgba (*output, *output, radius, amount);
         applySceneLookInBands (*output);
         addFilmGrain (*output, cloud, 0.0f, ctx.renderScale, 0, grainAmount, nullptr);
-        if (! ctx.isFinalRender && cleanCopy != nullptr)
-            cleanCopy->copyFrom (*output);
     }
 
+    // The objects' looks join the scene's sweep in one job.
     for (auto* item : funItems)
         if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
-            sceneItem->applySceneLook (ctx);
+        {
+            SharpeningTask task;
+            if (prepareObjectLook (*sceneItem, ctx, task))
+                tasks.push_back (std::move (task));
+        }
+    runSharpeningTasks (tasks);
+
+    if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
+        cleanCopy->copyFrom (*output);
 }
 
 SxImageRgbaBytes* Quillmere::getRenderedImage (RenderContext& ctx)
@@ -331,19 +420,22 @@ SxImageRgbaBytes* Quillmere::getRenderedImage (RenderContext& ctx)
         return nullptr;
 
     auto* output = outputImage.get();
+    bool rendered = false;
     if (dirty.load() || output == nullptr || ! sameSize (*output, *ctx.inputImage))
     {
         // Cleared before rendering: a change made while the render runs marks it again.
         dirty = false;
         render (ctx);
         output = outputImage.get();
+        rendered = true;
     }
     if (output == nullptr || ! output->hasPixels())
         return output;
 
+    // A render has just left the clean copy equal to the output: nothing to restore.
     FloatRect region = wholeImage (*output);
     const bool hasRegion = isEmptyRect (ctx.dirtyRect) || intersectInPlace (region, ctx.dirtyRect);
-    if (hasRegion && cleanCopy != nullptr && sameSize (*cleanCopy, *output))
+    if (! rendered && hasRegion && cleanCopy != nullptr && sameSize (*cleanCopy, *output))
         output->copyRectFrom (*cleanCopy, region, { region.left, region.top });
 
     loadCloudImage();
@@ -399,57 +491,152 @@ void Quillmere::applySceneLookInBands (SxImageRgbaBytes& image)
 //==============================================================================
 void QuillmereItem::applySceneLook (const RenderContext& ctx)
 {
-    if (owner == nullptr)
-        return;
-    owner->loadCloudImage();
-    if (ctx.isFinalRender)
-        reloadImage (true);
-    if (image == nullptr || ! image->hasPixels())
-        return;
-
-    if (processedImage == nullptr || processedImage->getWidth() != image->getWidth()
-        || processedImage->getHeight() != image->getHeight())
-        processedImage.reset (cloneRgbaImage (*image));
-
-    const float blend = objectBlend * 0.75f + 0.25f;
-    const float towardsImage = (float) (1.0 - (double) blend);
-    updateCorners();
-
-    // Sharpen, look and blend in one sweep of the rows over the band workers: the look and
-    // the blend are per pixel, and the blend reads only the unprocessed image.
-    const auto look = owner->sceneLookTables();
-    const SxImageRgbaBytes& unprocessed = *image;
-    unsharpMaskRgbaThen (*processedImage, unprocessed, (double) ctx.renderScale * 100.0,
-                         (double) owner->contrastStrength * 0.75 + 0.25, [&] (int y, uint8_t* row, int count)
-    {
-        look->apply (row, count);
-        if (blend < 1.0f)
-            lerpPixelsTowards (row, unprocessed.getRowPointer (y), (size_t) count, towardsImage);
-    });
+    SharpeningTask task;
+    if (prepareObjectLook (*this, ctx, task))
+        runSharpeningTasks ({ task });
 }
 
 //==============================================================================
+namespace
+{
+    /** The pixels drawFunItem draws of one object in one band: rows firstRow .. lastRow,
+        columns firstColumn .. lastColumn (empty when a last is below its first). */
+    struct DrawnArea
+    {
+        int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+
+        bool isEmpty() const noexcept { return lastRow < firstRow || lastColumn < firstColumn; }
+    };
+
+    /** The object's corner bounds clipped to the scene, to the context's dirty rectangle
+        and to band (inclusive); rows from int(top) while below top + int(height), columns
+        alike. An inverted band (an object one row high gives the upper band none) or a
+        clip that leaves nothing gives an empty area. */
+    DrawnArea drawnAreaOf (const SxImageRgbaBytes& scene, const SxFunItem& item, const RenderContext& ctx,
+                           const FloatRect& band) noexcept
+    {
+        DrawnArea area;
+        if (band.right < band.left || band.bottom < band.top || ! scene.hasPixels())
+            return area;
+
+        FloatRect r;
+        item.getCornerBounds (r);
+        if (! intersectInPlace (r, wholeImage (scene)))
+            return area;
+        if (! isEmptyRect (ctx.dirtyRect) && ! intersectInPlace (r, ctx.dirtyRect))
+            return area;
+        if (! intersectInPlace (r, band))
+            return area;
+
+        const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
+        const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
+        area.firstRow = (int) r.top;
+        area.firstColumn = (int) r.left;
+        area.lastRow = area.firstRow - 1;
+        while ((float) (area.lastRow + 1) < rowEnd)
+            ++area.lastRow;
+        area.lastColumn = area.firstColumn - 1;
+        while ((float) (area.lastColumn + 1) < columnEnd)
+            ++area.lastColumn;
+        return area;
+    }
+
+    /** Draws rows firstRow .. lastRow of an object's area into the scene: each pixel that
+        maps inside the object takes its sample, the cloud (unless the context leaves it off
+        objects) and is composited over the scene. */
+    void drawObjectRows (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx,
+                         const SxImageAlphaByte* sceneCloud, float strength, const DrawnArea& area, int firstRow,
+                         int lastRow)
+    {
+        if (area.isEmpty() || lastRow < firstRow)
+            return;
+
+        const SxImageRgbaBytes* img = item.getImage();
+        if (img == nullptr || ! img->hasPixels())
+            return;
+
+        const SxImageAlphaByte* cloud = ctx.noCloudOnObjects ? nullptr : sceneCloud;
+        const bool cloudFits = cloud != nullptr && cloud->width >= scene.getWidth() && cloud->height >= scene.getHeight();
+        const CloudOverObjects cloudLayer (strength * 1.85f + 0.35f);
+
+        // Each row in two steps: first every pixel's sample from the object image (their
+        // reads do not wait on each other, so the memory system can serve many at once),
+        // then the cloud and compositing of the samples that are not transparent.
+        const ObjectSampler sampler (*img, item.mapping, ctx.isFinalRender);
+        std::vector<DrawnSample> samples ((size_t) (area.lastColumn - area.firstColumn + 1));
+
+        for (int y = firstRow; y <= lastRow; ++y)
+        {
+            uint8_t* row = scene.getRowPointer (y);
+            const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
+            const size_t count = sampler.sampleRow (y, area.firstColumn, area.lastColumn, samples.data());
+
+            for (size_t i = 0; i < count; ++i)
+            {
+                uint8_t* p = samples[i].pixel;
+                const int x = samples[i].x;
+
+                // A transparent pixel stays transparent through the cloud (every step mixes
+                // alpha 0 with alpha 0) and composites to nothing.
+                if (p[0] == 0)
+                    continue;
+
+                // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
+                if (cloudRow != nullptr && cloudRow[x] != 0)
+                    cloudLayer.apply (p, cloudRow[x]);
+
+                compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
+            }
+        }
+    }
+}
+
 void Quillmere::renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ctx)
 {
-    // Made here, not in the bands: both bands only read the cloud and the object images.
+    // Made here, not in the bands: the bands only read the cloud and the object images.
     loadCloudImage();
 
+    // Each object's area in the upper and lower halves of its bounds, as drawFunItem
+    // draws them; the drawn images must exist before the bands start.
+    struct Drawn
+    {
+        SxFunItem* item;
+        DrawnArea areas[2];
+    };
+    std::vector<Drawn> drawn;
+    int top = scene.getHeight(), bottom = -1;
     for (auto* item : funItems)
     {
         item->updateCorners();
-        // The drawn image must exist before the bands start; neither band may create it.
         if (item->getImage() == nullptr)
             continue;
-
-        FloatRect bounds, bands[2];
+        FloatRect bounds, halves[2];
         item->getCornerBounds (bounds);
-        splitObjectBands (bounds, bands[0], bands[1]);
-        runBands (2, [&] (int band) { drawFunItem (scene, *item, ctx, bands[band]); });
-
-        if (ctx.isFinalRender)
-            if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
-                sceneItem->reloadImage (false);
+        splitObjectBands (bounds, halves[0], halves[1]);
+        Drawn d { item, { drawnAreaOf (scene, *item, ctx, halves[0]), drawnAreaOf (scene, *item, ctx, halves[1]) } };
+        for (const auto& a : d.areas)
+            if (! a.isEmpty())
+            {
+                top = std::min (top, a.firstRow);
+                bottom = std::max (bottom, a.lastRow);
+            }
+        drawn.push_back (d);
     }
+
+    // Every band of scene rows draws the objects in list order, so each pixel sees them
+    // composited in the same order as drawing them one by one; bands never share a row.
+    // Several bands per thread keep both busy when a worker wakes late.
+    runRowBands (top, bottom, 4 * bandThreadCount(), [&] (int first, int last)
+    {
+        for (const auto& d : drawn)
+            for (const auto& a : d.areas)
+                drawObjectRows (scene, *d.item, ctx, cloudImage.get(), strength, a, std::max (first, a.firstRow), std::min (last, a.lastRow));
+    });
+
+    if (ctx.isFinalRender)
+        for (const auto& d : drawn)
+            if (auto* sceneItem = dynamic_cast<QuillmereItem*> (d.item))
+                sceneItem->reloadImage (false);
 }
 
 void Quillmere::splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRect& lower) noexcept
@@ -463,64 +650,7 @@ void Quillmere::splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRec
 
 void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx, const FloatRect& band)
 {
-    // An inverted band (an object one row high gives the upper band none) draws nothing.
-    if (band.right < band.left || band.bottom < band.top || ! scene.hasPixels())
-        return;
-
-    FloatRect r;
-    item.getCornerBounds (r);
-    if (! intersectInPlace (r, wholeImage (scene)))
-        return;
-    if (! isEmptyRect (ctx.dirtyRect) && ! intersectInPlace (r, ctx.dirtyRect))
-        return;
-    if (! intersectInPlace (r, band))
-        return;
-
-    const SxImageRgbaBytes* img = item.getImage();
-    if (img == nullptr || ! img->hasPixels())
-        return;
-
-    const bool bilinear = ctx.isFinalRender;
-    const SxImageAlphaByte* cloud = ctx.noCloudOnObjects ? nullptr : cloudImage.get();
-    const bool cloudFits = cloud != nullptr && cloud->width >= scene.getWidth() && cloud->height >= scene.getHeight();
-    const CloudOverObjects cloudLayer (strength * 1.85f + 0.35f);
-
-    const int firstRow = (int) r.top, firstColumn = (int) r.left;
-    const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
-    const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
-    int lastColumn = firstColumn - 1;
-    while ((float) (lastColumn + 1) < columnEnd)
-        ++lastColumn;
-    if (lastColumn < firstColumn)
-        return;
-
-    // Each row in two steps: first every pixel's sample from the object image (their reads
-    // do not wait on each other, so the memory system can serve many at once), then the
-    // cloud and compositing of the samples that are not transparent.
-    const ObjectSampler sampler (*img, item.mapping, bilinear);
-    std::vector<DrawnSample> samples ((size_t) (lastColumn - firstColumn + 1));
-
-    for (int y = firstRow; (float) y < rowEnd; ++y)
-    {
-        uint8_t* row = scene.getRowPointer (y);
-        const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
-        const size_t count = sampler.sampleRow (y, firstColumn, lastColumn, samples.data());
-
-        for (size_t i = 0; i < count; ++i)
-        {
-            uint8_t* p = samples[i].pixel;
-            const int x = samples[i].x;
-
-            // A transparent pixel stays transparent through the cloud (every step mixes
-            // alpha 0 with alpha 0) and composites to nothing.
-            if (p[0] == 0)
-                continue;
-
-            // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
-            if (cloudRow != nullptr && cloudRow[x] != 0)
-                cloudLayer.apply (p, cloudRow[x]);
-
-            compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
-        }
-    }
+    const DrawnArea area = drawnAreaOf (scene, item, ctx, band);
+    drawObjectRows (scene, item, ctx, cloudImage.get(), strength, area, area.firstRow, area.lastRow);
 }
+
