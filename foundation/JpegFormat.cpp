@@ -222,22 +222,22 @@ namespace
         void turnWaitingStrip (std::unique_lock<std::mutex>& lock)
         {
             if (waiting.empty())
-            {
                 returned.wait (lock, [this] { return ! freeBuffers.empty(); });
-                return;
-            }
+            else
+                turnOldestWaiting (lock);
+        }
+
+        /** Lays the oldest waiting strip in, outside the lock, and frees its buffer. */
+        void turnOldestWaiting (std::unique_lock<std::mutex>& lock)
+        {
             const Strip strip = waiting.front();
             waiting.pop_front();
             lock.unlock();
-            turn (strip);
-            lock.lock();
-            freeBuffers.push_back (strip.buffer);
-        }
-
-        void turn (const Strip& strip) noexcept
-        {
             copyRowsTurnedUpright (image, buffers[strip.buffer].data(), (size_t) width * 4u, width, height, strip.first,
                                    strip.count, orientation);
+            lock.lock();
+            freeBuffers.push_back (strip.buffer);
+            returned.notify_one();
         }
 
         void turnStrips()
@@ -248,13 +248,7 @@ namespace
                 wake.wait (lock, [this] { return ! waiting.empty() || quitting; });
                 if (waiting.empty())
                     return;
-                const Strip strip = waiting.front();
-                waiting.pop_front();
-                lock.unlock();
-                turn (strip);
-                lock.lock();
-                freeBuffers.push_back (strip.buffer);
-                returned.notify_one();
+                turnOldestWaiting (lock);
             }
         }
 

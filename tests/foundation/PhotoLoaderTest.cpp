@@ -160,6 +160,24 @@ TEST_F (PhotoLoaderTest, ExifOrientationTurnsTheJpeg)
     }
 }
 
+namespace
+{
+    /** Decoding turned upright for orientations 6, 3 and 8 gives the bytes of decoding,
+        then turning the whole image. */
+    void expectUprightDecodesEqualWholeTurns (const juce::MemoryBlock& file, const SxImageRgbaBytes& decoded)
+    {
+        for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
+                                                 { 3, rotated180 }, { 8, rotated90CounterClockwise } })
+        {
+            juce::NamedValueSet properties;
+            const auto upright = decodeJpegUpright (file, orientation, properties);
+            const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
+            ASSERT_NE (upright, nullptr);
+            EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
+        }
+    }
+}
+
 TEST (JpegUprightDecode, EqualsDecodingThenTurning)
 {
     // A textured picture whose height is no multiple of the decoder's strips of rows and
@@ -209,15 +227,7 @@ TEST (JpegUprightDecode, EqualsDecodingThenTurning)
     }
 
     // The whole-image turns agree with turning while decoding.
-    for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
-                                             { 3, rotated180 }, { 8, rotated90CounterClockwise } })
-    {
-        juce::NamedValueSet properties;
-        const auto upright = decodeJpegUpright (file, orientation, properties);
-        const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
-        ASSERT_NE (upright, nullptr);
-        EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
-    }
+    expectUprightDecodesEqualWholeTurns (file, decoded);
 
     // What the format refuses gives nothing here either.
     juce::NamedValueSet untouched;
@@ -245,15 +255,7 @@ TEST (JpegUprightDecode, ManyStripsEqualTheWholeImageTurns)
     const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, ignored));
     ASSERT_TRUE (decoded.hasPixels());
 
-    for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
-                                             { 3, rotated180 }, { 8, rotated90CounterClockwise } })
-    {
-        juce::NamedValueSet properties;
-        const auto upright = decodeJpegUpright (file, orientation, properties);
-        const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
-        ASSERT_NE (upright, nullptr);
-        EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
-    }
+    expectUprightDecodesEqualWholeTurns (file, decoded);
 }
 
 TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)
