@@ -1,6 +1,7 @@
 #include "UnsharpMask.h"
 
 #include "Blur.h"
+#include "BlendRules.h"
 #include "BlurSupport.h"
 #include "GaussianLineFilters.h"
 
@@ -23,7 +24,7 @@ namespace
     class SharpenTable
     {
     public:
-        explicit SharpenTable (double amount) : values (256 * 256)
+        explicit SharpenTable (double sharpenAmount) : amount (sharpenAmount), values (256 * 256)
         {
             for (int s = 0; s < 256; ++s)
                 for (int b = 0; b < 256; ++b)
@@ -36,12 +37,44 @@ namespace
         /** blurred[i] becomes the sharpened value of source[i] against it. */
         void apply (const uint8_t* source, uint8_t* blurred, size_t count) const noexcept
         {
+            size_t i = 0;
+           #if defined (__x86_64__)
+            // Within this range every value is a number well inside an int.
+            if (std::abs (amount) <= 1.0e6 && blendrules::hasAvx2())
+                i = sharpenEights (source, blurred, count, amount);
+           #endif
             const uint8_t* table = values.data();
-            for (size_t i = 0; i < count; ++i)
+            for (; i < count; ++i)
                 blurred[i] = table[(size_t) source[i] << 8 | blurred[i]];
         }
 
     private:
+       #if defined (__x86_64__)
+        /** The rule itself on eight bytes at a time, in double precision as the table was
+            made: s + (s - b) x amount, truncated, limited to 0..255. */
+        QUILL_AVX2 static size_t sharpenEights (const uint8_t* source, uint8_t* blurred, size_t count, double amount) noexcept
+        {
+            const __m256d factor = _mm256_set1_pd (amount);
+            size_t i = 0;
+            for (; i + 8 <= count; i += 8)
+            {
+                const __m256i s = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + i)));
+                const __m256i b = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (blurred + i)));
+                const __m256i d = _mm256_sub_epi32 (s, b);
+                auto half = [factor] (__m128i sHalf, __m128i dHalf) QUILL_AVX2
+                {
+                    return _mm256_cvttpd_epi32 (_mm256_add_pd (_mm256_cvtepi32_pd (sHalf), _mm256_mul_pd (_mm256_cvtepi32_pd (dHalf), factor)));
+                };
+                const __m128i low = half (_mm256_castsi256_si128 (s), _mm256_castsi256_si128 (d));
+                const __m128i high = half (_mm256_extracti128_si256 (s, 1), _mm256_extracti128_si256 (d, 1));
+                const __m128i words = _mm_packs_epi32 (low, high);
+                _mm_storel_epi64 ((__m128i*) (blurred + i), _mm_packus_epi16 (words, words));
+            }
+            return i;
+        }
+       #endif
+
+        double amount;
         std::vector<uint8_t> values;
     };
 
