@@ -316,24 +316,30 @@ namespace
     }
 }
 
+/** Decodes the objects again by name, fitted into 900 x 900 unless fullSize: one object
+    per band, as each decodes into its own images. */
+static void reloadObjectImages (const std::vector<QuillmereItem*>& items, bool fullSize)
+{
+    runBands ((int) items.size(), [&] (int i) { items[(size_t) i]->reloadImage (fullSize); });
+}
+
 /** The scene look of one object's image, as a task of the look job; false (nothing to
-    do) without an owner or an image. Run on the rendering thread before the job starts:
-    a final render decodes the object at full size here, and processedImage is made. */
+    do) without an owner or an image. Run on the rendering thread before the job starts,
+    after a final render has decoded the object at full size; processedImage is made. */
 static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, SharpeningTask& task)
 {
     auto* owner = item.owner;
     if (owner == nullptr)
         return false;
     owner->loadCloudImage();
-    if (ctx.isFinalRender)
-        item.reloadImage (true);
     const SxImageRgbaBytes* image = item.image;
     if (image == nullptr || ! image->hasPixels())
         return false;
 
+    // Every row of processedImage is written by the sweep, so a new one needs no copy.
     auto& processed = item.processedImage;
     if (processed == nullptr || processed->getWidth() != image->getWidth() || processed->getHeight() != image->getHeight())
-        processed.reset (cloneRgbaImage (*image));
+        processed = std::make_unique<SxImageRgbaBytes> (image->getWidth(), image->getHeight());
 
     const float blend = item.objectBlend * 0.75f + 0.25f;
     const float towardsImage = (float) (1.0 - (double) blend);
@@ -401,13 +407,18 @@ void Quillmere::render (RenderContext& ctx)
     }
 
     // The objects' looks join the scene's sweep in one job.
+    std::vector<QuillmereItem*> sceneItems;
     for (auto* item : funItems)
-        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
-        {
-            SharpeningTask task;
-            if (prepareObjectLook (*sceneItem, ctx, task))
-                tasks.push_back (std::move (task));
-        }
+        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
+            sceneItems.push_back (sceneItem);
+    if (ctx.isFinalRender)
+        reloadObjectImages (sceneItems, true);
+    for (auto* sceneItem : sceneItems)
+    {
+        SharpeningTask task;
+        if (prepareObjectLook (*sceneItem, ctx, task))
+            tasks.push_back (std::move (task));
+    }
     runSharpeningTasks (tasks);
 
     if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
@@ -491,6 +502,10 @@ void Quillmere::applySceneLookInBands (SxImageRgbaBytes& image)
 //==============================================================================
 void QuillmereItem::applySceneLook (const RenderContext& ctx)
 {
+    if (owner == nullptr)
+        return;
+    if (ctx.isFinalRender)
+        reloadImage (true);
     SharpeningTask task;
     if (prepareObjectLook (*this, ctx, task))
         runSharpeningTasks ({ task });
@@ -634,9 +649,13 @@ void Quillmere::renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ct
     });
 
     if (ctx.isFinalRender)
+    {
+        std::vector<QuillmereItem*> sceneItems;
         for (const auto& d : drawn)
             if (auto* sceneItem = dynamic_cast<QuillmereItem*> (d.item))
-                sceneItem->reloadImage (false);
+                sceneItems.push_back (sceneItem);
+        reloadObjectImages (sceneItems, false);
+    }
 }
 
 void Quillmere::splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRect& lower) noexcept
