@@ -191,11 +191,42 @@ BrightnessContrastTable::BrightnessContrastTable (float brightness, float contra
         if (contrast < 0.0f || contrast > 0.0f)
             v = v > 127 ? curveUpper[v] : curveLower[v];
         lut[i] = (uint8_t) v;
+        wideLut[i] = v & 0xFF;
     }
 }
 
+#if defined (__x86_64__)
+namespace
+{
+    /** BrightnessContrastTable::apply eight pixels at a time. Returns how many it did. */
+    QUILL_AVX2 int brightnessContrastEights (const uint8_t* source, uint8_t* destination, int count, const int32_t* lut) noexcept
+    {
+        const __m256i byte = _mm256_set1_epi32 (0xFF);
+        int i = 0;
+        for (; i + 8 <= count; i += 8, source += 32, destination += 32)
+        {
+            const __m256i words = _mm256_loadu_si256 ((const __m256i*) source);
+            const __m256i r = _mm256_i32gather_epi32 ((const int*) lut, _mm256_and_si256 (_mm256_srli_epi32 (words, 8), byte), 4);
+            const __m256i g = _mm256_i32gather_epi32 ((const int*) lut, _mm256_and_si256 (_mm256_srli_epi32 (words, 16), byte), 4);
+            const __m256i b = _mm256_i32gather_epi32 ((const int*) lut, _mm256_srli_epi32 (words, 24), 4);
+            _mm256_storeu_si256 ((__m256i*) destination, pixelWords8 (_mm256_and_si256 (words, byte), r, g, b));
+        }
+        return i;
+    }
+}
+#endif
+
 void BrightnessContrastTable::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
 {
+   #if defined (__x86_64__)
+    if (hasAvx2())
+    {
+        const int done = brightnessContrastEights (source, destination, count, wideLut);
+        source += (size_t) done * 4u;
+        destination += (size_t) done * 4u;
+        count -= done;
+    }
+   #endif
     for (int i = 0; i < count; ++i, source += 4, destination += 4)
     {
         destination[0] = source[0];
