@@ -154,7 +154,7 @@ namespace
     void openTurnedNoSwapFile (benchmark::State& state) { openPhoto (state, 6, false); }
 }
 
-BENCHMARK (decodeWithLibjpegTurbo)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (openUpright)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (openTurned)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (openTurnedNoSwapFile)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (decodeWithLibjpegTurbo)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (openUpright)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (openTurned)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (openTurnedNoSwapFile)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

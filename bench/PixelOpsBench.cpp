@@ -4,6 +4,7 @@
 #include "foundation/PixelOps.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -131,6 +132,21 @@ static void BM_ResizeToHalf (benchmark::State& state)
     countPixels (state, width (state), height (state));
 }
 
+/** The Exif quarter turn of the photo opening: strips of 64 decoded rows laid into a
+    turned image (already touched). */
+static void BM_TurnStrips (benchmark::State& state)
+{
+    const int w = width (state), h = height (state), strip = 64;
+    const auto source = makeImage (w, strip, 1);
+    SxImageRgbaBytes turned (h, w);
+    touch (turned);
+    for (auto _ : state)
+        for (int first = 0; first < h; first += strip)
+            copyRowsTurnedUpright (turned, source->getPixels(), (size_t) source->getLineStride(), w, h, first,
+                                   std::min (strip, h - first), 6);
+    countPixels (state, w, h);
+}
+
 #define QUILL_SIZES ->Args ({ 1100, 825 })->Args ({ 6000, 4000 })->Unit (benchmark::kMillisecond)
 
 BENCHMARK (BM_Memcpy) QUILL_SIZES;
@@ -143,5 +159,6 @@ BENCHMARK_CAPTURE (BM_Sample, bicubic, 2) QUILL_SIZES;
 BENCHMARK_CAPTURE (BM_DrawScaled, half_area, 1, 2, 3) QUILL_SIZES;
 BENCHMARK_CAPTURE (BM_DrawScaled, double_bilinear, 2, 1, 1) QUILL_SIZES;
 BENCHMARK (BM_ResizeToHalf) QUILL_SIZES;
+BENCHMARK (BM_TurnStrips) QUILL_SIZES;
 
 BENCHMARK_MAIN();

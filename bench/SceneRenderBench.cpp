@@ -45,7 +45,12 @@ namespace
     {
         BenchScene()
         {
+            // Fixed parameters: a new scene draws random ones.
             scene.toneColor = packColour (255, 200, 128, 0);
+            scene.toneColorStrength = 0.6f;
+            scene.brightnessStrength = 0.4f;
+            scene.contrastStrength = 0.5f;
+            scene.strength = 0.5f;
             scene.cloudFileName = "03-clouds";
             const char* names[] = { "haunted-house", "castle", "crow", "c_pumpkin01", "skeleton" };
             const float places[5][4] = { { 300, 300, 380, 300 }, { 800, 250, 300, 330 }, { 550, 150, 220, 160 },
@@ -98,6 +103,39 @@ namespace
                                                      benchmark::Counter::kIsIterationInvariantRate);
     }
 
+    /** FNV-1a over every byte, as text, to compare the render's bytes between builds. */
+    juce::String checksumOf (const SxImageRgbaBytes* image)
+    {
+        uint64_t h = 1469598103934665603ull;
+        if (image != nullptr && image->hasPixels())
+            for (size_t i = 0; i < (size_t) image->getByteCount(); ++i)
+                h = (h ^ image->getPixels()[i]) * 1099511628211ull;
+        return juce::String::toHexString ((juce::int64) h);
+    }
+
+    /** The bytes of a preview, a region render and a final render as checksums in the
+        label: a change of speed must leave them as they were. */
+    void renderChecksums (benchmark::State& state)
+    {
+        juce::String label;
+        for (auto _ : state)
+        {
+            BenchScene bench;
+            label = "preview " + checksumOf (bench.preview());
+            auto* item = bench.scene.getFunItems()[0];
+            item->centre = { item->centre.x + 37.0f, item->centre.y - 21.0f };
+            item->updateCorners();
+            RenderContext ctx;
+            ctx.inputImage = bench.workingCopy.get();
+            ctx.renderScale = renderScaleOf (*bench.workingCopy);
+            item->getCornerBounds (ctx.dirtyRect);
+            label << " region " << checksumOf (bench.scene.getRenderedImage (ctx));
+            auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+            label << " final " << checksumOf (bench.finalRender (*photo));
+        }
+        state.SetLabel (label.toStdString());
+    }
+
     void copyImage (benchmark::State& state)
     {
         const int w = (int) state.range (0), h = (int) state.range (1);
@@ -143,6 +181,51 @@ namespace
         for (auto _ : state)
             benchmark::DoNotOptimize (bench.finalRender (*photo));
         reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
+    //==============================================================================
+    // The steps of the preview one by one: the scene's own sweep (sharpen, look, grain,
+    // clean copy), the objects' looks, and drawing the objects over the scene.
+    RenderContext previewContext (BenchScene& bench)
+    {
+        RenderContext ctx;
+        ctx.inputImage = bench.workingCopy.get();
+        ctx.renderScale = renderScaleOf (*bench.workingCopy);
+        return ctx;
+    }
+
+    void previewSceneSweep (benchmark::State& state)
+    {
+        BenchScene bench;
+        bench.preview();
+        juce::OwnedArray<SxFunItem> objects;
+        while (! bench.scene.getFunItems().isEmpty())
+            objects.add (bench.scene.getFunItems().removeAndReturn (0));
+        auto ctx = previewContext (bench);
+        for (auto _ : state)
+            bench.scene.render (ctx);
+        reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
+    void previewObjectLooks (benchmark::State& state)
+    {
+        BenchScene bench;
+        bench.preview();
+        auto ctx = previewContext (bench);
+        for (auto _ : state)
+            for (auto* item : bench.scene.getFunItems())
+                static_cast<QuillmereItem*> (item)->applySceneLook (ctx);
+        reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
+    void previewObjectDrawing (benchmark::State& state)
+    {
+        BenchScene bench;
+        auto* scene = bench.preview();
+        auto ctx = previewContext (bench);
+        for (auto _ : state)
+            bench.scene.renderFunItems (*scene, ctx);
+        reportRate (state, kPreviewWidth, kPreviewHeight);
     }
 
     //==============================================================================
@@ -211,10 +294,14 @@ namespace
     }
 }
 
+BENCHMARK (renderChecksums)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (copyImage)->Args ({ kPreviewWidth, kPreviewHeight })->Args ({ kPhotoWidth, kPhotoHeight })->Unit (benchmark::kMillisecond);
-BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (previewObjectLooks)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (previewObjectDrawing)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (stepSharpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepSceneLookInBands)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepCloudGrain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

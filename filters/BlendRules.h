@@ -8,6 +8,9 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__x86_64__)
+ #include <immintrin.h>
+#endif
 
 /** Channel rules and loop bounds shared by the blend, colour, tone and grain operations.
     Pixels travel as 32-bit words: alpha in the low byte, then red, green, blue (the
@@ -54,6 +57,41 @@ namespace blendrules
     {
         const __m128i low = _mm_packs_epi32 (values[0], values[1]), high = _mm_packs_epi32 (values[2], values[3]);
         _mm_storeu_si128 ((__m128i*) p, _mm_packus_epi16 (low, high));
+    }
+   #endif
+
+   #if defined (__x86_64__)
+    /** Eight pixels at a time where the processor has AVX2: the functions marked so are
+        only called once hasAvx2() said yes. Each channel of eight pixels sits in a vector
+        of its own, and the arithmetic is the four-lane forms' arithmetic, lane by lane. */
+    #define QUILL_AVX2 __attribute__ ((target ("avx2")))
+
+    inline bool hasAvx2() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx2");
+        return has;
+    }
+
+    /** truncClamp255 on eight lanes: below 0 and NaN give 0 (max returns its second
+        operand for NaN), above 255 gives 255. */
+    QUILL_AVX2 inline __m256i truncClamp255Lanes8 (__m256 v) noexcept
+    {
+        return _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (v, _mm256_setzero_ps()), _mm256_set1_ps (255.0f)));
+    }
+
+    /** Byte Shift / 8 of eight pixel words (0 alpha, 8 red, 16 green, 24 blue) as floats. */
+    template <int Shift>
+    QUILL_AVX2 inline __m256 channel8 (__m256i words) noexcept
+    {
+        const __m256i moved = Shift == 0 ? words : _mm256_srli_epi32 (words, Shift);
+        return _mm256_cvtepi32_ps (Shift == 24 ? moved : _mm256_and_si256 (moved, _mm256_set1_epi32 (0xFF)));
+    }
+
+    /** Eight pixel words from their channels, each already within 0..255. */
+    QUILL_AVX2 inline __m256i pixelWords8 (__m256i a, __m256i r, __m256i g, __m256i b) noexcept
+    {
+        return _mm256_or_si256 (_mm256_or_si256 (a, _mm256_slli_epi32 (r, 8)),
+                                _mm256_or_si256 (_mm256_slli_epi32 (g, 16), _mm256_slli_epi32 (b, 24)));
     }
    #endif
 

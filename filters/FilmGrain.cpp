@@ -51,9 +51,39 @@ GrainShifts::GrainShifts (float amount)
         shift[m] = (float) (m - 127) * amount;
 }
 
+#if defined (__x86_64__)
+namespace
+{
+    /** GrainShifts::apply eight pixels at a time: R, G and B + their shift, alpha kept (the
+        four-lane form adds 0 to it). Returns how many pixels it did. */
+    QUILL_AVX2 int grainEights (uint8_t* p, const uint8_t* mask, int count, const float* shift) noexcept
+    {
+        int i = 0;
+        for (; i + 8 <= count; i += 8, p += 32)
+        {
+            const __m256i words = _mm256_loadu_si256 ((const __m256i*) p);
+            const __m256i maskBytes = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (mask + i)));
+            const __m256 n = _mm256_i32gather_ps (shift, maskBytes, 4);
+            const __m256i r = truncClamp255Lanes8 (_mm256_add_ps (channel8<8> (words), n));
+            const __m256i g = truncClamp255Lanes8 (_mm256_add_ps (channel8<16> (words), n));
+            const __m256i b = truncClamp255Lanes8 (_mm256_add_ps (channel8<24> (words), n));
+            _mm256_storeu_si256 ((__m256i*) p, pixelWords8 (_mm256_and_si256 (words, _mm256_set1_epi32 (0xFF)), r, g, b));
+        }
+        return i;
+    }
+}
+#endif
+
 void GrainShifts::apply (uint8_t* p, const uint8_t* mask, int count) const noexcept
 {
     int i = 0;
+   #if defined (__x86_64__)
+    if (hasAvx2())
+    {
+        i = grainEights (p, mask, count, shift);
+        p += (size_t) i * 4u;
+    }
+   #endif
    #if defined (__SSE2__)
     // Four pixels at a time: R, G and B + their shift, alpha + 0, the same sums as below.
     for (; i + 4 <= count; i += 4, p += 16)

@@ -4,11 +4,38 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
 using namespace blendrules;
 
 namespace
 {
+   #if defined (__x86_64__)
+    /** DesaturateTables::apply eight pixels at a time, each channel in a vector of its own,
+        with the same single-precision products and sums in the same order. Returns how
+        many pixels it did (a multiple of eight). */
+    QUILL_AVX2 int desaturateEights (const uint8_t* source, uint8_t* destination, int count, const float* weights,
+                                     float keep, float greyShare) noexcept
+    {
+        const __m256 keepLanes = _mm256_set1_ps (keep), shareLanes = _mm256_set1_ps (greyShare);
+        const __m256 redWeight = _mm256_set1_ps (weights[0]), greenWeight = _mm256_set1_ps (weights[1]),
+                     blueWeight = _mm256_set1_ps (weights[2]);
+        int i = 0;
+        for (; i + 8 <= count; i += 8, source += 32, destination += 32)
+        {
+            const __m256i words = _mm256_loadu_si256 ((const __m256i*) source);
+            const __m256 a = channel8<0> (words), r = channel8<8> (words), g = channel8<16> (words), b = channel8<24> (words);
+            const __m256 weighted = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (g, greenWeight), _mm256_mul_ps (r, redWeight)),
+                                                   _mm256_mul_ps (b, blueWeight));
+            const __m256 greyPart = _mm256_mul_ps (_mm256_cvtepi32_ps (truncClamp255Lanes8 (weighted)), shareLanes);
+            const __m256i outA = truncClamp255Lanes8 (_mm256_add_ps (_mm256_mul_ps (a, keepLanes), _mm256_mul_ps (a, shareLanes)));
+            const __m256i outR = truncClamp255Lanes8 (_mm256_add_ps (_mm256_mul_ps (r, keepLanes), greyPart));
+            const __m256i outG = truncClamp255Lanes8 (_mm256_add_ps (_mm256_mul_ps (g, keepLanes), greyPart));
+            const __m256i outB = truncClamp255Lanes8 (_mm256_add_ps (_mm256_mul_ps (b, keepLanes), greyPart));
+            _mm256_storeu_si256 ((__m256i*) destination, pixelWords8 (outA, outR, outG, outB));
+        }
+        return i;
+    }
+   #endif
+
     /** The S curve halves for one exponent: h = 2 (1 - i / 255) in double, u = 2 (i / 255)
         with the quotient formed in single precision. */
     void buildContrastCurve (double exponent, uint8_t* upper, uint8_t* lower) noexcept
@@ -67,6 +94,14 @@ DesaturateTables::DesaturateTables (float wr, float wg, float wb, float amount)
 void DesaturateTables::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
 {
     int i = 0;
+   #if defined (__x86_64__)
+    if (hasAvx2())
+    {
+        i = desaturateEights (source, destination, count, weights, keep, greyShare);
+        source += (size_t) i * 4u;
+        destination += (size_t) i * 4u;
+    }
+   #endif
    #if defined (__SSE2__)
     // Four pixels at a time: each lane value x keep + grey x share (the alpha lane's "grey"
     // is the alpha itself), the same products and sums as one pixel at a time below.
@@ -156,11 +191,42 @@ BrightnessContrastTable::BrightnessContrastTable (float brightness, float contra
         if (contrast < 0.0f || contrast > 0.0f)
             v = v > 127 ? curveUpper[v] : curveLower[v];
         lut[i] = (uint8_t) v;
+        wideLut[i] = v & 0xFF;
     }
 }
 
+#if defined (__x86_64__)
+namespace
+{
+    /** BrightnessContrastTable::apply eight pixels at a time. Returns how many it did. */
+    QUILL_AVX2 int brightnessContrastEights (const uint8_t* source, uint8_t* destination, int count, const int32_t* lut) noexcept
+    {
+        const __m256i byte = _mm256_set1_epi32 (0xFF);
+        int i = 0;
+        for (; i + 8 <= count; i += 8, source += 32, destination += 32)
+        {
+            const __m256i words = _mm256_loadu_si256 ((const __m256i*) source);
+            const __m256i r = _mm256_i32gather_epi32 ((const int*) lut, _mm256_and_si256 (_mm256_srli_epi32 (words, 8), byte), 4);
+            const __m256i g = _mm256_i32gather_epi32 ((const int*) lut, _mm256_and_si256 (_mm256_srli_epi32 (words, 16), byte), 4);
+            const __m256i b = _mm256_i32gather_epi32 ((const int*) lut, _mm256_srli_epi32 (words, 24), 4);
+            _mm256_storeu_si256 ((__m256i*) destination, pixelWords8 (_mm256_and_si256 (words, byte), r, g, b));
+        }
+        return i;
+    }
+}
+#endif
+
 void BrightnessContrastTable::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
 {
+   #if defined (__x86_64__)
+    if (hasAvx2())
+    {
+        const int done = brightnessContrastEights (source, destination, count, wideLut);
+        source += (size_t) done * 4u;
+        destination += (size_t) done * 4u;
+        count -= done;
+    }
+   #endif
     for (int i = 0; i < count; ++i, source += 4, destination += 4)
     {
         destination[0] = source[0];

@@ -60,6 +60,7 @@ public:
 
 private:
     uint8_t lut[256];
+    int32_t wideLut[256];       // lut's values as whole words, for eight pixels at a time
 };
 
 /** Brightness, then contrast, through 256-entry tables built on the stack for each call.

@@ -1,6 +1,7 @@
 #include "UnsharpMask.h"
 
 #include "Blur.h"
+#include "BlendRules.h"
 #include "BlurSupport.h"
 #include "GaussianLineFilters.h"
 
@@ -23,7 +24,7 @@ namespace
     class SharpenTable
     {
     public:
-        explicit SharpenTable (double amount) : values (256 * 256)
+        explicit SharpenTable (double sharpenAmount) : amount (sharpenAmount), values (256 * 256)
         {
             for (int s = 0; s < 256; ++s)
                 for (int b = 0; b < 256; ++b)
@@ -36,12 +37,44 @@ namespace
         /** blurred[i] becomes the sharpened value of source[i] against it. */
         void apply (const uint8_t* source, uint8_t* blurred, size_t count) const noexcept
         {
+            size_t i = 0;
+           #if defined (__x86_64__)
+            // Within this range every value is a number well inside an int.
+            if (std::abs (amount) <= 1.0e6 && blendrules::hasAvx2())
+                i = sharpenEights (source, blurred, count, amount);
+           #endif
             const uint8_t* table = values.data();
-            for (size_t i = 0; i < count; ++i)
+            for (; i < count; ++i)
                 blurred[i] = table[(size_t) source[i] << 8 | blurred[i]];
         }
 
     private:
+       #if defined (__x86_64__)
+        /** The rule itself on eight bytes at a time, in double precision as the table was
+            made: s + (s - b) x amount, truncated, limited to 0..255. */
+        QUILL_AVX2 static size_t sharpenEights (const uint8_t* source, uint8_t* blurred, size_t count, double amount) noexcept
+        {
+            const __m256d factor = _mm256_set1_pd (amount);
+            size_t i = 0;
+            for (; i + 8 <= count; i += 8)
+            {
+                const __m256i s = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + i)));
+                const __m256i b = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (blurred + i)));
+                const __m256i d = _mm256_sub_epi32 (s, b);
+                auto half = [factor] (__m128i sHalf, __m128i dHalf) QUILL_AVX2
+                {
+                    return _mm256_cvttpd_epi32 (_mm256_add_pd (_mm256_cvtepi32_pd (sHalf), _mm256_mul_pd (_mm256_cvtepi32_pd (dHalf), factor)));
+                };
+                const __m128i low = half (_mm256_castsi256_si128 (s), _mm256_castsi256_si128 (d));
+                const __m128i high = half (_mm256_extracti128_si256 (s, 1), _mm256_extracti128_si256 (d, 1));
+                const __m128i words = _mm_packs_epi32 (low, high);
+                _mm_storel_epi64 ((__m128i*) (blurred + i), _mm_packus_epi16 (words, words));
+            }
+            return i;
+        }
+       #endif
+
+        double amount;
         std::vector<uint8_t> values;
     };
 
@@ -151,36 +184,53 @@ void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
     unsharpMaskRgbaThen (destination, source, radius, amount, {});
 }
 
+namespace
+{
+    /** Sharpens rows first .. last (inside the common area) of a separate source, or the
+        whole image in order when the destination is the source. */
+    void sharpenRgbaRows (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const SharpenTable& table,
+                          double radius, int first, int last, const SharpenedRowFinisher& finish)
+    {
+        const float boxRadius = (float) (radius * 1.75);
+        const int w = std::min (source.getWidth(), destination.getWidth());
+        const int h = std::min (source.getHeight(), destination.getHeight());
+        first = std::max (first, 0);
+        last = std::min (last, h - 1);
+        if (w < 1 || first > last)
+            return;
+
+        if (! (boxRadius >= 1.0f))
+        {
+            // The box blur copies instead of blurring: every byte is sharpened against itself.
+            for (int y = first; y <= last; ++y)
+            {
+                uint8_t* row = destination.getRowPointer (y);
+                const uint8_t* original = source.getRowPointer (y);
+                if (row != original)
+                    std::memcpy (row, original, (size_t) w * 4u);
+                table.apply (original, row, (size_t) w * 4u);
+                if (finish)
+                    finish (y, row, w);
+            }
+            return;
+        }
+
+        SharpeningWriter writer;
+        writer.pixels = destination.getPixels();
+        writer.stride = (size_t) destination.getLineStride();
+        writer.table = &table;
+        writer.finish = &finish;
+        writer.rowBytes = (size_t) w * 4;
+        runBoxBlurRgba (source, w, h, first, last, roundedRadius (boxRadius, std::max (w, h)),
+                        sourceUse (source, destination), writer);
+    }
+}
+
 void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
                           const SharpenedRowFinisher& finish)
 {
     const auto table = sharpenTableFor (amount);
-    const float boxRadius = (float) (radius * 1.75);
-    const int w = std::min (source.getWidth(), destination.getWidth());
     const int h = std::min (source.getHeight(), destination.getHeight());
-
-    if (! (boxRadius >= 1.0f) || w < 1 || h < 1)
-    {
-        // The box blur copies instead of blurring: every byte is sharpened against itself.
-        copyImage (source, destination);
-        sharpenRows (source, destination, *table, 4, rgbaRow);
-        if (finish)
-            for (int y = 0; y < h; ++y)
-                finish (y, destination.getRowPointer (y), w);
-        return;
-    }
-
-    const int r = roundedRadius (boxRadius, std::max (w, h));
-    auto sharpen = [&] (int first, int last, blurengine::SourceUse use)
-    {
-        SharpeningWriter writer;
-        writer.pixels = destination.getPixels();
-        writer.stride = (size_t) destination.getLineStride();
-        writer.table = table.get();
-        writer.finish = &finish;
-        writer.rowBytes = (size_t) w * 4;
-        runBoxBlurRgba (source, w, h, first, last, r, use, writer);
-    };
 
     // The blur hands each row over with the source row as it was before the row was
     // written, so the destination may be the source without a copy of the image; that
@@ -188,9 +238,16 @@ void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
     // at once: the column sums are whole numbers, exact in float, so a band that starts
     // its sums part way down gives the bytes of one pass from the top.
     if (sharePixels (source, destination))
-        sharpen (0, h - 1, blurengine::SourceUse::overwrittenByOutput);
+        sharpenRgbaRows (destination, source, *table, radius, 0, h - 1, finish);
     else
-        runRowBands (0, h - 1, 0, [&] (int first, int last) { sharpen (first, last, blurengine::SourceUse::separate); });
+        runRowBands (0, h - 1, 0, [&] (int first, int last) { sharpenRgbaRows (destination, source, *table, radius, first, last, finish); });
+}
+
+void unsharpMaskRgbaRows (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
+                          int first, int last, const SharpenedRowFinisher& finish)
+{
+    if (! sharePixels (source, destination))
+        sharpenRgbaRows (destination, source, *sharpenTableFor (amount), radius, first, last, finish);
 }
 
 void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount)

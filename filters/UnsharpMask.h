@@ -32,6 +32,14 @@ using SharpenedRowFinisher = std::function<void (int y, uint8_t* row, int count)
 void unsharpMaskRgbaThen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
                           const SharpenedRowFinisher& finish);
 
+/** The rows first .. last of unsharpMaskRgbaThen's result from a source that is not the
+    destination, worked on the calling thread alone, finish included: for a caller that
+    runs the bands of several images as one job of the band workers. Rows outside the
+    common area are left alone; a destination that shares the source's pixels changes
+    nothing. */
+void unsharpMaskRgbaRows (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount,
+                          int first, int last, const SharpenedRowFinisher& finish);
+
 /** The same operation and result as unsharpMaskRgba. */
 void unsharpMaskRgbaVariant (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double radius, double amount);
 

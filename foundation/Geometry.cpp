@@ -214,7 +214,19 @@ void compositePixelOver (uint8_t* dst, uint32_t src) noexcept
     const int t = (255 - sa) * dst[0];
     const int w = (t + ((t + 128) >> 8) + 128) >> 8;
     const int a = sa + w;
-    const float inv = (float) (1.0 / (double) a);
+    // 1 / a in double, rounded to float, for every a the sums can reach (1 .. 510): read
+    // from a table made once instead of dividing for every pixel.
+    static const struct Inverses
+    {
+        float of[511];
+        Inverses() noexcept
+        {
+            of[0] = 0.0f;
+            for (int i = 1; i < 511; ++i)
+                of[i] = (float) (1.0 / (double) i);
+        }
+    } inverses;
+    const float inv = inverses.of[a];
     for (int c = 1; c < 4; ++c)
     {
         const int s = (int) ((src >> (8 * c)) & 0xFF);

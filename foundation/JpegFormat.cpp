@@ -6,7 +6,12 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -142,8 +147,125 @@ namespace
         void rowDone (int) noexcept {}
     };
 
+    /** Lays strips of decoded rows into an image turned upright, on a thread of its own
+        while the decoder fills the next strips. Filled strips wait in a queue; when every
+        buffer is taken the decoder turns the oldest waiting strip itself instead of
+        waiting, and at the end it turns what is still waiting, so a helper that is slow to
+        get a processor never holds the decoder up by more than the one strip it is laying.
+        Each strip lands in its own part of the image, and strips and buffers change hands
+        under the lock only. */
+    class StripTurner
+    {
+    public:
+        StripTurner (SxImageRgbaBytes& turnedImage, int sourceWidth, int sourceHeight, int orientationToUndo, int rows)
+            : image (turnedImage), width (sourceWidth), height (sourceHeight), orientation (orientationToUndo)
+        {
+            for (int i = 0; i < kBuffers; ++i)
+            {
+                buffers[i].resize ((size_t) rows * (size_t) width * 4u);
+                if (i > 0)
+                    freeBuffers.push_back (i);
+            }
+            try
+            {
+                worker = std::thread ([this] { turnStrips(); });
+            }
+            catch (const std::system_error&)
+            {
+                // No thread to be had: the decoder turns every strip itself.
+            }
+        }
+
+        ~StripTurner()
+        {
+            // Whatever still waits is turned here; then the helper's own strip is awaited.
+            std::unique_lock<std::mutex> lock (mutex);
+            while (! waiting.empty())
+                turnWaitingStrip (lock);
+            quitting = true;
+            lock.unlock();
+            wake.notify_one();
+            if (worker.joinable())
+                worker.join();
+        }
+
+        /** Row y's place in the strip being filled, which starts at row first. */
+        uint8_t* row (int y, int first) noexcept
+        {
+            return buffers[filling].data() + (size_t) (y - first) * (size_t) width * 4u;
+        }
+
+        /** Hands the filled strip (rows first .. first + count - 1) over and takes a free
+            buffer for the next one. */
+        void stripFilled (int first, int count)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            waiting.push_back ({ filling, first, count });
+            while (freeBuffers.empty())
+                turnWaitingStrip (lock);
+            filling = freeBuffers.back();
+            freeBuffers.pop_back();
+            lock.unlock();
+            wake.notify_one();
+        }
+
+    private:
+        static constexpr int kBuffers = 4;
+
+        struct Strip
+        {
+            int buffer, first, count;
+        };
+
+        /** Takes the oldest waiting strip (there is one, or the helper is laying the last
+            of them: then this waits for its buffer) and lays it in on this thread. */
+        void turnWaitingStrip (std::unique_lock<std::mutex>& lock)
+        {
+            if (waiting.empty())
+                returned.wait (lock, [this] { return ! freeBuffers.empty(); });
+            else
+                turnOldestWaiting (lock);
+        }
+
+        /** Lays the oldest waiting strip in, outside the lock, and frees its buffer. */
+        void turnOldestWaiting (std::unique_lock<std::mutex>& lock)
+        {
+            const Strip strip = waiting.front();
+            waiting.pop_front();
+            lock.unlock();
+            copyRowsTurnedUpright (image, buffers[strip.buffer].data(), (size_t) width * 4u, width, height, strip.first,
+                                   strip.count, orientation);
+            lock.lock();
+            freeBuffers.push_back (strip.buffer);
+            returned.notify_one();
+        }
+
+        void turnStrips()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            for (;;)
+            {
+                wake.wait (lock, [this] { return ! waiting.empty() || quitting; });
+                if (waiting.empty())
+                    return;
+                turnOldestWaiting (lock);
+            }
+        }
+
+        SxImageRgbaBytes& image;
+        const int width, height, orientation;
+        std::vector<uint8_t> buffers[kBuffers];
+        int filling = 0;
+        std::thread worker;
+        std::mutex mutex;
+        std::condition_variable wake, returned;
+        std::deque<Strip> waiting;
+        std::vector<int> freeBuffers;
+        bool quitting = false;
+    };
+
     /** Rows decoded as A, R, G, B (alpha 255) and laid into the program's image turned
-        upright for an Exif orientation, a strip of rows at a time. */
+        upright for an Exif orientation, a strip of rows at a time (see StripTurner). */
     struct TurnedPixelRows
     {
         static constexpr J_COLOR_SPACE colourSpace = JCS_EXT_ARGB;
@@ -151,7 +273,7 @@ namespace
         static constexpr int stripRows = 64;
         int orientation = 1;
         std::unique_ptr<SxImageRgbaBytes> image;
-        std::vector<uint8_t> strip;
+        std::unique_ptr<StripTurner> turner;
         int width = 0, height = 0, stripFirst = 0;
 
         bool turnsQuarter() const noexcept { return orientation == 6 || orientation == 8; }
@@ -165,25 +287,27 @@ namespace
             if (! image->hasPixels())
                 return false;
             if (turns())
-                strip.resize ((size_t) stripRows * (size_t) w * 4u);
+                turner = std::make_unique<StripTurner> (*image, w, h, orientation, stripRows);
             return true;
         }
 
         uint8_t* row (int y) noexcept
         {
-            if (! turns())
+            if (turner == nullptr)
                 return image->getRowPointer (y);
-            return strip.data() + (size_t) (y - stripFirst) * (size_t) width * 4u;
+            return turner->row (y, stripFirst);
         }
 
-        void rowDone (int y) noexcept
+        void rowDone (int y)
         {
-            if (! turns() || (y - stripFirst + 1 < stripRows && y + 1 < height))
+            if (turner == nullptr || (y - stripFirst + 1 < stripRows && y + 1 < height))
                 return;
-            copyRowsTurnedUpright (*image, strip.data(), (size_t) width * 4u, width, height, stripFirst,
-                                   y - stripFirst + 1, orientation);
+            turner->stripFilled (stripFirst, y - stripFirst + 1);
             stripFirst = y + 1;
         }
+
+        /** Waits until every strip handed over lies in the image. */
+        void finish() { turner.reset(); }
     };
 
     /** True when the image was decoded completely into rows; the markers, density and
@@ -485,7 +609,9 @@ std::unique_ptr<SxImageRgbaBytes> decodeJpegUpright (const juce::MemoryBlock& da
     rows.orientation = orientation;
     juce::NamedValueSet found;
     size_t consumed = 0;
-    if (data.getSize() <= 16 || ! decodeJpeg (data, rows, found, consumed))
+    const bool decoded = data.getSize() > 16 && decodeJpeg (data, rows, found, consumed);
+    rows.finish();
+    if (! decoded)
         return nullptr;
     for (const auto& entry : found)
         properties.set (entry.name, entry.value);

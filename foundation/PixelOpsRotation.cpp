@@ -36,6 +36,12 @@ namespace
                     // Four columns by four rows at a time: a transpose of 4 x 4 pixels, after
                     // which each result row takes four neighbouring pixels (in the order
                     // where() gives them) with one store.
+                    // A result row receives whole cache lines from a tile, so for a photo
+                    // larger than the caches, with 16-byte aligned rows, the stores go
+                    // straight to memory: the lines are not read first, and the photo does
+                    // not push everything else out of the cache.
+                    const bool streams = result.getByteCount() >= ((uint64_t) 16 << 20)
+                                         && ((uintptr_t) result.getPixels() % 16) == 0 && result.getLineStride() % 16 == 0;
                     if ((yEnd - ty) % 4 == 0)
                         for (; x + 4 <= xEnd; x += 4)
                             for (int y = ty; y < yEnd; y += 4)
@@ -50,7 +56,11 @@ namespace
                                     __m128i column = _mm_castps_si128 (r[j]);
                                     if (last.x < first.x)
                                         column = _mm_shuffle_epi32 (column, _MM_SHUFFLE (0, 1, 2, 3));
-                                    _mm_storeu_si128 ((__m128i*) pixelAt (result, std::min (first.x, last.x), first.y), column);
+                                    auto* target = (__m128i*) pixelAt (result, std::min (first.x, last.x), first.y);
+                                    if (streams && ((uintptr_t) target % 16) == 0)
+                                        _mm_stream_si128 (target, column);
+                                    else
+                                        _mm_storeu_si128 (target, column);
                                 }
                             }
                    #endif
@@ -74,6 +84,11 @@ namespace
                     }
                 }
             }
+       #if defined (__SSE2__)
+        // Streamed stores are ordered with the ones after them (another thread may read the
+        // result next).
+        _mm_sfence();
+       #endif
     }
 }
 

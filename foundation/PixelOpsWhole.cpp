@@ -7,8 +7,47 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__x86_64__)
+ #include <immintrin.h>
+#endif
 
 using namespace pixelops;
+
+#if defined (__x86_64__)
+namespace
+{
+    bool hasAvx2() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx2");
+        return has;
+    }
+
+    /** lerpPixelsTowards eight pixels (32 bytes) at a time for x in 0..1, with the same
+        single-precision products and sum per byte. Returns how many pixels it did. */
+    __attribute__ ((target ("avx2"))) size_t lerpEights (uint8_t* pixels, const uint8_t* other, size_t count, float x) noexcept
+    {
+        const __m256 t = _mm256_set1_ps (x), keep = _mm256_set1_ps (1.0f - x);
+        // packs and packus work within each half: this puts the words back in order.
+        const __m256i order = _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7);
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            uint8_t* p = pixels + i * 4;
+            const uint8_t* v = other + i * 4;
+            __m256i mixed[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const __m256 pk = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (p + k * 8))));
+                const __m256 vk = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (v + k * 8))));
+                mixed[k] = _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (vk, t), _mm256_mul_ps (pk, keep)));
+            }
+            const __m256i bytes = _mm256_packus_epi16 (_mm256_packs_epi32 (mixed[0], mixed[1]), _mm256_packs_epi32 (mixed[2], mixed[3]));
+            _mm256_storeu_si256 ((__m256i*) p, _mm256_permutevar8x32_epi32 (bytes, order));
+        }
+        return i;
+    }
+}
+#endif
 
 //==============================================================================
 void lerpPixel (uint8_t* p, uint32_t v, float t) noexcept
@@ -139,6 +178,10 @@ void blendAlphaTowardsOpaque (SxImageRgbaBytes& image, float x) noexcept
 void lerpPixelsTowards (uint8_t* pixels, const uint8_t* other, size_t count, float x) noexcept
 {
     size_t i = 0;
+   #if defined (__x86_64__)
+    if (x >= 0.0f && x <= 1.0f && hasAvx2())
+        i = lerpEights (pixels, other, count, x);
+   #endif
    #if defined (__SSE2__)
     // Four pixels at a time with the same single-precision products and sum as lerpPixel.
     // With x in 0..1 every sum lies in 0..255, where truncation needs no saturation.

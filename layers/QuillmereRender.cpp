@@ -15,10 +15,14 @@
 #include "foundation/PixelOpsInternal.h"
 
 #include <algorithm>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -87,21 +91,141 @@ namespace
         return cache;
     }
 
-    /** The cloud laid over one object pixel p (bytes A, R, G, B) by the cloud byte c with
-        grain amount: the grain moves p by (c - 127) x amount, weighted by c / 255; then the
-        overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. */
-    void applyCloudToPixel (uint8_t* p, uint8_t c, float amount) noexcept
+    /** The cloud laid over object pixels (bytes A, R, G, B) with one grain amount: by the
+        cloud byte c the grain moves p by (c - 127) x amount, weighted by c / 255; then the
+        overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. The
+        shift and the weight of every cloud byte are worked out once. */
+    class CloudOverObjects
     {
-        const float k = amount * (float) ((int) c - 127);
-        uint8_t g[4] = { p[0],
-                         clampToByte ((int) ((float) p[1] + k)),
-                         clampToByte ((int) ((float) p[2] + k)),
-                         clampToByte ((int) ((float) p[3] + k)) };
-        const float t = (float) c / 255.0f;
-        pixelops::lerpPixelInline (p, loadPixel (g), t);
-        overlayColorWithGray (g, loadPixel (p), c);
-        pixelops::lerpPixelInline (p, loadPixel (g), t);
-    }
+    public:
+        explicit CloudOverObjects (float amount) noexcept
+        {
+            for (int c = 0; c < 256; ++c)
+            {
+                shift[c] = amount * (float) (c - 127);
+                weight[c] = (float) c / 255.0f;
+            }
+        }
+
+        void apply (uint8_t* p, uint8_t c) const noexcept
+        {
+            const float k = shift[c];
+            uint8_t g[4] = { p[0],
+                             clampToByte ((int) ((float) p[1] + k)),
+                             clampToByte ((int) ((float) p[2] + k)),
+                             clampToByte ((int) ((float) p[3] + k)) };
+            const float t = weight[c];
+            pixelops::lerpPixelInline (p, loadPixel (g), t);
+            overlayColorWithGray (g, loadPixel (p), c);
+            pixelops::lerpPixelInline (p, loadPixel (g), t);
+        }
+
+    private:
+        float shift[256], weight[256];
+    };
+
+    /** One object pixel to draw: its scene column and its sample. */
+    struct DrawnSample
+    {
+        int x;
+        float u, v;
+        uint8_t pixel[4];
+    };
+
+    /** The samples of an object image along rows of the scene: each scene pixel mapped into
+        the object's unit square (SxLocalMapping::map), the ones inside (half-open) sampled
+        at (u x width, v x height), by nearest pixel (getPixel) or bilinearly (sample mode 1). */
+    class ObjectSampler
+    {
+    public:
+        ObjectSampler (const SxImageRgbaBytes& image, const SxLocalMapping& mapping, bool bilinear) noexcept
+            : img (image), m (mapping), smooth (bilinear),
+              width ((float) image.getWidth()), height ((float) image.getHeight()),
+              w (image.getWidth()), h (image.getHeight())
+        {
+        }
+
+        /** Samples the pixels first .. last of row y that fall inside the object into out, in
+            column order; returns how many. */
+        size_t sampleRow (int y, int first, int last, DrawnSample* out) const noexcept
+        {
+            size_t n = 0;
+            int x = first;
+           #if defined (__SSE2__)
+            // Four columns at a time with map()'s single-precision steps lane by lane. Its two
+            // divisions are in double, rounded to single: double carries more than twice
+            // single's precision, so that equals the single-precision division done here.
+            const __m128 py = _mm_set1_ps ((float) y - m.originY);
+            const __m128 edgeX = _mm_set1_ps (m.edgeDirectionX), edgeY = _mm_set1_ps (m.edgeDirectionY);
+            const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+            const __m128 rowPartQ = _mm_mul_ps (edgeX, py), rowPartP = _mm_mul_ps (edgeY, py);
+            for (; x + 4 <= last + 1; x += 4)
+            {
+                const __m128 px = _mm_sub_ps (_mm_cvtepi32_ps (_mm_setr_epi32 (x, x + 1, x + 2, x + 3)), _mm_set1_ps (m.originX));
+                const __m128 q = _mm_mul_ps (_mm_sub_ps (rowPartQ, _mm_mul_ps (edgeY, px)), _mm_set1_ps (m.perpendicularScale));
+                const __m128 p = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.shear), q),
+                                             _mm_mul_ps (_mm_add_ps (_mm_mul_ps (edgeX, px), rowPartP), _mm_set1_ps (m.inverseEdgeLength)));
+                const __m128 u = _mm_div_ps (p, _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.xCorrection), q), one));
+                const __m128 v = _mm_div_ps (q, _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.yCorrection), p), one));
+                const __m128 inside = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (u, zero), _mm_cmplt_ps (u, one)),
+                                                  _mm_and_ps (_mm_cmpge_ps (v, zero), _mm_cmplt_ps (v, one)));
+                const int mask = _mm_movemask_ps (inside);
+                if (mask == 0)
+                    continue;
+                alignas (16) float us[4], vs[4];
+                _mm_store_ps (us, u);
+                _mm_store_ps (vs, v);
+                for (int k = 0; k < 4; ++k)
+                    if ((mask >> k & 1) != 0)
+                        take (x + k, us[k], vs[k], out[n++]);
+            }
+           #endif
+            for (; x <= last; ++x)
+            {
+                const FloatPoint uv = m.map ((float) x, (float) y);
+                if (isInsideHalfOpenUnitSquare (uv))
+                    take (x, uv.x, uv.y, out[n++]);
+            }
+            readSamples (out, n);
+            return n;
+        }
+
+    private:
+        static void take (int x, float u, float v, DrawnSample& s) noexcept
+        {
+            s.x = x;
+            s.u = u;
+            s.v = v;
+        }
+
+        /** The samples' pixels, read in a loop of their own: the reads then wait on nothing
+            but their addresses, so many of them are on their way at once. */
+        void readSamples (DrawnSample* samples, size_t count) const noexcept
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                DrawnSample& s = samples[i];
+                const float sx = s.u * width, sy = s.v * height;
+                if (smooth)
+                {
+                    sample (img, s.pixel, sx, sy, 1);
+                    continue;
+                }
+                // getPixel, with the usual case read straight from the row.
+                const int ix = (int) sx, iy = (int) sy;
+                if ((unsigned) ix < (unsigned) w && (unsigned) iy < (unsigned) h)
+                    std::memcpy (s.pixel, img.getRowPointer (iy) + (size_t) ix * 4u, 4);
+                else
+                    img.getPixel (s.pixel, ix, iy);
+            }
+        }
+
+        const SxImageRgbaBytes& img;
+        const SxLocalMapping& m;
+        const bool smooth;
+        const float width, height;
+        const int w, h;
+    };
 }
 
 //==============================================================================
@@ -147,6 +271,95 @@ std::shared_ptr<const Quillmere::SceneLookTables> Quillmere::sceneLookTables()
 }
 
 //==============================================================================
+namespace
+{
+    /** One image sharpened from a separate source and finished row by row: a part of the
+        render's look job. */
+    struct SharpeningTask
+    {
+        SxImageRgbaBytes* destination;
+        const SxImageRgbaBytes* source;
+        double radius, amount;
+        SharpenedRowFinisher finish;
+    };
+
+    /** Every task's rows split into bands and all the bands run as one job of the band
+        workers: one wake-up and one wait for the whole set, and a worker that starts late
+        finds the bands the calling thread has not taken yet. The bands of an image write
+        its own rows only, so the bytes are those of the images one after another. */
+    void runSharpeningTasks (const std::vector<SharpeningTask>& tasks)
+    {
+        struct Band
+        {
+            size_t task;
+            int first, last;
+        };
+        std::vector<Band> bands;
+        const int parts = bandThreadCount();
+        for (size_t t = 0; t < tasks.size(); ++t)
+        {
+            const int rows = std::min (tasks[t].destination->getHeight(), tasks[t].source->getHeight());
+            const int n = std::max (1, std::min (parts, rows));
+            for (int i = 0, first = 0; i < n; ++i)
+            {
+                const int count = rows / n + (i < rows % n ? 1 : 0);
+                bands.push_back ({ t, first, first + count - 1 });
+                first += count;
+            }
+        }
+        runBands ((int) bands.size(), [&] (int i)
+        {
+            const Band& b = bands[(size_t) i];
+            const SharpeningTask& task = tasks[b.task];
+            unsharpMaskRgbaRows (*task.destination, *task.source, task.radius, task.amount, b.first, b.last, task.finish);
+        });
+    }
+}
+
+/** Decodes the objects again by name, fitted into 900 x 900 unless fullSize: one object
+    per band, as each decodes into its own images. */
+static void reloadObjectImages (const std::vector<QuillmereItem*>& items, bool fullSize)
+{
+    runBands ((int) items.size(), [&] (int i) { items[(size_t) i]->reloadImage (fullSize); });
+}
+
+/** The scene look of one object's image, as a task of the look job; false (nothing to
+    do) without an owner or an image. Run on the rendering thread before the job starts,
+    after a final render has decoded the object at full size; processedImage is made. */
+static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, SharpeningTask& task)
+{
+    auto* owner = item.owner;
+    if (owner == nullptr)
+        return false;
+    owner->loadCloudImage();
+    const SxImageRgbaBytes* image = item.image;
+    if (image == nullptr || ! image->hasPixels())
+        return false;
+
+    // Every row of processedImage is written by the sweep, so a new one needs no copy.
+    auto& processed = item.processedImage;
+    if (processed == nullptr || processed->getWidth() != image->getWidth() || processed->getHeight() != image->getHeight())
+        processed = std::make_unique<SxImageRgbaBytes> (image->getWidth(), image->getHeight());
+
+    const float blend = item.objectBlend * 0.75f + 0.25f;
+    const float towardsImage = (float) (1.0 - (double) blend);
+    item.updateCorners();
+
+    // Sharpen, look and blend in one sweep of the rows: the look and the blend are per
+    // pixel, and the blend reads only the unprocessed image.
+    task.destination = processed.get();
+    task.source = image;
+    task.radius = (double) ctx.renderScale * 100.0;
+    task.amount = (double) owner->contrastStrength * 0.75 + 0.25;
+    task.finish = [look = owner->sceneLookTables(), image, blend, towardsImage] (int y, uint8_t* row, int count)
+    {
+        look->apply (row, count);
+        if (blend < 1.0f)
+            lerpPixelsTowards (row, image->getRowPointer (y), (size_t) count, towardsImage);
+    };
+    return true;
+}
+
 void Quillmere::render (RenderContext& ctx)
 {
     Layer::render (ctx);
@@ -165,26 +378,25 @@ void Quillmere::render (RenderContext& ctx)
     const float grainAmount = strength * 1.85f + 0.35f;
     const auto look = sceneLookTables();
     const SxImageAlphaByte* cloud = cloudImage.get();
+    std::vector<SharpeningTask> tasks;
+    SxImageRgbaBytes* clean = nullptr;
 
     if (cloud != nullptr && cloud->data != nullptr && sameSize (*output, input) && output->getPixels() != input.getPixels())
     {
         // Copy, sharpen, look, grain and the clean copy are all per row once the blur has
-        // passed: one sweep of the rows, split over the band workers, each row finished
-        // while it is in the cache. Sharpening from the input gives the bytes of copying
-        // it into the output and sharpening that in place.
-        const GrainShifts grain (grainAmount);
-        SxImageRgbaBytes* clean = ! ctx.isFinalRender && cleanCopy != nullptr && sameSize (*cleanCopy, *output)
-                                      ? cleanCopy.get() : nullptr;
-        unsharpMaskRgbaThen (*output, input, radius, amount, [&] (int y, uint8_t* row, int count)
-        {
-            look->apply (row, count);
-            if (y < cloud->height)
-                grain.apply (row, cloud->data + (size_t) y * (size_t) cloud->width, std::min (count, cloud->width));
-            if (clean != nullptr)
-                std::memcpy (clean->getRowPointer (y), row, (size_t) count * 4u);
-        });
-        if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
-            cleanCopy->copyFrom (*output);
+        // passed: one sweep of the rows, each row finished while it is in the cache.
+        // Sharpening from the input gives the bytes of copying it into the output and
+        // sharpening that in place.
+        clean = ! ctx.isFinalRender && cleanCopy != nullptr && sameSize (*cleanCopy, *output) ? cleanCopy.get() : nullptr;
+        tasks.push_back ({ output, &input, radius, amount,
+                           [look, cloud, clean, grain = GrainShifts (grainAmount)] (int y, uint8_t* row, int count)
+                           {
+                               look->apply (row, count);
+                               if (y < cloud->height)
+                                   grain.apply (row, cloud->data + (size_t) y * (size_t) cloud->width, std::min (count, cloud->width));
+                               if (clean != nullptr)
+                                   std::memcpy (clean->getRowPointer (y), row, (size_t) count * 4u);
+                           } });
     }
     else
     {
@@ -192,13 +404,25 @@ void Quillmere::render (RenderContext& ctx)
         unsharpMaskRgba (*output, *output, radius, amount);
         applySceneLookInBands (*output);
         addFilmGrain (*output, cloud, 0.0f, ctx.renderScale, 0, grainAmount, nullptr);
-        if (! ctx.isFinalRender && cleanCopy != nullptr)
-            cleanCopy->copyFrom (*output);
     }
 
+    // The objects' looks join the scene's sweep in one job.
+    std::vector<QuillmereItem*> sceneItems;
     for (auto* item : funItems)
-        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
-            sceneItem->applySceneLook (ctx);
+        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
+            sceneItems.push_back (sceneItem);
+    if (ctx.isFinalRender)
+        reloadObjectImages (sceneItems, true);
+    for (auto* sceneItem : sceneItems)
+    {
+        SharpeningTask task;
+        if (prepareObjectLook (*sceneItem, ctx, task))
+            tasks.push_back (std::move (task));
+    }
+    runSharpeningTasks (tasks);
+
+    if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
+        cleanCopy->copyFrom (*output);
 }
 
 SxImageRgbaBytes* Quillmere::getRenderedImage (RenderContext& ctx)
@@ -207,19 +431,22 @@ SxImageRgbaBytes* Quillmere::getRenderedImage (RenderContext& ctx)
         return nullptr;
 
     auto* output = outputImage.get();
+    bool rendered = false;
     if (dirty.load() || output == nullptr || ! sameSize (*output, *ctx.inputImage))
     {
         // Cleared before rendering: a change made while the render runs marks it again.
         dirty = false;
         render (ctx);
         output = outputImage.get();
+        rendered = true;
     }
     if (output == nullptr || ! output->hasPixels())
         return output;
 
+    // A render has just left the clean copy equal to the output: nothing to restore.
     FloatRect region = wholeImage (*output);
     const bool hasRegion = isEmptyRect (ctx.dirtyRect) || intersectInPlace (region, ctx.dirtyRect);
-    if (hasRegion && cleanCopy != nullptr && sameSize (*cleanCopy, *output))
+    if (! rendered && hasRegion && cleanCopy != nullptr && sameSize (*cleanCopy, *output))
         output->copyRectFrom (*cleanCopy, region, { region.left, region.top });
 
     loadCloudImage();
@@ -277,54 +504,157 @@ void QuillmereItem::applySceneLook (const RenderContext& ctx)
 {
     if (owner == nullptr)
         return;
-    owner->loadCloudImage();
     if (ctx.isFinalRender)
         reloadImage (true);
-    if (image == nullptr || ! image->hasPixels())
-        return;
-
-    if (processedImage == nullptr || processedImage->getWidth() != image->getWidth()
-        || processedImage->getHeight() != image->getHeight())
-        processedImage.reset (cloneRgbaImage (*image));
-
-    const float blend = objectBlend * 0.75f + 0.25f;
-    const float towardsImage = (float) (1.0 - (double) blend);
-    updateCorners();
-
-    // Sharpen, look and blend in one sweep of the rows over the band workers: the look and
-    // the blend are per pixel, and the blend reads only the unprocessed image.
-    const auto look = owner->sceneLookTables();
-    const SxImageRgbaBytes& unprocessed = *image;
-    unsharpMaskRgbaThen (*processedImage, unprocessed, (double) ctx.renderScale * 100.0,
-                         (double) owner->contrastStrength * 0.75 + 0.25, [&] (int y, uint8_t* row, int count)
-    {
-        look->apply (row, count);
-        if (blend < 1.0f)
-            lerpPixelsTowards (row, unprocessed.getRowPointer (y), (size_t) count, towardsImage);
-    });
+    SharpeningTask task;
+    if (prepareObjectLook (*this, ctx, task))
+        runSharpeningTasks ({ task });
 }
 
 //==============================================================================
+namespace
+{
+    /** The pixels drawFunItem draws of one object in one band: rows firstRow .. lastRow,
+        columns firstColumn .. lastColumn (empty when a last is below its first). */
+    struct DrawnArea
+    {
+        int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+
+        bool isEmpty() const noexcept { return lastRow < firstRow || lastColumn < firstColumn; }
+    };
+
+    /** The object's corner bounds clipped to the scene, to the context's dirty rectangle
+        and to band (inclusive); rows from int(top) while below top + int(height), columns
+        alike. An inverted band (an object one row high gives the upper band none) or a
+        clip that leaves nothing gives an empty area. */
+    DrawnArea drawnAreaOf (const SxImageRgbaBytes& scene, const SxFunItem& item, const RenderContext& ctx,
+                           const FloatRect& band) noexcept
+    {
+        DrawnArea area;
+        if (band.right < band.left || band.bottom < band.top || ! scene.hasPixels())
+            return area;
+
+        FloatRect r;
+        item.getCornerBounds (r);
+        if (! intersectInPlace (r, wholeImage (scene)))
+            return area;
+        if (! isEmptyRect (ctx.dirtyRect) && ! intersectInPlace (r, ctx.dirtyRect))
+            return area;
+        if (! intersectInPlace (r, band))
+            return area;
+
+        const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
+        const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
+        area.firstRow = (int) r.top;
+        area.firstColumn = (int) r.left;
+        area.lastRow = area.firstRow - 1;
+        while ((float) (area.lastRow + 1) < rowEnd)
+            ++area.lastRow;
+        area.lastColumn = area.firstColumn - 1;
+        while ((float) (area.lastColumn + 1) < columnEnd)
+            ++area.lastColumn;
+        return area;
+    }
+
+    /** Draws rows firstRow .. lastRow of an object's area into the scene: each pixel that
+        maps inside the object takes its sample, the cloud (unless the context leaves it off
+        objects) and is composited over the scene. */
+    void drawObjectRows (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx,
+                         const SxImageAlphaByte* sceneCloud, float strength, const DrawnArea& area, int firstRow,
+                         int lastRow)
+    {
+        if (area.isEmpty() || lastRow < firstRow)
+            return;
+
+        const SxImageRgbaBytes* img = item.getImage();
+        if (img == nullptr || ! img->hasPixels())
+            return;
+
+        const SxImageAlphaByte* cloud = ctx.noCloudOnObjects ? nullptr : sceneCloud;
+        const bool cloudFits = cloud != nullptr && cloud->width >= scene.getWidth() && cloud->height >= scene.getHeight();
+        const CloudOverObjects cloudLayer (strength * 1.85f + 0.35f);
+
+        // Each row in two steps: first every pixel's sample from the object image (their
+        // reads do not wait on each other, so the memory system can serve many at once),
+        // then the cloud and compositing of the samples that are not transparent.
+        const ObjectSampler sampler (*img, item.mapping, ctx.isFinalRender);
+        std::vector<DrawnSample> samples ((size_t) (area.lastColumn - area.firstColumn + 1));
+
+        for (int y = firstRow; y <= lastRow; ++y)
+        {
+            uint8_t* row = scene.getRowPointer (y);
+            const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
+            const size_t count = sampler.sampleRow (y, area.firstColumn, area.lastColumn, samples.data());
+
+            for (size_t i = 0; i < count; ++i)
+            {
+                uint8_t* p = samples[i].pixel;
+                const int x = samples[i].x;
+
+                // A transparent pixel stays transparent through the cloud (every step mixes
+                // alpha 0 with alpha 0) and composites to nothing.
+                if (p[0] == 0)
+                    continue;
+
+                // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
+                if (cloudRow != nullptr && cloudRow[x] != 0)
+                    cloudLayer.apply (p, cloudRow[x]);
+
+                compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
+            }
+        }
+    }
+}
+
 void Quillmere::renderFunItems (SxImageRgbaBytes& scene, const RenderContext& ctx)
 {
-    // Made here, not in the bands: both bands only read the cloud and the object images.
+    // Made here, not in the bands: the bands only read the cloud and the object images.
     loadCloudImage();
 
+    // Each object's area in the upper and lower halves of its bounds, as drawFunItem
+    // draws them; the drawn images must exist before the bands start.
+    struct Drawn
+    {
+        SxFunItem* item;
+        DrawnArea areas[2];
+    };
+    std::vector<Drawn> drawn;
+    int top = scene.getHeight(), bottom = -1;
     for (auto* item : funItems)
     {
         item->updateCorners();
-        // The drawn image must exist before the bands start; neither band may create it.
         if (item->getImage() == nullptr)
             continue;
-
-        FloatRect bounds, bands[2];
+        FloatRect bounds, halves[2];
         item->getCornerBounds (bounds);
-        splitObjectBands (bounds, bands[0], bands[1]);
-        runBands (2, [&] (int band) { drawFunItem (scene, *item, ctx, bands[band]); });
+        splitObjectBands (bounds, halves[0], halves[1]);
+        Drawn d { item, { drawnAreaOf (scene, *item, ctx, halves[0]), drawnAreaOf (scene, *item, ctx, halves[1]) } };
+        for (const auto& a : d.areas)
+            if (! a.isEmpty())
+            {
+                top = std::min (top, a.firstRow);
+                bottom = std::max (bottom, a.lastRow);
+            }
+        drawn.push_back (d);
+    }
 
-        if (ctx.isFinalRender)
-            if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
-                sceneItem->reloadImage (false);
+    // Every band of scene rows draws the objects in list order, so each pixel sees them
+    // composited in the same order as drawing them one by one; bands never share a row.
+    // Several bands per thread keep both busy when a worker wakes late.
+    runRowBands (top, bottom, 4 * bandThreadCount(), [&] (int first, int last)
+    {
+        for (const auto& d : drawn)
+            for (const auto& a : d.areas)
+                drawObjectRows (scene, *d.item, ctx, cloudImage.get(), strength, a, std::max (first, a.firstRow), std::min (last, a.lastRow));
+    });
+
+    if (ctx.isFinalRender)
+    {
+        std::vector<QuillmereItem*> sceneItems;
+        for (const auto& d : drawn)
+            if (auto* sceneItem = dynamic_cast<QuillmereItem*> (d.item))
+                sceneItems.push_back (sceneItem);
+        reloadObjectImages (sceneItems, false);
     }
 }
 
@@ -339,71 +669,7 @@ void Quillmere::splitObjectBands (const FloatRect& b, FloatRect& upper, FloatRec
 
 void Quillmere::drawFunItem (SxImageRgbaBytes& scene, SxFunItem& item, const RenderContext& ctx, const FloatRect& band)
 {
-    // An inverted band (an object one row high gives the upper band none) draws nothing.
-    if (band.right < band.left || band.bottom < band.top || ! scene.hasPixels())
-        return;
-
-    FloatRect r;
-    item.getCornerBounds (r);
-    if (! intersectInPlace (r, wholeImage (scene)))
-        return;
-    if (! isEmptyRect (ctx.dirtyRect) && ! intersectInPlace (r, ctx.dirtyRect))
-        return;
-    if (! intersectInPlace (r, band))
-        return;
-
-    const SxImageRgbaBytes* img = item.getImage();
-    if (img == nullptr || ! img->hasPixels())
-        return;
-
-    const float imageWidth = (float) img->getWidth(), imageHeight = (float) img->getHeight();
-    const bool bilinear = ctx.isFinalRender;
-    const SxImageAlphaByte* cloud = ctx.noCloudOnObjects ? nullptr : cloudImage.get();
-    const bool cloudFits = cloud != nullptr && cloud->width >= scene.getWidth() && cloud->height >= scene.getHeight();
-    const float amount = strength * 1.85f + 0.35f;
-
-    const int firstRow = (int) r.top, firstColumn = (int) r.left;
-    const float rowEnd = r.top + (float) (int) (r.bottom - r.top + 1.0f);
-    const float columnEnd = r.left + (float) (int) (r.right - r.left + 1.0f);
-    const int imageW = img->getWidth(), imageH = img->getHeight();
-
-    for (int y = firstRow; (float) y < rowEnd; ++y)
-    {
-        uint8_t* row = scene.getRowPointer (y);
-        const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
-
-        for (int x = firstColumn; (float) x < columnEnd; ++x)
-        {
-            const FloatPoint uv = item.mapToLocal ((float) x, (float) y);
-            if (! isInsideHalfOpenUnitSquare (uv))
-                continue;
-
-            uint8_t p[4];
-            const float sx = uv.x * imageWidth, sy = uv.y * imageHeight;
-            if (bilinear)
-            {
-                sample (*img, p, sx, sy, 1);
-            }
-            else
-            {
-                // getPixel, with the usual case read straight from the row.
-                const int ix = (int) sx, iy = (int) sy;
-                if ((unsigned) ix < (unsigned) imageW && (unsigned) iy < (unsigned) imageH)
-                    std::memcpy (p, img->getRowPointer (iy) + (size_t) ix * 4u, 4);
-                else
-                    img->getPixel (p, ix, iy);
-            }
-
-            // A transparent pixel stays transparent through the cloud (every step mixes
-            // alpha 0 with alpha 0) and composites to nothing.
-            if (p[0] == 0)
-                continue;
-
-            // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
-            if (cloudRow != nullptr && cloudRow[x] != 0)
-                applyCloudToPixel (p, cloudRow[x], amount);
-
-            compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
-        }
-    }
+    const DrawnArea area = drawnAreaOf (scene, item, ctx, band);
+    drawObjectRows (scene, item, ctx, cloudImage.get(), strength, area, area.firstRow, area.lastRow);
 }
+

@@ -87,6 +87,35 @@ TEST (UnsharpMask, SceneRadiusInPlaceFollowsTheBoxBlurExactly)
     EXPECT_EQ (bytesOf (destination), expected);
 }
 
+TEST (UnsharpMask, RowBandsInAnyOrderGiveTheWholeImage)
+{
+    // Bands worked bottom first, with a box radius below 1, a middle one and one wider than
+    // the image; the finisher sees every row once, after the row is sharpened.
+    const int w = 23, h = 17;
+    const auto source = noiseImage (w, h, 3);
+    for (double radius : { 0.5, 2.5, 30.0 })
+    {
+        SCOPED_TRACE (testing::Message() << "radius " << radius);
+        const auto expected = expectedSharpening<uint8_t> (source->getPixels(), w, h, 4, radius, 1.5);
+        SxImageRgbaBytes destination (w, h);
+        std::vector<int> finished ((size_t) h, 0);
+        const SharpenedRowFinisher finish = [&] (int y, uint8_t* row, int count)
+        {
+            ++finished[(size_t) y];
+            EXPECT_EQ (count, w);
+            EXPECT_TRUE (std::equal (row, row + w * 4, expected.begin() + (ptrdiff_t) y * w * 4)) << "row " << y;
+        };
+        for (const auto& band : { std::pair { 11, 40 }, std::pair { 4, 10 }, std::pair { -3, 3 } })
+            unsharpMaskRgbaRows (destination, *source, radius, 1.5, band.first, band.second, finish);
+        EXPECT_EQ (bytesOf (destination), expected);
+        EXPECT_EQ (finished, std::vector<int> ((size_t) h, 1));
+
+        SxImageRgbaBytes inPlace (*source);
+        unsharpMaskRgbaRows (inPlace, inPlace, radius, 1.5, 0, h - 1, finish);
+        EXPECT_EQ (bytesOf (inPlace), bytesOf (*source)) << "a shared destination is left alone";
+    }
+}
+
 //==============================================================================
 namespace
 {

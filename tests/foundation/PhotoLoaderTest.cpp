@@ -160,6 +160,24 @@ TEST_F (PhotoLoaderTest, ExifOrientationTurnsTheJpeg)
     }
 }
 
+namespace
+{
+    /** Decoding turned upright for orientations 6, 3 and 8 gives the bytes of decoding,
+        then turning the whole image. */
+    void expectUprightDecodesEqualWholeTurns (const juce::MemoryBlock& file, const SxImageRgbaBytes& decoded)
+    {
+        for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
+                                                 { 3, rotated180 }, { 8, rotated90CounterClockwise } })
+        {
+            juce::NamedValueSet properties;
+            const auto upright = decodeJpegUpright (file, orientation, properties);
+            const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
+            ASSERT_NE (upright, nullptr);
+            EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
+        }
+    }
+}
+
 TEST (JpegUprightDecode, EqualsDecodingThenTurning)
 {
     // A textured picture whose height is no multiple of the decoder's strips of rows and
@@ -209,15 +227,7 @@ TEST (JpegUprightDecode, EqualsDecodingThenTurning)
     }
 
     // The whole-image turns agree with turning while decoding.
-    for (const auto& [orientation, turn] : { std::pair<int, SxImageRgbaBytes* (*) (const SxImageRgbaBytes&)> { 6, rotated90Clockwise },
-                                             { 3, rotated180 }, { 8, rotated90CounterClockwise } })
-    {
-        juce::NamedValueSet properties;
-        const auto upright = decodeJpegUpright (file, orientation, properties);
-        const std::unique_ptr<SxImageRgbaBytes> turned (turn (decoded));
-        ASSERT_NE (upright, nullptr);
-        EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
-    }
+    expectUprightDecodesEqualWholeTurns (file, decoded);
 
     // What the format refuses gives nothing here either.
     juce::NamedValueSet untouched;
@@ -225,6 +235,27 @@ TEST (JpegUprightDecode, EqualsDecodingThenTurning)
     EXPECT_EQ (decodeJpegUpright (cut, 6, untouched), nullptr);
     EXPECT_EQ (decodeJpegUpright (juce::MemoryBlock ("not a jpeg at all", 17), 1, untouched), nullptr);
     EXPECT_TRUE (untouched.isEmpty());
+}
+
+TEST (JpegUprightDecode, ManyStripsEqualTheWholeImageTurns)
+{
+    // More strips of rows than the decoder keeps buffers for, so that some are turned by
+    // the decoding thread and some by its helper.
+    constexpr int W = 33, H = 700;
+    juce::Image picture (juce::Image::RGB, W, H, false);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 3 + y), (juce::uint8) (y ^ (x * 9)), (juce::uint8) (y / 3)));
+    JPEGImageFormat jpeg;
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, {}, out));
+    const juce::MemoryBlock file (out.getData(), out.getDataSize());
+    juce::MemoryInputStream in (file, false);
+    juce::NamedValueSet ignored;
+    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, ignored));
+    ASSERT_TRUE (decoded.hasPixels());
+
+    expectUprightDecodesEqualWholeTurns (file, decoded);
 }
 
 TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)

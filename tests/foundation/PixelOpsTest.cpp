@@ -260,4 +260,18 @@ TEST (PixelOps, QuarterAndHalfTurns)
     const auto big = makePattern (130, 70, 5);
     const std::unique_ptr<SxImageRgbaBytes> a (rotated90Clockwise (*big)), b (rotated90CounterClockwise (*a));
     EXPECT_EQ (testimages::bytesOf (*b), testimages::bytesOf (*big));
+
+    // A photo-sized turn (over 16 MB, written past the cache) still puts every pixel where
+    // the clockwise turn's definition says.
+    const int W = 2052, H = 2048;
+    SxImageRgbaBytes photo (W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            storePixel (photo.getRowPointer (y) + (size_t) x * 4u, (uint32_t) (x * 7919 + y * 104729));
+    const std::unique_ptr<SxImageRgbaBytes> upright (rotated90Clockwise (photo));
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            wrong += loadPixel (pixel (*upright, H - 1 - y, x)) != loadPixel (pixel (photo, x, y)) ? 1 : 0;
+    EXPECT_EQ (wrong, 0);
 }
