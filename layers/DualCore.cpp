@@ -19,8 +19,14 @@ void DualCoreLayer::prepareSplit (RenderContext* ctx)
 }
 
 //==============================================================================
+DualCoreHalfThread::DualCoreHalfThread (const juce::String& threadName, SxImageRgbaBytes* c, SxImageRgbaBytes* v,
+                                        RenderContext* x, DualCoreLayer* l)
+    : juce::Thread (threadName), layer (l), copy (c), view (v), ctx (x)
+{
+}
+
 TopHalfThread::TopHalfThread (SxImageRgbaBytes* c, SxImageRgbaBytes* v, RenderContext* x, DualCoreLayer* l)
-    : juce::Thread ("DualCoreEffectTopThread"), layer (l), copy (c), view (v), ctx (x)
+    : DualCoreHalfThread ("DualCoreEffectTopThread", c, v, x, l)
 {
 }
 
@@ -30,7 +36,7 @@ void TopHalfThread::run()
 }
 
 BottomHalfThread::BottomHalfThread (SxImageRgbaBytes* c, SxImageRgbaBytes* v, RenderContext* x, DualCoreLayer* l)
-    : juce::Thread ("DualCoreEffectBottomThread"), layer (l), copy (c), view (v), ctx (x)
+    : DualCoreHalfThread ("DualCoreEffectBottomThread", c, v, x, l)
 {
 }
 

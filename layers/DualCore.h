@@ -50,30 +50,32 @@ public:
 bool renderDualCore (DualCoreLayer* layer, RenderContext* ctx);
 
 //==============================================================================
-/** Runs DualCoreLayer::renderTopHalf on its own thread. Nothing it holds is owned. */
-class TopHalfThread : public juce::Thread
+/** What both half threads hold: the layer, the private copy, the view and the render
+    context, none of them owned. */
+class DualCoreHalfThread : public juce::Thread
 {
-public:
-    TopHalfThread (SxImageRgbaBytes* copy, SxImageRgbaBytes* view, RenderContext* ctx, DualCoreLayer* layer);
-    void run() override;
+protected:
+    DualCoreHalfThread (const juce::String& threadName, SxImageRgbaBytes* copy, SxImageRgbaBytes* view,
+                        RenderContext* ctx, DualCoreLayer* layer);
 
-private:
     DualCoreLayer* layer;
     SxImageRgbaBytes* copy;
     SxImageRgbaBytes* view;
     RenderContext* ctx;
 };
 
-/** Runs DualCoreLayer::renderBottomHalf on its own thread. Nothing it holds is owned. */
-class BottomHalfThread : public juce::Thread
+/** Runs DualCoreLayer::renderTopHalf on the thread "DualCoreEffectTopThread". */
+class TopHalfThread : public DualCoreHalfThread
+{
+public:
+    TopHalfThread (SxImageRgbaBytes* copy, SxImageRgbaBytes* view, RenderContext* ctx, DualCoreLayer* layer);
+    void run() override;
+};
+
+/** Runs DualCoreLayer::renderBottomHalf on the thread "DualCoreEffectBottomThread". */
+class BottomHalfThread : public DualCoreHalfThread
 {
 public:
     BottomHalfThread (SxImageRgbaBytes* copy, SxImageRgbaBytes* view, RenderContext* ctx, DualCoreLayer* layer);
     void run() override;
-
-private:
-    DualCoreLayer* layer;
-    SxImageRgbaBytes* copy;
-    SxImageRgbaBytes* view;
-    RenderContext* ctx;
 };
