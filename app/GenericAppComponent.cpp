@@ -180,6 +180,7 @@ void GenericAppComponent::buildInterface()
     // The panels come with the rest of the interface build; the pan tool is current
     // from the start. Offering a crash report is the build's last step.
     buildPanTool();
+    buildLayerModeInterface (findChildWithID ("effectControlComponent"));
     checkForCrashDumps();
 }
 
@@ -586,6 +587,8 @@ void GenericAppComponent::timerCallback (int timerId)
         stopTimer (timerId);
         rebuildPresetDrawer();
     }
+    else if (timerId == deferredPresetTimerId)
+        applyDeferredPreset();
 }
 
 void GenericAppComponent::buttonClicked (juce::Button* button)

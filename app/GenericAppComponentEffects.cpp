@@ -44,6 +44,8 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     // The effect area (title, page switcher, preset drawer, sub-tool bar) comes with the
     // interface build; until it exists the controls are made and shown nowhere.
     showAdjustPanel (placed);
+    if (isLayerMode())
+        refreshLayerPanel (false);
 }
 
 int GenericAppComponent::pickRandomEffectIndex() const
@@ -60,6 +62,9 @@ void GenericAppComponent::showAdjustPanel (Layer* layer)
     for (int i = 1; i < layerManager->getLayerCount(); ++i)
         if (auto* above = layerManager->getLayer (i); above != nullptr && above != layer)
             above->deleteControls();
+
+    if (auto* title = getLayerModeTitle())
+        title->setText (layer != nullptr ? getAdjustTitle (layer) : juce::String ("ADJUST"), juce::dontSendNotification);
 
     if (layer == nullptr)
         return;
@@ -91,7 +96,9 @@ void GenericAppComponent::pushUndoSnapshot()
         return;
 
     SxPropertySet set;
-    if (auto* effect = layerManager->getFirstEffectLayer())
+    if (isLayerMode())
+        saveLayerModeSnapshot (set);
+    else if (auto* effect = layerManager->getFirstEffectLayer())
     {
         effect->saveState (set, true);
         set.setStringValue ("currentEffectName", effect->getEffectName());
@@ -115,6 +122,9 @@ void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)
 
     // Loading rewrites what a running render reads.
     waitForPreviewRender();
+
+    if (isLayerMode())
+        return loadLayerModeSnapshot (set);
 
     const auto name = set.getValue ("currentEffectName", {});
     int index = 0;
