@@ -38,6 +38,8 @@ class SxPreferenceComponent;
 class SxTabSegmentController;
 class SxTool;
 class SxToolTabController;
+class LayerController;
+struct LayerModeInterface;
 
 //==============================================================================
 /** One group of effects the preset drawer shows: the effects (owned by the group), its
@@ -474,6 +476,71 @@ public:
         the photo was opened ("freshProject" turns false at the second). */
     void pushUndoSnapshot() override;
 
+    //==============================================================================
+    // Layer mode (app/GenericAppComponentLayers.cpp)
+
+    /** The layer panel's effect list: one entry per prototype of the effect registry. */
+    void listEffects (SxPopoverComboBox* list) override;
+
+    /** Creates the effect at index of the first group as a new layer, adds it with its row
+        at the end of the stack and asks it for a render. */
+    void addEffectFromList (SxPopoverComboBox* list, int index) override;
+
+    /** selectEffect (0, false), then a preview render. */
+    virtual void selectFirstEffect();
+
+    /** Layer mode's part of the interface build inside the effect control area: the layer
+        panel, the inner effect holder with its title strip, "ADJUST" title and
+        randomize-effect button, and the splitter between panel and holder with its stored
+        sizes. Nothing outside layer mode or without an area. */
+    void buildLayerModeInterface (juce::Component* effectArea);
+
+    /** Lays the layer panel, splitter bar and inner holder out in the effect control area
+        and stores the splitter's sizes; nothing before the layer-mode interface exists. */
+    void layoutLayerSplitter();
+
+    /** The layer panel, the inner effect holder and the layer-mode title; null outside
+        layer mode or before the interface build. */
+    LayerController* getLayerPanel() const;
+    juce::Component* getLayerModeEffectHolder() const;
+    juce::Label* getLayerModeTitle() const;
+
+    /** The adjust title for layer: its effect name, after "ADJUST : " in layer mode. */
+    juce::String getAdjustTitle (Layer* layer) const;
+
+    /** Rebuilds the layer panel's rows, scrolling to the selection when asked. */
+    void refreshLayerPanel (bool scrollToSelection);
+
+    /** The whole stack with "ActiveUndoLayer" when exactly one layer is selected. */
+    void saveLayerModeSnapshot (SxPropertySet& set);
+
+    /** Rebuilds the stack from an undo snapshot and shows the selected layer's controls. */
+    void loadLayerModeSnapshot (SxPropertySet& set);
+
+    /** Keeps file as the deferred preset, shows "Loading Preset" and starts timer 300. */
+    void deferLayerModePreset (const juce::File& file);
+
+    /** Timer 300: loads the deferred preset file as the whole stack. */
+    void applyDeferredPreset();
+
+    /** Saves the preset on a job thread inside an activity window ("Saving Preset..."). */
+    bool savePresetInActivityWindow (const juce::String& name);
+
+    /** Adds the layer-mode rows of the Edit menu (the select-all command). */
+    void addLayerModeEditItems (juce::PopupMenu& menu);
+
+    /** The "PRESETS" label of the preset drawer in layer mode. */
+    juce::Label* addLayerModePresetLabel (juce::Component& drawerInside);
+
+    /** A recorded host action in layer mode: the whole stack from set. */
+    void loadLayerModeHostAction (SxPropertySet& set);
+
+    /** The preset file whose loading waits for timer 300; empty when none. */
+    static juce::String& getLastPresetPath();
+
+    static constexpr int deferredPresetTimerId = 300;
+    static constexpr int selectAllCommandId = 0x2009;
+
     /** Puts an effect into the stack. Outside layer mode the given layer (owned by its
         group) replaces the layer at index 1 and is selected; in layer mode a new
         randomised instance of its class is appended. The layer is marked dirty and the
@@ -634,9 +701,6 @@ public:
     juce::Label* getEffectTitleLabel() const noexcept         { return effectTitleLabel; }
     SxToolTabController* getToolTabBar() const noexcept       { return toolTabBar; }
     EaseComponentAnimatorLinkedBottomToTopComponent* getEffectAreaAnimator() const noexcept { return effectAreaAnimator.get(); }
-
-    /** The preset file whose loading layer mode defers (timer 300). */
-    juce::File lastPresetPath;
 
     /** The effect index timer 302 selects. */
     int deferredEffectIndex = 0;
@@ -805,6 +869,7 @@ private:
     void writeBackToHost();
     bool writeHostResultFile (const std::vector<uint8_t>& buffer);
     std::unique_ptr<SxImageRgbaBytes> renderReplayedStack();
+    void finishLayerModeReset();
     void loadUndoSnapshot (SxPropertySet set);
     void endModalBusyPanel();
     void stopRunningPreviewRender();
@@ -839,7 +904,6 @@ private:
 
     // The interface (all children, deleted with the others; null until built).
     void presentLayerControls (Layer* layer, bool placeSubToolBar);
-    void applyDeferredPreset();
     juce::Component* topBar = nullptr;
     juce::Component* presetDrawer = nullptr;
     juce::Component* effectControlArea = nullptr;
@@ -868,6 +932,9 @@ private:
     bool useImageLocation = true;
     int storedVersion = 0;
     int currentVersion = 0;
+
+    struct LayerModeInterfaceDeleter { void operator() (LayerModeInterface*) const; };
+    std::unique_ptr<LayerModeInterface, LayerModeInterfaceDeleter> layerModeInterface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponent)
 };

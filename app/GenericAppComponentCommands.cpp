@@ -513,25 +513,3 @@ void GenericAppComponent::timerCallback (int timerId)
     }
 }
 
-void GenericAppComponent::applyDeferredPreset()
-{
-    setActiveTool (nullptr);
-    for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        if (auto* layer = layerManager->getLayer (i))
-            layer->deleteControls();
-
-    auto contents = readPresetFile (lastPresetPath);
-    if (contents.form != PresetForm::pairs && contents.form != PresetForm::plist)
-        return;
-    if (contents.set.getAllProperties().size() == 0)
-        return;
-
-    layerManager->loadLayers (contents.set, this, false);
-
-    auto* selected = layerManager->getSelectedLayer();
-    if (selected != nullptr && selected != layerManager->getLayer (0))
-        showAdjustPanel (selected);
-
-    pushUndoSnapshot();
-    requestPreviewRender();
-}

@@ -48,6 +48,8 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     // The effect control area: title, pages, the preset drawer's view and the sub-tool bar.
     if (placed != nullptr)
         presentLayerControls (placed, true);
+    if (isLayerMode())
+        refreshLayerPanel (false);
 }
 
 int GenericAppComponent::pickRandomEffectIndex() const
@@ -73,6 +75,9 @@ void GenericAppComponent::showAdjustPanel (Layer* layer)
             above->deleteControls();
     if (layer != nullptr && layerManager->indexOf (layer) < 0)
         layer->deleteControls();
+
+    if (auto* title = getLayerModeTitle())
+        title->setText (layer != nullptr ? getAdjustTitle (layer) : juce::String ("ADJUST"), juce::dontSendNotification);
 
     if (layer == nullptr)
         return;
@@ -135,7 +140,9 @@ void GenericAppComponent::pushUndoSnapshot()
         return;
 
     SxPropertySet set;
-    if (auto* effect = layerManager->getFirstEffectLayer())
+    if (isLayerMode())
+        saveLayerModeSnapshot (set);
+    else if (auto* effect = layerManager->getFirstEffectLayer())
     {
         effect->saveState (set, true);
         set.setStringValue ("currentEffectName", effect->getEffectName());
@@ -159,6 +166,9 @@ void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)
 
     // Loading rewrites what a running render reads.
     waitForPreviewRender();
+
+    if (isLayerMode())
+        return loadLayerModeSnapshot (set);
 
     const auto name = set.getValue ("currentEffectName", {});
     int index = 0;

@@ -266,6 +266,7 @@ void GenericAppComponent::buildInterface()
         canvas->repaint();
     startTimer (canvasRepaintTimerId, 600);
 
+    buildLayerModeInterface (effectControlArea);
     checkForCrashDumps();
 }
 

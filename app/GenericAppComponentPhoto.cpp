@@ -214,6 +214,9 @@ void GenericAppComponent::resetProject (bool keepObjects)
                 { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) }, usesAreaAverageScaling() ? 3 : 1);
     sourceImage = std::move (working);
 
+    if (isLayerMode())
+        layerManager->removeLayers (true, true);
+
     auto* base = layerManager->getBaseLayer();
     if (base == nullptr)
     {
@@ -228,8 +231,12 @@ void GenericAppComponent::resetProject (bool keepObjects)
         for (auto& effect : group.effects)
         {
             effect->host = this;
-            effect->documentImageChanged (sourceImage.get(), keepObjects);
+            if (! isLayerMode())
+                effect->documentImageChanged (sourceImage.get(), keepObjects);
         }
+
+    if (isLayerMode())
+        return finishLayerModeReset();
 
     if (auto* first = layerManager->getFirstEffectLayer())
         first->setDirty (true);

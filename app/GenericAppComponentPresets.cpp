@@ -39,7 +39,7 @@ void GenericAppComponent::namingDialogFinished (juce::String name, SxNamingDialo
     if (dialog == nullptr || dialog != savePresetDialog || name.isEmpty())
         return;
 
-    if (! savePreset (name))
+    if (! (isLayerMode() ? savePresetInActivityWindow (name) : savePreset (name)))
         reportPresetSaveFailure (name);
 }
 
@@ -107,6 +107,9 @@ void GenericAppComponent::loadPreset (const juce::File& file)
 {
     if (getSourceImage() == nullptr)
         return;
+
+    if (isLayerMode())
+        return deferLayerModePreset (file);
 
     runWhenNoRenderRuns ([this, file]
     {

@@ -60,7 +60,20 @@ void Layer::deleteTools()
 
 Layer* Layer::createInstance() { return new Layer(); }
 
-LayerItem* Layer::createLayerItem() { return nullptr; }
+namespace
+{
+    LayerItem* (*layerItemFactory) (Layer*) = nullptr;
+}
+
+void setLayerItemFactory (LayerItem* (*factory) (Layer*))
+{
+    layerItemFactory = factory;
+}
+
+LayerItem* Layer::createLayerItem()
+{
+    return layerItemFactory != nullptr ? layerItemFactory (this) : nullptr;
+}
 
 void Layer::deleteControls()
 {
@@ -380,6 +393,24 @@ void Layer::insertSubLayer (Layer* subLayer, int index)
 {
     if (subLayer != nullptr)
         subLayers.insert (index + 1, subLayer);
+}
+
+void Layer::insertSubLayerBefore (Layer* subLayer, Layer* other)
+{
+    if (subLayer == nullptr)
+        return;
+
+    const int index = subLayers.indexOf (other);
+    if (index < 0)
+        subLayers.add (subLayer);
+    else
+        subLayers.insert (index, subLayer);
+}
+
+void SubLayer::subLayerChanged()
+{
+    if (parentLayer != nullptr && parentLayer->layerManager != nullptr)
+        parentLayer->layerManager->invalidateFrom (parentLayer, true);
 }
 
 void Layer::removeSubLayer (Layer* subLayer)

@@ -83,7 +83,8 @@ public:
         and host; this layer ends unselected and dirty. */
     virtual void copyFrom (const Layer& other);
 
-    /** A new row of the layer panel for this layer; null until the panel exists. */
+    /** A new row of the layer panel for this layer (a LayerItem); the caller places and
+        owns it. Null in a program built without the layer panel. */
     virtual LayerItem* createLayerItem();
 
     /** Tells the add-ons, drops the host's current tool when the host uses a shared
@@ -275,6 +276,10 @@ public:
         at or past the end appends it. */
     virtual void insertSubLayer (Layer* subLayer, int index);
 
+    /** Inserts subLayer just before other in the sub-layer list, or appends it when other
+        is not in the list. */
+    void insertSubLayerBefore (Layer* subLayer, Layer* other);
+
     /** Removes the sub-layer (not destroyed: the caller takes it back); nothing when
         absent. */
     virtual void removeSubLayer (Layer* subLayer);
@@ -420,13 +425,20 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Layer)
 };
 
+/** Installs how Layer::createLayerItem makes rows. The layer panel's row code installs
+    itself when it is part of the program, so programs without the panel (the build's
+    own asset tools) do not carry the interface it needs. */
+void setLayerItemFactory (LayerItem* (*factory) (Layer*));
+
 //==============================================================================
 /** The class sub-layer effects derive from. Nothing in this system derives from it; the
     forwarding operations of Layer reach these extension operations. */
 class SubLayer : public Layer
 {
 public:
-    virtual void subLayerChanged() {}
+    /** Reports a change of the sub-layer (added, shown or hidden): its parent layer and
+        the followers above it render again. */
+    virtual void subLayerChanged();
     virtual void extensionA (const juce::var& a, const juce::var& b) {}
     virtual void extensionB (const juce::var& a, const juce::var& b, const juce::var& c,
                              const juce::var& d, const juce::var& e) {}

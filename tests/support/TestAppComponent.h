@@ -31,6 +31,7 @@ public:
     juce::String getApplicationDisplayName() const override { return "Quillmere"; }
     bool isLayerMode() const override        { return layerMode; }
     bool usesSharedToolBar() const override  { return sharedToolBar; }
+    int getLayerPanelLimit() const override  { return layerLimit; }
 
     void startPreviewRender (bool showBusyIndicator) override { ++previewRenderRequests; }
     void pushUndoSnapshot() override                          { ++undoSnapshots; }
@@ -38,6 +39,7 @@ public:
 
     bool layerMode = false;
     bool sharedToolBar = false;
+    int layerLimit = -1;
     int previewRenderRequests = 0;
     int undoSnapshots = 0;
     int projectResets = 0;
