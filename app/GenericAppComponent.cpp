@@ -102,6 +102,9 @@ GenericAppComponent::~GenericAppComponent()
     toolTabBar = nullptr;
     deleteAllChildren();
     canvas = nullptr;
+    // The effects destroyed below ask for the page switcher and the title: both are gone.
+    pageSwitcher = nullptr;
+    effectTitleLabel = nullptr;
 
     // The command manager goes with the component that made it, and the process-wide
     // pointer with it, so nothing can delete it a second time.

@@ -463,8 +463,9 @@ public:
     void addEffectFromList (SxPopoverComboBox* list, int index) override;
 
     /** Hands a new layer to the layer panel, which adds it with its row at the end of the
-        stack and owns it from then on. False when there is no layer panel (this product):
-        the caller keeps the layer. */
+        stack and owns it from then on (in layer mode without the panel's interface the
+        stack takes it directly). False outside layer mode (this product): the caller keeps
+        the layer. */
     virtual bool addLayerToPanel (Layer* layer);
 
     /** The "Undo" and "Redo" commands: load the snapshot before or after the current one
@@ -478,13 +479,6 @@ public:
 
     //==============================================================================
     // Layer mode (app/GenericAppComponentLayers.cpp)
-
-    /** The layer panel's effect list: one entry per prototype of the effect registry. */
-    void listEffects (SxPopoverComboBox* list) override;
-
-    /** Creates the effect at index of the first group as a new layer, adds it with its row
-        at the end of the stack and asks it for a render. */
-    void addEffectFromList (SxPopoverComboBox* list, int index) override;
 
     /** selectEffect (0, false), then a preview render. */
     virtual void selectFirstEffect();
@@ -538,7 +532,6 @@ public:
     /** The preset file whose loading waits for timer 300; empty when none. */
     static juce::String& getLastPresetPath();
 
-    static constexpr int deferredPresetTimerId = 300;
     static constexpr int selectAllCommandId = 0x2009;
 
     /** Puts an effect into the stack. Outside layer mode the given layer (owned by its
@@ -865,7 +858,6 @@ private:
     void installBuiltInPresetsWhereMissing();
     void detectHostModeIfEnabled();
     bool startHostSession();
-    void handleHostQuitAlertAnswer (juce::Component* source);
     void writeBackToHost();
     bool writeHostResultFile (const std::vector<uint8_t>& buffer);
     std::unique_ptr<SxImageRgbaBytes> renderReplayedStack();

@@ -268,7 +268,6 @@ void GenericAppComponent::controlChanged (juce::Component* source)
     // The crop button, the crop panel's Apply button and the crop box, by identity first.
     if (cropMode->handleControlChanged (source))
         return;
-    handleHostQuitAlertAnswer (source);
 
     const auto name = source->getName();
 
@@ -316,7 +315,7 @@ void GenericAppComponent::controlChanged (juce::Component* source)
     else if (isHostMode (1) && name == "pluginQuitAlertApplyButton")
         savePhoto();
     else if (isHostMode (1) && name == "pluginQuitAlertQuitButton")
-        requestQuit();
+        quitWithoutAsking();   // the quit request would ask "Quit or Apply?" again
 }
 
 //==============================================================================

@@ -108,7 +108,8 @@ void GenericAppComponent::listEffects (SxPopoverComboBox* list)
         return;
 
     for (auto* prototype : getEffectRegistry())
-        list->addItem (prototype->getEffectName());
+        if (prototype != nullptr)
+            list->addItem (prototype->getEffectName());
 }
 
 void GenericAppComponent::addEffectFromList (SxPopoverComboBox*, int index)
@@ -126,11 +127,6 @@ void GenericAppComponent::addEffectFromList (SxPopoverComboBox*, int index)
     auto* added = layer.release();
     added->requestRerender();
     repaint();
-}
-
-bool GenericAppComponent::addLayerToPanel (Layer*)
-{
-    return false;
 }
 
 //==============================================================================

@@ -317,13 +317,3 @@ bool GenericAppComponent::confirmQuit()
     return false;
 }
 
-void GenericAppComponent::handleHostQuitAlertAnswer (juce::Component* source)
-{
-    if (source == nullptr || ! isHostMode (1))
-        return;
-
-    if (source->getName() == "pluginQuitAlertApplyButton")
-        savePhoto();
-    else if (source->getName() == "pluginQuitAlertQuitButton")
-        quitWithoutAsking();
-}

@@ -438,6 +438,8 @@ void GenericAppComponent::presentLayerControls (Layer* layer, bool placeSubToolB
     {
         // No interface (a windowless component): the controls are made and shown nowhere.
         layer->buildControls();
+        if (placeSubToolBar)
+            showEffectInPresetDrawer (layer->getEffectName());
         return;
     }
 

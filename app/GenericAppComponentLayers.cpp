@@ -211,34 +211,21 @@ void GenericAppComponent::refreshLayerPanel (bool scroll)
 }
 
 //==============================================================================
-void GenericAppComponent::listEffects (SxPopoverComboBox* list)
+bool GenericAppComponent::addLayerToPanel (Layer* layer)
 {
-    if (list == nullptr)
-        return;
-    for (auto* prototype : getEffectRegistry())
-        if (prototype != nullptr)
-            list->addItem (prototype->getEffectName());
-}
-
-void GenericAppComponent::addEffectFromList (SxPopoverComboBox*, int index)
-{
-    if (effectGroups.empty() || ! juce::isPositiveAndBelow (index, (int) effectGroups.front().effects.size()))
-        return;
-
-    auto* layer = createLayerFromPrototype (effectGroups.front().effects[(size_t) index].get());
-    if (layer == nullptr)
-        return;
+    if (layer == nullptr || ! isLayerMode())
+        return false;
 
     if (auto* panel = getLayerPanel())
-        panel->addLayerItem (layer, -1);
-    else
     {
-        waitForPreviewRender();
-        layerManager->appendLayer (layer);
+        panel->addLayerItem (layer, -1);
+        return true;
     }
 
-    layer->requestRerender();
-    repaint();
+    // Layer mode without the panel's interface: the stack takes the layer directly.
+    waitForPreviewRender();
+    layerManager->appendLayer (layer);
+    return true;
 }
 
 void GenericAppComponent::selectFirstEffect()

@@ -473,25 +473,10 @@ void SxBubbleItem::itemClicked()
 {
     showAlignment();
 
-    FloatRect corners;
-    getCornerBounds (corners);
-    if (canvas != nullptr)
-        corners = canvas->imageRectToView (corners);
-
     if (renderedImage == nullptr)
         renderText();
 
-    if (controlPanel == nullptr || canvas == nullptr)
-        return;
-
-    const juce::Rectangle<int> area ((int) corners.left, (int) corners.top,
-                                     juce::jmax (1, (int) (corners.right - corners.left)),
-                                     juce::jmax (1, (int) (corners.bottom - corners.top)));
-    SxCallOutBox box (*controlPanel, area, canvas, false);
-    callOutBox = &box;
-    if (auto* app = getAppComponent())
-        app->modalShown (&box, true);
-    box.runModalLoop();
-    callOutBox = nullptr;
-    callOutClosed();
+    // The shared call-out of the placed objects: a box at the bubble, modal until dismissed.
+    if (controlPanel != nullptr && canvas != nullptr)
+        showCallOut();
 }

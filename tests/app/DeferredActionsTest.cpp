@@ -49,10 +49,11 @@ TEST_F (DeferredActions, LayerModePresetWithoutSettingsChangesNothing)
     {
         auto file = folder.getChildFile (c.name);
         file.replaceWithData (c.bytes, (size_t) c.length);
-        app.lastPresetPath = file;
+        GenericAppComponent::getLastPresetPath() = file.getFullPathName();
         app.timerCallback (GenericAppComponent::deferredPresetTimerId);
         EXPECT_EQ (app.undoSnapshots, 0) << c.name;
         EXPECT_EQ (app.previewRenderRequests, 0) << c.name;
         EXPECT_EQ (app.getLayerManager()->getLayerCount(), 1) << c.name;
     }
+    GenericAppComponent::getLastPresetPath() = {};
 }

@@ -20,15 +20,6 @@ using namespace windowinput;
 
 namespace
 {
-    template <typename Condition>
-    bool waitFor (Condition condition)
-    {
-        for (int i = 0; i < 300 && ! condition(); ++i)
-            pump (10);
-        pump (60);
-        return condition();
-    }
-
     juce::StringArray moveTo (juce::Point<int> screen) { return { "mousemove", juce::String (screen.x), juce::String (screen.y) }; }
     juce::StringArray clickAt (juce::Point<int> screen) { return moveTo (screen) + juce::StringArray { "click", "1" }; }
     juce::Point<int> screenPoint (juce::Component& c, int x, int y) { return c.localPointToGlobal (juce::Point<int> (x, y)); }

@@ -45,7 +45,14 @@ geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute u
 # "width height" of what stands out from the canvas's plain background in a screenshot of
 # the application's window (below its menu bar): the shown photo with its frame. The scene
 # effect paints over the photo differently at each start, but the photo's shape stays.
-shown_extent() { convert "$1" -crop +0+30 +repage -fuzz 4% -trim -format '%w %h' info:; }
+# The canvas of a screenshot of the editor: below the menu bar and the two tool strips (90
+# pixels), left of the adjust panel (256 pixels and its edge) and above the open preset
+# drawer (140 pixels and its edge), as a fresh start shows them.
+canvas_of() {
+    local w h; read -r w h <<<"$(identify -format '%w %h' "$1")"
+    convert "$1" -crop "$((w - 260))x$((h - 90 - 145))+0+90" +repage "$2"
+}
+shown_extent() { canvas_of "$1" "$1.canvas.png"; convert "$1.canvas.png" -fuzz 4% -trim -format '%w %h' info:; }
 shows_landscape() { local w h; read -r w h <<<"$(shown_extent "$1")"; [ "$w" -gt $((h * 5 / 4)) ] && [ "$h" -gt 100 ]; }
 # Whether two screenshots show the same pixels.
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
