@@ -43,8 +43,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         close (devNull);
     }
 
-    // Kept for the life of the process; the layers and the main component need it.
-    static juce::ScopedJuceInitialiser_GUI framework;
+    // Kept for the life of the process and never shut down: the layers and the main
+    // component need it, and a static one would be torn down after the framework's own
+    // statics at exit.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (framework);
     return 0;
 }
 
