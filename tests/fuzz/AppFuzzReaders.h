@@ -1,10 +1,11 @@
 #pragma once
 
 // How the fuzz targets for the layer stack, the preset files and the colour history feed
-// their input, shared with the unit tests that replay kept inputs (tests/layers and
-// tests/app FuzzRegressionTest.cpp). The first input byte picks the road; the rest is what
-// that road reads. Each input gets a fresh windowless main component whose stack holds the
-// scene effect over a small photo, as the product shows it.
+// their input, shared with the unit tests that replay kept inputs
+// (tests/layers/LayerFuzzRegressionTest.cpp, tests/app/PresetFuzzRegressionTest.cpp). The
+// first input byte picks the road; the rest is what that road reads. Each input gets a
+// fresh windowless main component whose stack holds the scene effect over a small photo,
+// as the product shows it.
 
 #include "app/ColorHistoryAddon.h"
 #include "app/PresetFiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // How the foundation's fuzz targets feed their input to the readers, shared with the unit
-// test that replays kept inputs (tests/foundation/FuzzRegressionTest.cpp). The first input
+// test that replays kept inputs (tests/foundation/ReaderFuzzRegressionTest.cpp). The first input
 // byte picks the road, the rest is what that road reads. Scratch files go beside scratch
 // (the caller's per-process file name, its ending replaced); files that a reader names by
 // itself (raw dump, swap files) go to the product folder.
