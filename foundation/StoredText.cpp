@@ -72,6 +72,23 @@ bool isReadableXmlText (const juce::String& text)
     return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
 }
 
+bool isReadableXmlFile (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block) || block.getSize() == 0)
+        return true;   // the parser gets nothing either
+    if (block.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const int size = (int) block.getSize();
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
+        return false;
+    return isReadableXmlText (juce::String::createStringFromData (bytes, size));
+}
+
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)
 {
     if (! isReadableXmlText (text))

@@ -19,5 +19,10 @@ juce::String textFromStoredBytes (const char* bytes, size_t size);
     document type) anything goes; the stored forms write none inside. */
 bool isReadableXmlText (const juce::String& text);
 
+/** False for a file the framework's XML file reader cannot be given: bytes that are not
+    valid UTF-8 (that reader takes them as they are, unless the file starts with a UTF-16
+    byte order mark), or text that isReadableXmlText refuses. */
+bool isReadableXmlFile (const juce::File& file);
+
 /** The framework's parse of text, or null when it is not XML or not isReadableXmlText. */
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text);

@@ -33,3 +33,24 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
     set.setStringValue ("object0", "<plist><dict><key>a</key>\x03<?x?>b<string>1</string></dict></plist>");
     EXPECT_EQ (SxPropertySet::getNestedSet (set, "object0").getAllProperties().size(), 0);
 }
+
+TEST (StoredText, XmlFilesTheFrameworkReaderCanBeGiven)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    struct Case { const char* name; std::string bytes; bool readable; };
+    const Case cases[] = {
+        { "plain UTF-8", "<?xml version=\"1.0\"?><PROPERTIES/>", true },
+        { "empty", "", true },
+        { "broken UTF-8 ends the text", "<PROPERTIES/>\n<!--\xf0", false },
+        { "instruction inside the element", "<PROPERTIES><?x?>t</PROPERTIES>", false },
+        { "UTF-16 with its byte order mark", std::string ("\xff\xfe<\0a\0/\0>\0", 10), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile ("stored.xml");
+        file.replaceWithData (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (isReadableXmlFile (file), c.readable);
+    }
+    EXPECT_TRUE (isReadableXmlFile (folder.getChildFile ("missing.xml")));
+}
