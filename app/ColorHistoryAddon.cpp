@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
 #include "platform/AppFolders.h"
 
 #include <memory>
@@ -12,6 +13,13 @@ namespace
 
     std::unique_ptr<juce::PropertiesFile> openHistory (const juce::String& folderName)
     {
+        // A damaged file that the framework's XML reader would read past its end or never
+        // finish reading is taken as no file: it held no readable colour, and the next save
+        // replaces it.
+        const auto file = getProductPropertiesFile (kHistoryName, folderName);
+        if (file.existsAsFile() && ! isReadableXmlFile (file))
+            file.deleteFile();
+
         return std::make_unique<juce::PropertiesFile> (makeProductFileOptions (kHistoryName, folderName, -1));
     }
 

@@ -3,6 +3,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
+#include "foundation/StoredText.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -34,7 +35,7 @@ namespace
                 return false;
 
             const auto length = (size_t) (static_cast<const char*> (end) - (bytes + pos));
-            out = juce::String::fromUTF8 (bytes + pos, (int) length);
+            out = textFromStoredBytes (bytes + pos, length);
             pos += length + 1;
             return true;
         };
@@ -90,9 +91,11 @@ PresetContents readPresetFile (const juce::File& file)
         return contents;
     }
 
-    const auto text = data.toString();
+    // Read as the framework reads a text file: bytes that are not valid UTF-8 never reach
+    // the XML parser as a broken sequence.
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
 
-    if (auto xml = juce::XmlDocument::parse (text))
+    if (auto xml = parseStoredXml (text))
     {
         contents.set.fromPlistXml (*xml);
         contents.form = contents.set.getAllProperties().size() > 0 ? PresetForm::plist : PresetForm::empty;

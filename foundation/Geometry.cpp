@@ -1,6 +1,7 @@
 #include "Geometry.h"
 #include "PropertySet.h"
 #include "Random.h"
+#include "StoredText.h"
 #include "Utilities.h"
 
 #include <cmath>
@@ -249,7 +250,7 @@ void SxSegment::saveToPropertySet (SxPropertySet& set, const juce::String& key) 
 
 void SxSegment::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
 {
-    const auto xml = set.getXmlValue (key);
+    const auto xml = parseStoredXml (set.getValue (key, {}));
     if (xml == nullptr)
         return;
     SxPropertySet nested;

@@ -1,5 +1,6 @@
 #include "PropertySet.h"
 #include "NumberText.h"
+#include "StoredText.h"
 
 #include <cstring>
 
@@ -11,6 +12,20 @@ namespace
 
     constexpr int kPairReadBufferSize = 2048;
     constexpr int kFileWriteBufferSize = 32768;
+
+    /** The bytes up to the next 0x00 or the end of the data, as text (textFromStoredBytes). */
+    juce::String readStoredText (juce::InputStream& in)
+    {
+        juce::MemoryOutputStream bytes;
+        for (;;)
+        {
+            char c = 0;
+            if (in.read (&c, 1) != 1 || c == 0)
+                break;
+            bytes.writeByte (c);
+        }
+        return textFromStoredBytes ((const char*) bytes.getData(), bytes.getDataSize());
+    }
 }
 
 SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
@@ -75,10 +90,10 @@ void SxPropertySet::loadPairs (juce::InputStream& in)
         if (buffered.isExhausted())
             break;
 
-        // readString stops at a 0x00 or at the end of the data; the terminator stays in its
-        // buffer, so a truncated UTF-8 sequence cannot be decoded past the bytes read.
-        const juce::String key = buffered.readString();
-        const juce::String value = buffered.readString();
+        // Each text stops at a 0x00 or at the end of the data; broken UTF-8 in it becomes
+        // U+FFFD (textFromStoredBytes), so no text walker later steps past its end.
+        const juce::String key = readStoredText (buffered);
+        const juce::String value = readStoredText (buffered);
         if (key.isNotEmpty())
             pairs.set (key, value);
     }
@@ -188,8 +203,10 @@ void SxPropertySet::setNestedSet (SxPropertySet& target, juce::String key, const
 
 SxPropertySet SxPropertySet::getNestedSet (const SxPropertySet& source, juce::String key)
 {
+    // Through parseStoredXml: stored text that would keep the framework's parser busy for
+    // ever reads as no record.
     SxPropertySet result;
-    if (const auto plist = source.getXmlValue (key))
+    if (const auto plist = parseStoredXml (source.getValue (key, {})))
         result.fromPlistXml (*plist);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "PropertySetPlistDictionary.h"
 #include "NumberText.h"
+#include "StoredText.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ void SxPlistDictionary::adoptDictionary (std::unique_ptr<juce::XmlElement> root)
 
 bool SxPlistDictionary::loadFromText (const juce::String& xmlText)
 {
-    auto root = juce::parseXML (xmlText);
+    auto root = parseStoredXml (xmlText);
     if (root == nullptr)
         return false;
     adoptDictionary (std::move (root));
@@ -50,7 +51,7 @@ bool SxPlistDictionary::loadFromFile (const juce::String& filePath)
     if (! file.existsAsFile())
         return false;
 
-    auto root = juce::parseXML (file);
+    auto root = parseStoredXml (file.loadFileAsString());
     if (root == nullptr)
         return false;
     adoptDictionary (std::move (root));

@@ -3,10 +3,22 @@
 #include "PixelOps.h"
 #include "PropertySet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+    /** v truncated towards zero, as a conversion to int does, for any float: coordinates
+        beyond +-2^28 (far outside any image) stop there, so sizes and sums of bounds stay
+        integers too, and NaN reads as 0. */
+    int truncateCoordinate (float v) noexcept
+    {
+        constexpr float limit = 268435456.0f;
+        if (! (v == v))
+            return 0;
+        return (int) std::max (-limit, std::min (limit, v));
+    }
+
     /** P in the frame of the edge from A along e: (along the edge, across it), both in units
         of the edge's length. */
     FloatPoint projectOntoEdge (const FloatPoint& p, const FloatPoint& a, const FloatPoint& e) noexcept
@@ -75,18 +87,18 @@ void SxTransform::rescale (const FloatPoint& toSize, const FloatPoint& fromSize,
 void SxTransform::getCornerBounds (FloatRect& out) const noexcept
 {
     const FloatPoint& first = corners[0];
-    int left   = first.x >= 50000.0f ? 50000 : (int) first.x;
-    int top    = first.y >= 50000.0f ? 50000 : (int) first.y;
-    int right  = first.x <= 0.0f ? 0 : (int) first.x;
-    int bottom = first.y <= 0.0f ? 0 : (int) first.y;
+    int left   = first.x >= 50000.0f ? 50000 : truncateCoordinate (first.x);
+    int top    = first.y >= 50000.0f ? 50000 : truncateCoordinate (first.y);
+    int right  = first.x <= 0.0f ? 0 : truncateCoordinate (first.x);
+    int bottom = first.y <= 0.0f ? 0 : truncateCoordinate (first.y);
 
     for (int i = 1; i < 4; ++i)
     {
         const FloatPoint& p = corners[i];
-        if (p.x < (float) left)   left = (int) p.x;
-        if (p.x > (float) right)  right = (int) p.x;
-        if (p.y < (float) top)    top = (int) p.y;
-        if (p.y > (float) bottom) bottom = (int) p.y;
+        if (p.x < (float) left)   left = truncateCoordinate (p.x);
+        if (p.x > (float) right)  right = truncateCoordinate (p.x);
+        if (p.y < (float) top)    top = truncateCoordinate (p.y);
+        if (p.y > (float) bottom) bottom = truncateCoordinate (p.y);
     }
     out = { (float) left, (float) top, (float) (right - 1), (float) (bottom - 1) };
 }

@@ -152,7 +152,7 @@ void Quillmere::randomize()
     if (colourIndex >= 0 && colourIndex < 8)
     {
         const auto* c = kRandomToneColours[colourIndex];
-        toneColor = packColour (255, c[0], c[1], c[2]);
+        toneColor = packColour ((uint8_t) 255, c[0], c[1], c[2]);
     }
     updateControls();
 }

@@ -1,6 +1,7 @@
 #include "layers/SubLayerState.h"
 
 #include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
 #include "layers/EffectRegistry.h"
 #include "layers/Layer.h"
 
@@ -8,7 +9,7 @@
 
 bool loadNestedSet (const SxPropertySet& source, const juce::String& key, SxPropertySet& nested)
 {
-    const auto xml = source.getXmlValue (key);
+    const auto xml = parseStoredXml (source.getValue (key, {}));
 
     if (xml == nullptr)
         return false;

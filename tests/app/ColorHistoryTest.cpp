@@ -55,6 +55,26 @@ TEST_F (ColorHistory, NoFileGivesTwentySevenTransparentEntries)
     EXPECT_EQ (historyFile().getParentDirectory(), productFolder());
 }
 
+TEST_F (ColorHistory, AFileTheXmlReaderCannotReadSafelyReadsAsNoFile)
+{
+    // A processing instruction inside the element, followed by text, would keep the
+    // framework's parser busy for ever.
+    historyFile().getParentDirectory().createDirectory();
+    historyFile().replaceWithText ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"red0\" val=\"9\"/>"
+                                   "<?x?>text</PROPERTIES>");
+    auto history = loaded();
+    ASSERT_EQ (history.getColors().size(), 27);
+    EXPECT_EQ (history.getColors()[0], 0u);
+
+    history.addColor (packColour (255, 1, 2, 3));
+    EXPECT_EQ (loaded().getColors()[0], packColour (255, 1, 2, 3));
+
+    // Bytes that are not UTF-8 at the end, which the framework's file reader would walk past.
+    const char broken[] = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"red0\" val=\"9\"/></PROPERTIES>\xf0";
+    historyFile().replaceWithData (broken, sizeof (broken) - 1);
+    EXPECT_EQ (loaded().getColors()[0], 0u);
+}
+
 TEST_F (ColorHistory, EditsTable)
 {
     Recorder recorder;

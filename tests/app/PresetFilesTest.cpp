@@ -127,6 +127,39 @@ TEST (PresetFile, CompletePairsOnlyAndTheCountIsNeverTrusted)
     getRoamingAppDataFolder().deleteRecursively();
 }
 
+TEST (PresetFile, DamagedTextNeverReachesTheXmlParserUnread)
+{
+    getRoamingAppDataFolder().createDirectory();
+
+    // A plist file with a Latin-1 byte reads as the framework reads any text file.
+    const std::string plist = "<plist><dict><key>name</key><string>caf\xe9</string></dict></plist>";
+    auto text = readPresetFile (writeBytes ("latin.pre", juce::MemoryBlock (plist.data(), plist.size())));
+    EXPECT_EQ (text.form, PresetForm::plist);
+    EXPECT_EQ (text.set.getValue ("name", {}), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+
+    // Broken bytes inside a closing tag: the parser reads the tag as it reads any closing
+    // tag, and nothing is read past the end of the text.
+    const std::string cut = "<plist><dict><key>a</key><string>b</string></dict></pli\xff\xff>";
+    auto plistCut = readPresetFile (writeBytes ("cut-plist.pre", juce::MemoryBlock (cut.data(), cut.size())));
+    EXPECT_EQ (plistCut.form, PresetForm::plist);
+    EXPECT_EQ (plistCut.set.getValue ("a", {}), "b");
+
+    // A "VER2" pair holding that text as a nested record reads the bytes as replacement
+    // characters.
+    const std::string pair = std::string ("object0\0", 8) + cut + std::string (1, '\0');
+    auto pairs = readPresetFile (writeBytes ("cut-pairs.pre", ver2 (1, pair.data(), pair.size())));
+    ASSERT_EQ (pairs.form, PresetForm::pairs);
+    EXPECT_TRUE (pairs.set.getValue ("object0", {}).endsWith (juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd>"))));
+    EXPECT_EQ (SxPropertySet::getNestedSet (pairs.set, "object0").getValue ("a", {}), "b");
+
+    // A processing instruction inside the document would keep the parser busy for ever:
+    // such a file is legacy text.
+    const std::string pi = "<plist><dict><key>a</key>\x03<?x?>\r\nk</dict></plist>";
+    EXPECT_EQ (readPresetFile (writeBytes ("pi.pre", juce::MemoryBlock (pi.data(), pi.size()))).form, PresetForm::lines);
+
+    getRoamingAppDataFolder().deleteRecursively();
+}
+
 TEST (PresetThumbnail, CoversTheSquareWithTheMiddleOverGrey)
 {
     // Left third red, middle third green, right third blue: a 1100 x 733 render shows

@@ -15,6 +15,9 @@ TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
 
     for (auto& input : inputs)
     {
+        // The other targets' inputs are replayed by their own readers (FuzzRegressions.h).
+        if (! input.getFileName().startsWith ("exif-") && ! input.getFileName().startsWith ("photo-"))
+            continue;
         SCOPED_TRACE (input.getFileName());
         juce::MemoryBlock block;
         ASSERT_TRUE (input.loadFileAsData (block));

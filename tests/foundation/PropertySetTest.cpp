@@ -1,5 +1,6 @@
 #include "foundation/NumberText.h"
 #include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
 
 #include <gtest/gtest.h>
 #include <clocale>
@@ -201,6 +202,47 @@ TEST (PropertySetPairs, DamagedListsYieldWhatWasRead)
     SxPropertySet set;
     loadPairsFrom (set, { 1, 0, 0, 0, 'k', 0, 0xE2, 0x98 });
     EXPECT_LE (set.getValue ("k", "missing").length(), 1);
+}
+
+TEST (PropertySetPairs, BrokenUtf8ReadsAsReplacementCharacters)
+{
+    const juce::String replacement (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    struct Case { const char* name; Bytes value; juce::String expected; };
+    const std::vector<Case> cases {
+        { "valid text kept", { 'a', 0xC3, 0xA4, 0xF0, 0x9F, 0x98, 0x80 }, juce::String (juce::CharPointer_UTF8 ("a\xc3\xa4\xf0\x9f\x98\x80")) },
+        { "lone continuation byte", { 'a', 0x80, 'b' }, "a" + replacement + "b" },
+        { "lead byte at the end", { 'a', 0xF0 }, "a" + replacement },
+        { "bytes that lead nothing", { 0xFF, 0xFE, 'x' }, replacement + replacement + "x" },
+        { "sequence cut by a plain byte", { 0xE2, 0x98, 'y' }, replacement + "y" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Bytes bytes { 1, 0, 0, 0, 'k', 0 };
+        bytes.insert (bytes.end(), c.value.begin(), c.value.end());
+        bytes.push_back (0);
+        SxPropertySet set;
+        loadPairsFrom (set, bytes);
+        EXPECT_EQ (set.getValue ("k", {}), c.expected);
+        EXPECT_EQ (textFromStoredBytes ((const char*) c.value.data(), c.value.size()), c.expected);
+    }
+
+    // A nested record whose closing tag holds broken bytes (a damaged preset or undo step)
+    // is read as the framework's parser reads any closing tag, without stepping past the end
+    // of the text.
+    SxPropertySet inner;
+    inner.setStringValue ("fileName", "castle");
+    SxPropertySet outer;
+    SxPropertySet::setNestedSet (outer, "object0", inner);
+    const auto text = outer.getValue ("object0", {});
+    Bytes bytes { 1, 0, 0, 0, 'o', 0 };
+    bytes.insert (bytes.end(), text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() - 3);
+    bytes.insert (bytes.end(), { 0xFF, 0xFF, '>', 0 });
+    SxPropertySet damaged;
+    loadPairsFrom (damaged, bytes);
+    const auto value = damaged.getValue ("o", {});
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (value.toRawUTF8(), (int) value.getNumBytesAsUTF8()));
+    EXPECT_EQ (SxPropertySet::getNestedSet (damaged, "o").getValue ("fileName", {}), "castle");
 }
 
 //==============================================================================

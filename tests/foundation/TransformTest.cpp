@@ -98,6 +98,10 @@ TEST (Transform, CornerBounds)
         { { -100, -100 }, 0.0, { 20, 20 }, { -110, -110, -1, -1 } },
         // Fractional corners are truncated: 10.5 .. 19.5 gives 10 .. 18.
         { { 15, 15 }, 0.0, { 9, 9 }, { 10, 10, 18, 18 } },
+        // A stored object placed absurdly far away (a damaged preset): the bounds stop at
+        // +-2^28 instead of overflowing an integer, and stay wholly outside any image.
+        { { -2.6e33f, 5 }, 0.0, { 40, 20 }, { -268435456, -5, -1, 14 } },
+        { { 5, 1e30f }, 0.0, { 1e30f, 20 }, { -268435456.0f, 50000, 268435455.0f, 268435455.0f } },
     };
     for (const auto& c : cases)
     {

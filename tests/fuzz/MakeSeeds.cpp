@@ -2,7 +2,14 @@
 // JPEGs with Exif blocks in both byte orders (sub-directories, GPS, a Canon note, a comment,
 // quantisation tables), PNG, GIF-less, and TIFFs of 8 and 16 bits with and without alpha.
 // Files for fuzz_exif_reader start with a mode byte, those for fuzz_photo_loader with a road
-// byte (0 ".jpg", 1 ".png", 2 ".tif").
+// byte (0 ".jpg", 1 ".png", 2 ".tif"). The foundation's other readers get their seeds from
+// the project's own writers, each file starting with the road byte its target reads
+// (FoundationFuzzReaders.h): property_set/, image_persistence/, exif_reports/ and
+// jpeg_sections/ (the Exif JPEGs again, with a thumbnail at the block's end, an IPTC block
+// and an XMP section).
+#include "foundation/ImagePersistence.h"
+#include "foundation/PropertySetPlistDictionary.h"
+#include "platform/AppFolders.h"
 #include "tests/foundation/ExifTestBlocks.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -48,7 +55,127 @@ namespace
     {
         Bytes b { first };
         b.insert (b.end(), bytes.begin(), bytes.end());
+        folder.createDirectory();
         folder.getChildFile (name).replaceWithData (b.data(), b.size());
+    }
+
+    Bytes fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return Bytes ((const uint8_t*) block.getData(), (const uint8_t*) block.getData() + block.getSize());
+    }
+
+    Bytes pairBytes (const SxPropertySet& set)
+    {
+        juce::MemoryOutputStream out;
+        set.writePairs (out);
+        return Bytes ((const uint8_t*) out.getData(), (const uint8_t*) out.getData() + out.getDataSize());
+    }
+
+    Bytes textBytes (const juce::String& text)
+    {
+        return Bytes (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
+    }
+
+    /** A small Exif block whose thumbnail (a 4-byte JPEG) sits at its end, as the camera
+        writes it, with an orientation to reset. */
+    Bytes exifBlockWithThumbnail (bool motorola)
+    {
+        TiffBuilder t (motorola);
+        const uint32_t first = t.addDirectory ({ TiffBuilder::text (271, "Maker"), t.shortValue (274, 8), t.shortValue (296, 2),
+                                                 t.rational (282, 72, 1), t.rational (283, 72, 1) });
+        const uint32_t thumbnail = t.addDirectory ({ t.longValue (513, 0), t.longValue (514, 4) });
+        t.setNextLink (first, thumbnail);
+        t.setEntryValue (thumbnail, 0, (uint32_t) t.bytes.size());
+        t.append ({ 0xFF, 0xD8, 0xFF, 0xD9 });
+        return exifSection (t.bytes);
+    }
+
+    Bytes iptcSection()
+    {
+        Bytes payload { 'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0,
+                        '8', 'B', 'I', 'M', 0x04, 0x04, 0, 0, 0, 0, 0, 14,
+                        0x1C, 0x02, 0, 0, 2, 0, 4, 0x1C, 0x02, 5, 0, 2, 'h', 'i' };
+        return section (0xED, payload);
+    }
+
+    Bytes xmpSection()
+    {
+        const std::string name = "http://ns.adobe.com/xap/1.0/", text = "<x:xmpmeta>\n<rdf:RDF/>\n</x:xmpmeta>";
+        Bytes payload (name.begin(), name.end());
+        payload.push_back (0);
+        payload.insert (payload.end(), text.begin(), text.end());
+        return section (0xE1, payload);
+    }
+
+    /** Seeds for the property-set, image persistence, Exif report and section readers. */
+    void writeReaderSeeds (const juce::File& folder, const Bytes& jpegBytes, const Bytes& exifJpeg)
+    {
+        SxPropertySet nested;
+        nested.setStringValue ("fileName", "castle");
+        nested.setDoubleValue ("centreX", 0.25f);
+        SxPropertySet set;
+        set.setStringValue ("currentEffectName", "Scene");
+        set.setIntValue ("LayerCount", 2);
+        set.setDoubleValue ("strength", 0.75f);
+        set.setBoolValue ("enabled", true);
+        SxPropertySet::setNestedSet (set, "record0", nested);
+
+        const auto propertySets = folder.getChildFile ("property_set");
+        save (propertySets, "pairs", 0, pairBytes (set));
+        const auto scratch = folder.getChildFile ("scratch.prop");
+        for (bool compressed : { true, false })
+        {
+            set.saveToFile (scratch, compressed);
+            save (propertySets, compressed ? "cprp" : "prop", 1, fileBytes (scratch));
+        }
+        save (propertySets, "plist", 2, textBytes (set.toPlistXml()->toString()));
+        SxPlistDictionary dictionary;
+        dictionary.setString ("a", "text");
+        dictionary.setInt ("b", 3);
+        dictionary.setFloat ("c", 0.5f);
+        dictionary.setBool ("d", true);
+        dictionary.writeToFile (scratch.getFullPathName());
+        save (propertySets, "dictionary", 3, fileBytes (scratch));
+        scratch.deleteFile();
+
+        SxImageRgbaBytes image (3, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+            {
+                const uint8_t pixel[4] = { 255, (uint8_t) (x * 80), (uint8_t) (y * 120), 40 };
+                image.setPixelBytes (pixel, x, y);
+            }
+        const auto persistence = folder.getChildFile ("image_persistence");
+        const auto dumpName = juce::String ("fuzz-seed-dump.tmp");
+        SxImagePersistence::saveRawToAppFolder (image, dumpName);
+        const auto dump = getProductFolder().getChildFile (dumpName);
+        save (persistence, "raw-dump", 0, fileBytes (dump));
+        save (persistence, "swap-file", 1, fileBytes (dump));
+        dump.deleteFile();
+        for (bool raw : { true, false })
+        {
+            SxPropertySet stored;
+            image.saveToPropertySet (stored, "image", raw);
+            save (persistence, raw ? "set-raw" : "set-packed", raw ? 2 : 3, pairBytes (stored));
+        }
+        juce::MemoryOutputStream stream;
+        SxImagePersistence::writeToStream (image, stream);
+        save (persistence, "stream", 4, Bytes ((const uint8_t*) stream.getData(), (const uint8_t*) stream.getData() + stream.getDataSize()));
+
+        Bytes full = jpegBytes;
+        const Bytes extra[] = { xmpSection(), iptcSection(), exifBlockWithThumbnail (true) };
+        for (auto& s : extra)
+            full.insert (full.begin() + 2, s.begin(), s.end());
+        for (uint8_t mode : { 0, 3, 15 })
+        {
+            save (folder.getChildFile ("exif_reports"), "full-" + juce::String (mode), mode, full);
+            save (folder.getChildFile ("exif_reports"), "ii-" + juce::String (mode), mode, exifJpeg);
+        }
+        for (uint8_t bits : { 0, 1, 2, 4, 8, 16, 32, 64, 0x7F })
+            save (folder.getChildFile ("jpeg_sections"), "full-" + juce::String (bits), bits, full);
+        save (folder.getChildFile ("jpeg_sections"), "ii", 0x07, exifJpeg);
     }
 
     Bytes writeTiffBytes (const juce::File& scratch, int samples, int bits)
@@ -92,6 +219,7 @@ int main (int argc, char** argv)
     juce::PNGImageFormat png;
     const Bytes jpegBytes = encode (jpeg, image);
 
+    Bytes intelExif;
     for (bool motorola : { false, true })
     {
         Bytes withExif = jpegBytes;
@@ -100,7 +228,10 @@ int main (int argc, char** argv)
         withExif.insert (withExif.begin() + 2, comment.begin(), comment.end());
         save (exifFolder, motorola ? "mm.jpg" : "ii.jpg", motorola ? 1 : 0, withExif);
         save (photoFolder, motorola ? "mm.jpg" : "ii.jpg", 0, withExif);
+        if (! motorola)
+            intelExif = withExif;
     }
+    writeReaderSeeds (folder, jpegBytes, intelExif);
     save (photoFolder, "plain.png", 1, encode (png, image));
 
     const juce::File scratch = folder.getChildFile ("scratch.tif");

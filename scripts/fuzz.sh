@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# fuzz.sh [seconds per target] [processes at once] [target...]
+# Builds every libFuzzer target (tests/fuzz, clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz, writes the seed corpus with the project's own
+# seed writers, then runs each target (all of them when none is named) for at most the
+# given seconds (default 300) or 10 million executions, whichever comes first, with at most
+# the given number of fuzzing processes at once (default 1), each at low priority. Corpora
+# grow in build-fuzz/fuzz-corpus/<target>, logs go to build-fuzz/fuzz-logs/<target>.log,
+# crashing inputs to build-fuzz/fuzz-artifacts/. Ends with one line a target: executions,
+# coverage (cov, ft) and whether a crash, leak or time-out was found.
+# Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-300}; jobs=${2:-1}; shift $(( $# < 2 ? $# : 2 ))
+build="$root/build-fuzz"
+all=(fuzz_property_set fuzz_image_persistence fuzz_exif_reports fuzz_jpeg_sections fuzz_layer_stack
+     fuzz_preset_file fuzz_color_history fuzz_exif_reader fuzz_photo_loader fuzz_trace_image_reader)
+[ $# -gt 0 ] && targets=("$@") || targets=("${all[@]}")
+
+# The embedded assets come from the release build, so the generator never runs instrumented.
+assets="$root/build/resources/embedded"
+if [ ! -d "$assets" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$root/build" -j"${BUILD_JOBS:-2}" --target quill_resources
+fi
+CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILL_FUZZ=ON -DQUILL_SANITIZE=ON -DQUILL_BENCHMARKS=OFF -DQUILL_PREBUILT_ASSETS="$assets" >/dev/null
+cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${targets[@]}" fuzz_make_seeds fuzz_make_app_seeds
+
+# Seeds, written with HOME and the settings folders in scratch space.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+rm -rf "$build/fuzz-seeds"
+(export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" XDG_DATA_HOME="$scratch/.local/share" DISPLAY=:99999
+ "$build/tests/fuzz/fuzz_make_seeds" "$build/fuzz-seeds" && "$build/tests/fuzz/fuzz_make_app_seeds" "$build/fuzz-seeds")
+
+seedsOf() {
+    case "$1" in
+        fuzz_exif_reader) echo exif ;;
+        fuzz_photo_loader) echo photo ;;
+        *) echo "${1#fuzz_}" ;;
+    esac
+}
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
+mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
+run() {
+    local target=$1 corpus="$build/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
+    mkdir -p "$corpus" "$seeds"
+    nice -n 10 "$build/tests/fuzz/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:-10000000}" \
+        -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" "$seeds" >"$build/fuzz-logs/$target.log" 2>&1 || true
+}
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run "$target" &
+    running=$((running + 1))
+done
+wait
+
+for target in "${targets[@]}"; do
+    log="$build/fuzz-logs/$target.log"
+    last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+    execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
+    found=$(grep -hoE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)[^(]*|runtime error|SUMMARY: [A-Za-z]+' "$log" | head -1 || true)
+    printf '%-26s execs %-10s %s %s\n' "$target" "${execs:-?}" "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)" \
+        "${found:+FOUND: $found}"
+done

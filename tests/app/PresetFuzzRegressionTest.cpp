@@ -1,0 +1,15 @@
+// Replays the kept inputs of fuzz_preset_file and fuzz_color_history
+// (tests/fuzz/regressions/): damaged presets applied to the scene effect and damaged colour
+// histories must load to a clean end.
+#include "tests/fuzz/AppFuzzReaders.h"
+#include "tests/fuzz/FuzzRegressions.h"
+
+#include <gtest/gtest.h>
+
+TEST (AppFuzzRegressions, KeptInputsLoadCleanly)
+{
+    ::testing::internal::CaptureStderr();
+    replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInput);
+    replayKeptFuzzInputs ("color_history", fuzzreaders::readColorHistoryInput);
+    ::testing::internal::GetCapturedStderr();
+}

@@ -1,0 +1,56 @@
+#include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
+
+#include <gtest/gtest.h>
+
+TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
+{
+    struct Case { const char* name; const char* text; bool readable; };
+    const Case cases[] = {
+        { "declaration, comment and document type", "<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE plist><?pi x?> <plist/>", true },
+        { "plain element", "<plist><dict><key>a</key></dict></plist>", true },
+        { "not XML at all", "strength 0.5", true },
+        { "prolog cut short", "<?xml version=", true },
+        { "instruction inside an element", "<plist><dict>\r\x03<?xml version=\"1.0\"?>\r\nk</dict></plist>", false },
+        { "instruction after a comment in an element", "<a><!-- x --><?pi?>text</a>", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (isReadableXmlText (c.text), c.readable);
+        if (! c.readable)
+        {
+            EXPECT_EQ (parseStoredXml (c.text), nullptr);
+        }
+    }
+    const auto xml = parseStoredXml ("<?xml version=\"1.0\"?><plist><dict/></plist>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "plist");
+
+    // A nested record holding such text (a damaged preset or undo step) reads as no record
+    // instead of keeping the parser busy for ever.
+    SxPropertySet set;
+    set.setStringValue ("object0", "<plist><dict><key>a</key>\x03<?x?>b<string>1</string></dict></plist>");
+    EXPECT_EQ (SxPropertySet::getNestedSet (set, "object0").getAllProperties().size(), 0);
+}
+
+TEST (StoredText, XmlFilesTheFrameworkReaderCanBeGiven)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    struct Case { const char* name; std::string bytes; bool readable; };
+    const Case cases[] = {
+        { "plain UTF-8", "<?xml version=\"1.0\"?><PROPERTIES/>", true },
+        { "empty", "", true },
+        { "broken UTF-8 ends the text", "<PROPERTIES/>\n<!--\xf0", false },
+        { "instruction inside the element", "<PROPERTIES><?x?>t</PROPERTIES>", false },
+        { "UTF-16 with its byte order mark", std::string ("\xff\xfe<\0a\0/\0>\0", 10), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile ("stored.xml");
+        file.replaceWithData (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (isReadableXmlFile (file), c.readable);
+    }
+    EXPECT_TRUE (isReadableXmlFile (folder.getChildFile ("missing.xml")));
+}

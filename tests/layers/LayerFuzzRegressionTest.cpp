@@ -1,0 +1,13 @@
+// Replays the kept inputs of fuzz_layer_stack (tests/fuzz/regressions/): damaged sets loaded
+// into a stack holding the scene effect must load to a clean end.
+#include "tests/fuzz/AppFuzzReaders.h"
+#include "tests/fuzz/FuzzRegressions.h"
+
+#include <gtest/gtest.h>
+
+TEST (LayerFuzzRegressions, KeptInputsLoadCleanly)
+{
+    ::testing::internal::CaptureStderr();
+    replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInput);
+    ::testing::internal::GetCapturedStderr();
+}
