@@ -190,6 +190,13 @@ TEST_F (SceneControls, EachSceneSliderWritesOneUndoStepAndOneRender)
         { "contrastSlider", &Quillmere::contrastStrength },
         { "cloudStrengthImageListSlider", &Quillmere::strength },
     };
+    // Snapshots keep six significant digits: the random values a new scene starts with are
+    // first replaced by values the stored text keeps exactly, so undo can give the very same
+    // picture back.
+    for (const auto& c : cases)
+        control<SxSlider> (0, c.name)->slider->setValue (0.25, juce::sendNotificationSync);
+    app->waitForPreviewRender();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
