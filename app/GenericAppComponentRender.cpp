@@ -13,8 +13,20 @@ RenderThread*& runningPreviewRender() noexcept
     return running;
 }
 
+bool isRunningPreviewRender (juce::uint64 serial) noexcept
+{
+    auto* running = runningPreviewRender();
+    return running != nullptr && running->serial == serial;
+}
+
+static juce::uint64 nextRenderSerial() noexcept
+{
+    static juce::uint64 last = 0;   // threads are made on the message thread only
+    return ++last;
+}
+
 RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent& component, RenderThread& t)
-    : owner (&component), thread (&t)
+    : owner (&component), serial (t.serial)
 {
 }
 
@@ -23,12 +35,12 @@ void RenderPreviewCompleteMessage::messageCallback()
     // The component waits for and deletes its thread when it goes first; then the
     // message finds nothing to complete.
     auto* component = dynamic_cast<GenericAppComponent*> (owner.getComponent());
-    if (component != nullptr && runningPreviewRender() == thread)
+    if (component != nullptr && isRunningPreviewRender (serial))
         component->previewThreadCompleted();
 }
 
 RenderThread::RenderThread (GenericAppComponent& c)
-    : juce::Thread ("Rendering..."), component (c), completion (new RenderPreviewCompleteMessage (c, *this))
+    : juce::Thread ("Rendering..."), serial (nextRenderSerial()), component (c), completion (new RenderPreviewCompleteMessage (c, *this))
 {
 }
 
@@ -156,13 +168,15 @@ void GenericAppComponent::waitForPreviewRender()
     // state), complete directly once the thread has ended.
     while (runningPreviewRender() != nullptr)
     {
-        auto* thread = runningPreviewRender();
-        thread->waitForThreadToExit (-1);
+        // The loop may complete this render and start the next one, which may be
+        // allocated at the same address: the serial tells them apart.
+        const auto serial = runningPreviewRender()->serial;
+        runningPreviewRender()->waitForThreadToExit (-1);
 
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
             mm->runDispatchLoopUntil (5);
 
-        if (runningPreviewRender() == thread)
+        if (isRunningPreviewRender (serial))
             previewThreadCompleted();
     }
 }

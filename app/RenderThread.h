@@ -16,7 +16,7 @@ public:
 
 private:
     juce::Component::SafePointer<juce::Component> owner;
-    RenderThread* thread;
+    juce::uint64 serial;
 };
 
 //==============================================================================
@@ -30,6 +30,10 @@ public:
 
     void run() override;
 
+    /** Unique to this thread: a new thread may be allocated where a finished one was,
+        so the address alone cannot tell which render a message or a waiter meant. */
+    const juce::uint64 serial;
+
 private:
     GenericAppComponent& component;
     juce::ReferenceCountedObjectPtr<RenderPreviewCompleteMessage> completion;
@@ -37,3 +41,6 @@ private:
 
 /** The one preview render thread in flight, or null. Message thread only. */
 RenderThread*& runningPreviewRender() noexcept;
+
+/** True while the render with this serial is the one in flight. */
+bool isRunningPreviewRender (juce::uint64 serial) noexcept;
