@@ -4,6 +4,7 @@
 # gives an interface library with the same dependencies.
 
 set(QUILL_CXX_FLAGS -ffp-contract=off -Wall -Wextra -Wno-unused-parameter)
+set(QUILL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: all of a folder, 1: one each)")
 
 function(quill_library name folder)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -20,15 +21,21 @@ function(quill_library name folder)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} quill_juce)
 endfunction()
 
-# quill_test(<name> <folder> DEPENDS libs...)
+# quill_test(<name> <folder> [SEPARATE_UNITS] DEPENDS libs...)
 # One GoogleTest executable for a test folder; every test case becomes a CTest test.
+# SEPARATE_UNITS compiles each file on its own (for code whose C headers define macros).
 function(quill_test name folder)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE_UNITS" "" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
+    # Every test file parses the same framework and GoogleTest headers: compiling them a
+    # batch at a time parses those once per batch, which is most of the suite's build time.
+    if(NOT ARG_SEPARATE_UNITS)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_TEST_UNITY_BATCH})
+    endif()
     target_compile_options(${name} PRIVATE ${QUILL_CXX_FLAGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quill_test_support)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

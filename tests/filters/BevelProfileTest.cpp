@@ -1,13 +1,14 @@
 #include "filters/BevelProfile.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 
+using testimages::bytesOf;
+
 namespace
 {
-    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask) { return { mask.data, mask.data + mask.getByteCount() }; }
-
     /** The bevel straight from its description: edge pixels are set pixels (>= 128) with an
         unset neighbour inside the image; each pixel takes the largest kernel value of the
         edge pixels within r rows and columns, at least its own value. */

@@ -9,11 +9,6 @@ using namespace blurtest;
 
 namespace
 {
-    struct Size
-    {
-        int w, h;
-    };
-
     // 1 x 9 and 9 x 1 single lines, 7 x 5, a size larger than most radii and one smaller.
     const Size sizes[] = { { 1, 9 }, { 9, 1 }, { 7, 5 }, { 40, 30 }, { 3, 3 } };
 

@@ -9,11 +9,6 @@ using namespace blurtest;
 
 namespace
 {
-    struct Size
-    {
-        int w, h;
-    };
-
     /** The tent convolution written out: weights r + 1 - |i|, positions beyond the ends
         taken from the end pixels, rows first, each pass divided by (r + 1)^2 rounding
         down. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/PixelImage.h"
+#include "tests/support/TestImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,15 +37,12 @@ namespace blurtest
         return mask;
     }
 
-    inline std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
-    {
-        return { image.getPixels(), image.getPixels() + image.getByteCount() };
-    }
+    using testimages::bytesOf;
 
-    inline std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask)
+    struct Size
     {
-        return { mask.data, mask.data + mask.getByteCount() };
-    }
+        int w, h;
+    };
 
     /** The plain mean of the window x - r .. x + r, y - r .. y + r inside the image, per
         channel, integer division (the same quotient as the float division while the

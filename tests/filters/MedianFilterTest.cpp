@@ -13,11 +13,6 @@ using medianreference::bruteForceMedian;
 
 namespace
 {
-    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask)
-    {
-        return { mask.data, mask.data + mask.getByteCount() };
-    }
-
     /** Noise with a few flat patches, so medians land in many coarse bins and on ties. */
     std::unique_ptr<SxImageRgbaBytes> makeTestImage (int w, int h, uint32_t seed)
     {

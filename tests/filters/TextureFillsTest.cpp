@@ -33,7 +33,6 @@ namespace
         ~ScopedTextures() { setTextureLoader (nullptr); }
     };
 
-    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask) { return { mask.data, mask.data + mask.getByteCount() }; }
 }
 
 TEST (TextureFills, FibersLookTonesAndModulates)

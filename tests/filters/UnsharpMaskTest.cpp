@@ -13,11 +13,6 @@ using namespace blurtest;
 
 namespace
 {
-    struct Size
-    {
-        int w, h;
-    };
-
     const Size sizes[] = { { 1, 9 }, { 9, 1 }, { 7, 5 }, { 30, 20 }, { 3, 3 } };
 
     int boxRadiusOf (double radius) { return (int) ((float) (radius * 1.75) + 0.5f); }

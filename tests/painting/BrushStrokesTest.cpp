@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using testimages::bytesOf;
+
 namespace
 {
-    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m) { return { m.data, m.data + m.getByteCount() }; }
 
     SxStroke strokeOf (PointList line, float diameter, float opacity, int style = 0)
     {

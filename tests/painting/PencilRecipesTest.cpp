@@ -10,7 +10,7 @@
 
 namespace
 {
-    std::unique_ptr<SxImageRgbaBytes> shapesPhoto (int w, int h)
+    std::unique_ptr<SxImageRgbaBytes> squarePhoto (int w, int h)
     {
         auto photo = std::make_unique<SxImageRgbaBytes> (w, h);
         testimages::fill (*photo, 255, 230, 225, 220);
@@ -35,8 +35,8 @@ TEST (PencilRecipes, PaintingIntoThePhotoItself)
     };
     for (const auto& [name, recipe] : recipes)
     {
-        auto photo = shapesPhoto (64, 48);
-        auto copy = shapesPhoto (64, 48);
+        auto photo = squarePhoto (64, 48);
+        auto copy = squarePhoto (64, 48);
         SxImageRgbaBytes target (*copy);
         const auto original = testimages::bytesOf (*photo);
         // The painter shuffles its strokes: give both calls the same order.
@@ -58,7 +58,7 @@ TEST (PencilRecipes, EdgeHatchWorksOnAFittedCopy)
 
     // The strokes found on the 1501 x 1001 copy come back scaled by 3000 / 1501 and
     // 2000 / 1001, all in the given colour.
-    const auto photo = shapesPhoto (3000, 2000);
+    const auto photo = squarePhoto (3000, 2000);
     std::vector<SxStroke> strokes;
     makeEdgeHatchStrokes (*photo, strokes, 200, 5, 4, 0xFF123456u, 0.2f);
 
@@ -84,7 +84,7 @@ TEST (PencilRecipes, EdgeHatchWorksOnAFittedCopy)
 
 TEST (PencilRecipes, SketchMasks)
 {
-    const auto photo = shapesPhoto (40, 30);
+    const auto photo = squarePhoto (40, 30);
     SxImageAlphaByte grey (40, 30), plain (40, 30), blurred (40, 30), multiplied (40, 30), zeros (40, 30);
     setFromGrey (grey, *photo);
     sketchMaskFromGrey (grey, plain, nullptr, 4, 0, 0.5f);

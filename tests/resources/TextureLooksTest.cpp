@@ -1,11 +1,14 @@
 #include "filters/TextureFills.h"
 #include "filters/TextureSource.h"
 #include "resources/EmbeddedTables.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using testimages::bytesOf;
 
 namespace
 {
@@ -15,11 +18,6 @@ namespace
         EmbeddedTextures()  { setTextureLoader (loadTextureAlpha); }
         ~EmbeddedTextures() { setTextureLoader (nullptr); }
     };
-
-    std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
-    {
-        return { image.getPixels(), image.getPixels() + image.getByteCount() };
-    }
 }
 
 TEST (TextureLooks, EmbeddedTexturesDecodeAsVariedGreys)

@@ -24,7 +24,7 @@ namespace
         return plane;
     }
 
-    std::array<uint8_t, 3> at (const RgbPlane& plane, int x, int y)
+    std::array<uint8_t, 3> rgbAt (const RgbPlane& plane, int x, int y)
     {
         const uint8_t* p = plane.pixel (x, y);
         return { p[0], p[1], p[2] };
@@ -87,7 +87,7 @@ TEST (GraphSegmentation, TwoFlatHalvesGiveTwoSegmentsWithTheirExactColours)
     // A minimum size above a half's size merges them into one region of the integer averages.
     const auto merged = segmentRgbPlane (plane, 0.5f, 1000.0f, 17, segments, false);
     EXPECT_EQ (segments, 1);
-    EXPECT_EQ (at (*merged, 0, 0), (std::array<uint8_t, 3> { 105, 60, 40 }));
+    EXPECT_EQ (rgbAt (*merged, 0, 0), (std::array<uint8_t, 3> { 105, 60, 40 }));
 }
 
 TEST (GraphSegmentation, AveragesUseIntegerDivision)
@@ -99,8 +99,8 @@ TEST (GraphSegmentation, AveragesUseIntegerDivision)
     int segments = 0;
     const auto out = segmentRgbPlane (plane, 0.5f, 1000.0f, 1, segments, false);
     EXPECT_EQ (segments, 1);
-    EXPECT_EQ (at (*out, 0, 0), (std::array<uint8_t, 3> { 10, 0, 1 }));
-    EXPECT_EQ (at (*out, 1, 0), (std::array<uint8_t, 3> { 10, 0, 1 }));
+    EXPECT_EQ (rgbAt (*out, 0, 0), (std::array<uint8_t, 3> { 10, 0, 1 }));
+    EXPECT_EQ (rgbAt (*out, 1, 0), (std::array<uint8_t, 3> { 10, 0, 1 }));
 }
 
 TEST (GraphSegmentation, RandomColouringDrawsThreeValuesPerPixel)
@@ -122,9 +122,9 @@ TEST (GraphSegmentation, RandomColouringDrawsThreeValuesPerPixel)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
         {
-            used.insert (at (*out, x, y));
-            EXPECT_EQ (at (*out, x, y), at (*out, x < 4 ? 0 : 7, 0));
-            EXPECT_NE (std::find (colours.begin(), colours.end(), at (*out, x, y)), colours.end());
+            used.insert (rgbAt (*out, x, y));
+            EXPECT_EQ (rgbAt (*out, x, y), rgbAt (*out, x < 4 ? 0 : 7, 0));
+            EXPECT_NE (std::find (colours.begin(), colours.end(), rgbAt (*out, x, y)), colours.end());
         }
     EXPECT_EQ (used.size(), 2u);
 }

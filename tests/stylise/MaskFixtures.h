@@ -27,10 +27,7 @@ namespace masktest
                 at (m, x, y) = v;
     }
 
-    inline std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
-    {
-        return std::vector<uint8_t> (m.data, m.data + m.width * m.height);
-    }
+    using testimages::bytesOf;
 
     /** The mask as rows of '#' (non-zero) and '.', for readable comparisons of shapes. */
     inline std::vector<std::string> shapeOf (const SxImageAlphaByte& m)

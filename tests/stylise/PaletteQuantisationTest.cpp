@@ -7,13 +7,10 @@
 #include <algorithm>
 #include <set>
 
+using testimages::packed;
+
 namespace
 {
-    uint32_t packed (int a, int r, int g, int b)
-    {
-        return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24;
-    }
-
     uint32_t rgbOf (const SxImageRgbaBytes& image, int x, int y)
     {
         const auto p = testimages::pixelOf (image, x, y);

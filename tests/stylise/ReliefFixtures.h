@@ -12,10 +12,7 @@
 /** Small scenes for the relief lighting tests. */
 namespace relieftest
 {
-    inline uint32_t packed (int a, int r, int g, int b)
-    {
-        return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24;
-    }
+    using testimages::packed;
 
     /** Hills and a ridge, so every normal differs and the edges are not flat. */
     inline std::unique_ptr<FloatMap> makeBumps (int w, int h, float scale = 1.0f)

@@ -1,16 +1,17 @@
 #include "stylise/relief/ReliefRecords.h"
 
 #include "foundation/PropertySet.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+using testimages::packed;
+
 namespace
 {
-    uint32_t packed (int a, int r, int g, int b) { return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24; }
-
     /** What a float reads back as after the set's six-digit number form. */
     float sixDigits (float v)
     {

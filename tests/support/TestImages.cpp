@@ -28,6 +28,11 @@ namespace testimages
         return std::vector<uint8_t> (p, p + image.getByteCount());
     }
 
+    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask)
+    {
+        return std::vector<uint8_t> (mask.data, mask.data + mask.getByteCount());
+    }
+
     std::vector<uint8_t> pixelOf (const SxImageRgbaBytes& image, int x, int y)
     {
         uint8_t p[4];

@@ -18,6 +18,13 @@ namespace testimages
 
     /** The image's bytes as a vector, for whole-image comparisons. */
     std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image);
+    std::vector<uint8_t> bytesOf (const SxImageAlphaByte& mask);
+
+    /** A pixel's four bytes A, R, G, B read as one little-endian word. */
+    inline uint32_t packed (int a, int r, int g, int b)
+    {
+        return (uint32_t) a | (uint32_t) r << 8 | (uint32_t) g << 16 | (uint32_t) b << 24;
+    }
 
     /** The four bytes of pixel (x, y). */
     std::vector<uint8_t> pixelOf (const SxImageRgbaBytes& image, int x, int y);

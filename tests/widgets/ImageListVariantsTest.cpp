@@ -14,7 +14,7 @@
 
 namespace
 {
-    struct Picks : public GenericImageListCallback
+    struct NamedPicks : public GenericImageListCallback
     {
         void imageListItemClicked (GenericImageList* list, int index) override { reports.add (list->getName() + " " + juce::String (index)); }
         juce::StringArray reports;
@@ -35,7 +35,7 @@ namespace
 TEST (MultiSelectionImageList, TilesToggleTheirNamesAndNothingIsReported)
 {
     CompositeTestApp app;
-    Picks picks;
+    NamedPicks picks;
     std::unique_ptr<MultiSelectionImageList> list (setUp (new MultiSelectionImageList ("x", true, false, {}), app, 4));
     list->callback = &picks;
     list->clickImageButton();
@@ -67,7 +67,7 @@ TEST (SxColorPickerImageList, ClosingWithoutAPickStillReports)
 {
     CompositeTestApp app;
     uint32_t colour = 0xff102030;
-    Picks picks;
+    NamedPicks picks;
     // The sliding panel: Close reports the current selection.
     std::unique_ptr<SxColorPickerImageList> list (setUp (new SxColorPickerImageList ("x", "Tint", &colour, true, false, {}), app, 3));
     list->setName ("tintList");
