@@ -3,6 +3,8 @@
 #include "tests/app/PhotoAppSupport.h"
 #include "tests/support/TestAppComponent.h"
 
+#include "app/RenderThread.h"
+
 using DeferredActions = PhotoTest;
 
 TEST_F (DeferredActions, EffectChoiceWaitsForTheRunningRender)
@@ -24,6 +26,33 @@ TEST_F (DeferredActions, EffectChoiceWaitsForTheRunningRender)
     app.waitForPreviewRender();
     app.waitForPreviewRender();   // the choice renders once more
     EXPECT_EQ (app.current(), app.effect (1));
+}
+
+TEST_F (DeferredActions, ALateCompletionMessageLeavesTheNextRenderRunning)
+{
+    PhotoApp app;
+    app.openAndSettle (writePhoto ("a.png", 40, 30, juce::Colours::grey));
+
+    // The first render ends and is handed back directly, before its completion message
+    // comes through the loop (as a wait does).
+    TintLayer::gate = false;
+    app.current()->change (10);
+    ASSERT_TRUE (app.isPreviewRenderRunning());
+    TintLayer::gate = true;
+    runningPreviewRender()->waitForThreadToExit (-1);
+    app.previewThreadCompleted();
+
+    // The next render is often allocated where the first one was.
+    TintLayer::gate = false;
+    app.current()->change (20);
+    ASSERT_TRUE (app.isPreviewRenderRunning());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);   // the stale message
+    EXPECT_TRUE (app.isPreviewRenderRunning()) << "the first render's message ended the second";
+
+    TintLayer::gate = true;
+    app.waitForPreviewRender();
+    EXPECT_FALSE (app.isPreviewRenderRunning());
 }
 
 TEST_F (DeferredActions, UnknownTimersOnlyStopThemselves)
