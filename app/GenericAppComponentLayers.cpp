@@ -46,6 +46,19 @@ namespace
     };
 }
 
+namespace
+{
+    /** Before the whole stack is rebuilt: no tool stays current and no layer above the base
+        keeps its controls. */
+    void dropStackControls (GenericAppComponent& app)
+    {
+        app.setActiveTool (nullptr);
+        auto& stack = *app.getLayerManager();
+        for (int i = 1; i < stack.getLayerCount(); ++i)
+            stack.getLayer (i)->deleteControls();
+    }
+}
+
 //==============================================================================
 /** What layer mode adds to the interface; the components belong to the effect control
     area, which deletes them. */
@@ -255,9 +268,7 @@ void GenericAppComponent::saveLayerModeSnapshot (SxPropertySet& set)
 
 void GenericAppComponent::loadLayerModeSnapshot (SxPropertySet& set)
 {
-    setActiveTool (nullptr);
-    for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        layerManager->getLayer (i)->deleteControls();
+    dropStackControls (*this);
 
     if (set.getAllProperties().size() > 0)
     {
@@ -306,9 +317,7 @@ void GenericAppComponent::applyDeferredPreset()
     // The stack is rebuilt: a running render finishes first.
     waitForPreviewRender();
 
-    setActiveTool (nullptr);
-    for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        layerManager->getLayer (i)->deleteControls();
+    dropStackControls (*this);
 
     const juce::File file (getLastPresetPath());
     if (getLastPresetPath().isEmpty() || ! file.existsAsFile())
@@ -389,6 +398,7 @@ juce::Label* GenericAppComponent::addLayerModePresetLabel (juce::Component& draw
 void GenericAppComponent::loadLayerModeHostAction (SxPropertySet& set)
 {
     waitForPreviewRender();
+    dropStackControls (*this);
     layerManager->loadLayers (set, this, false);
     refreshLayerPanel (true);
 }
