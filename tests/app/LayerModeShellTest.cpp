@@ -72,6 +72,14 @@ namespace
         }
     };
 
+    /** A tint that takes every key and counts what reaches it. */
+    struct KeyTakingTint : public TintLayer
+    {
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        bool keyStateChanged (bool) override { ++keyStates; return true; }
+        int keys = 0, keyStates = 0;
+    };
+
     class LayerModeShell : public PhotoTest
     {
     protected:
@@ -333,4 +341,34 @@ TEST_F (LayerModeShell, ANamedPresetIsSavedOnAJobThreadBehindTheBusyPanel)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
     EXPECT_FALSE (app->hasModalComponent());
     EXPECT_TRUE (app->areControlsEnabled());
+}
+
+TEST_F (LayerModeShell, KeysGoToTheSelectedLayer)
+{
+    auto& stack = *app->getLayerManager();
+    auto* lower = new KeyTakingTint();
+    auto* upper = new KeyTakingTint();
+    app->waitForPreviewRender();
+    for (auto* layer : { lower, upper })
+    {
+        layer->layerManager = &stack;
+        layer->host = app.get();
+        stack.appendLayer (layer);
+    }
+    ASSERT_EQ (stack.getLayerCount(), 4);
+    app->settle();
+
+    for (auto* selected : { upper, lower })
+    {
+        stack.selectLayer (selected, true);
+        auto* other = selected == upper ? lower : upper;
+        const int keys = selected->keys, states = selected->keyStates;
+        const int otherKeys = other->keys, otherStates = other->keyStates;
+        EXPECT_TRUE (app->keyPressed (juce::KeyPress ('k')));
+        EXPECT_TRUE (app->keyStateChanged (true));
+        EXPECT_EQ (selected->keys, keys + 1);
+        EXPECT_EQ (selected->keyStates, states + 1);
+        EXPECT_EQ (other->keys, otherKeys);
+        EXPECT_EQ (other->keyStates, otherStates);
+    }
 }
