@@ -77,7 +77,8 @@ namespace
     {
         bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
         bool keyStateChanged (bool) override { ++keyStates; return true; }
-        int keys = 0, keyStates = 0;
+        void randomize() override { ++randomized; }
+        int keys = 0, keyStates = 0, randomized = 0;
     };
 
     class LayerModeShell : public PhotoTest
@@ -371,4 +372,46 @@ TEST_F (LayerModeShell, KeysGoToTheSelectedLayer)
         EXPECT_EQ (other->keys, otherKeys);
         EXPECT_EQ (other->keyStates, otherStates);
     }
+}
+
+TEST_F (LayerModeShell, TheHoldersRandomiseButtonRandomisesOnlyASingleSelectedLayer)
+{
+    auto* area = new SxColorComponent();
+    area->setComponentID ("effectControlComponent");
+    app->addAndMakeVisible (area);
+    area->setBounds (0, 0, 256, 600);
+    app->buildLayerModeInterface (area);
+    app->setSize (1000, 700);
+    ASSERT_NE (placePresetDrawer (*app), nullptr);
+
+    // The group has two effects: the button shows in the holder's title strip.
+    auto* button = findNamed<juce::Button> (*app->getLayerModeEffectHolder(), "randomizeEffectButton");
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (button->isVisible());
+
+    auto& stack = *app->getLayerManager();
+    auto* layer = new KeyTakingTint();
+    layer->layerManager = &stack;
+    layer->host = app.get();
+    app->waitForPreviewRender();
+    stack.appendLayer (layer);
+    stack.selectLayer (layer, true);
+    app->settle();
+
+    // One selected layer: it is randomised, one undo step.
+    auto& store = app->getUndoStore();
+    int newest = store.getNewestPosition();
+    app->controlChanged (button);
+    app->settle();
+    EXPECT_EQ (layer->randomized, 1);
+    EXPECT_EQ (store.getNewestPosition(), newest + 1);
+
+    // Two selected: nothing is randomised, the undo step is still pushed.
+    stack.selectLayer (stack.getLayer (1), false);
+    ASSERT_EQ (stack.getSelectedLayers().size(), 2);
+    newest = store.getNewestPosition();
+    app->controlChanged (button);
+    app->settle();
+    EXPECT_EQ (layer->randomized, 1);
+    EXPECT_EQ (store.getNewestPosition(), newest + 1);
 }
