@@ -525,7 +525,8 @@ TEST_F (InterfaceWindow, TabOpensBothPanelsWhenBothAreClosedAndOtherwiseClosesWh
 
 TEST_F (InterfaceWindow, StartUpRestoresTheDrawerFromTheSettings)
 {
-    for (const auto* stored : { "0", "1" })
+    // "0" as a person's settings may hold it, "" as closing the drawer stores it.
+    for (const auto* stored : { "0", "", "1" })
     {
         SCOPED_TRACE (juce::String ("PresetManagerOpened ") + stored);
         getRoamingAppDataFolder().deleteRecursively();
