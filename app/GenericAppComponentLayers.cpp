@@ -44,10 +44,7 @@ namespace
     private:
         std::function<void()> onMoved;
     };
-}
 
-namespace
-{
     /** Before the whole stack is rebuilt: no tool stays current and no layer above the base
         keeps its controls. */
     void dropStackControls (GenericAppComponent& app)
