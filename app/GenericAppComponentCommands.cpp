@@ -225,8 +225,7 @@ juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, con
             add (juce::StandardApplicationCommandIDs::cut);
             add (juce::StandardApplicationCommandIDs::copy);
             add (juce::StandardApplicationCommandIDs::paste);
-            if (isLayerMode())
-                add (selectAllCommand);
+            addLayerModeEditItems (menu);
             add (juce::StandardApplicationCommandIDs::deselectAll);
             break;
         case 2:

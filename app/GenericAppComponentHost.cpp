@@ -168,7 +168,7 @@ void GenericAppComponent::replayHostAction()
 
     if (isLayerMode())
     {
-        layerManager->loadLayers (*actionSet, this, false);
+        loadLayerModeHostAction (*actionSet);
     }
     else
     {

@@ -5,6 +5,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/AppSettings.h"
+#include "app/PresetManager.h"
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxTool.h"
@@ -272,7 +273,9 @@ void GenericAppComponent::buildInterface()
 
 void GenericAppComponent::clickPresetDrawerButton (const juce::String& buttonName, juce::Button* button)
 {
-    auto* listener = dynamic_cast<juce::Button::Listener*> (presetDrawer);
+    // The drawer of the interface build, or one placed in its slot without the build.
+    auto* drawer = presetDrawer != nullptr ? presetDrawer : static_cast<juce::Component*> (getPresetDrawer());
+    auto* listener = dynamic_cast<juce::Button::Listener*> (drawer);
     if (listener == nullptr)
         return;
 

@@ -44,6 +44,16 @@ namespace
     private:
         std::function<void()> onMoved;
     };
+
+    /** Before the whole stack is rebuilt: no tool stays current and no layer above the base
+        keeps its controls. */
+    void dropStackControls (GenericAppComponent& app)
+    {
+        app.setActiveTool (nullptr);
+        auto& stack = *app.getLayerManager();
+        for (int i = 1; i < stack.getLayerCount(); ++i)
+            stack.getLayer (i)->deleteControls();
+    }
 }
 
 //==============================================================================
@@ -255,9 +265,7 @@ void GenericAppComponent::saveLayerModeSnapshot (SxPropertySet& set)
 
 void GenericAppComponent::loadLayerModeSnapshot (SxPropertySet& set)
 {
-    setActiveTool (nullptr);
-    for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        layerManager->getLayer (i)->deleteControls();
+    dropStackControls (*this);
 
     if (set.getAllProperties().size() > 0)
     {
@@ -306,9 +314,7 @@ void GenericAppComponent::applyDeferredPreset()
     // The stack is rebuilt: a running render finishes first.
     waitForPreviewRender();
 
-    setActiveTool (nullptr);
-    for (int i = 1; i < layerManager->getLayerCount(); ++i)
-        layerManager->getLayer (i)->deleteControls();
+    dropStackControls (*this);
 
     const juce::File file (getLastPresetPath());
     if (getLastPresetPath().isEmpty() || ! file.existsAsFile())
@@ -389,6 +395,7 @@ juce::Label* GenericAppComponent::addLayerModePresetLabel (juce::Component& draw
 void GenericAppComponent::loadLayerModeHostAction (SxPropertySet& set)
 {
     waitForPreviewRender();
+    dropStackControls (*this);
     layerManager->loadLayers (set, this, false);
     refreshLayerPanel (true);
 }

@@ -244,13 +244,9 @@ void PresetManager::createChildren()
 
     if (layerMode)
     {
+        // One list of whole-stack presets: no effect tiles, a title instead.
         scrollerParent->setVisible (false);
-        auto* label = new juce::Label ("PRESETS", "PRESETS");
-        label->setFont (juce::Font (15.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (67, 67, 67));
-        label->setJustificationType (juce::Justification::centred);
-        mainInside->addAndMakeVisible (label);
-        setBoundsExpression (*label, "parent.width / 2 - 30, 0, parent.width/2 + 30, 30");
+        app->addLayerModePresetLabel (*mainInside);
     }
 }
 

@@ -31,3 +31,17 @@ class StartedComponent : public QuillmereAppComponent
 public:
     void giveWorkingCopy() { sourceImage = std::make_unique<SxImageRgbaBytes> (8, 8); }
 };
+
+/** The first descendant of root of type T named name; null when none. */
+template <typename T = juce::Component>
+T* findNamed (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*> (child); typed != nullptr && child->getName() == name)
+            return typed;
+        if (auto* below = findNamed<T> (*child, name))
+            return below;
+    }
+    return nullptr;
+}

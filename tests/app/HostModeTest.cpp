@@ -4,7 +4,11 @@
 #include "tests/app/HostExchangeSupport.h"
 #include "tests/app/PhotoAppSupport.h"
 
+#include "layers/EffectRegistry.h"
+#include "layers/LayerController.h"
+#include "layers/LayerItem.h"
 #include "widgets/SxAlerts.h"
+#include "widgets/SxPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,31 @@ namespace
         const int parentMode;
         juce::Array<int> exitCodes;
         int quits = 0;
+    };
+
+    /** A host session in layer mode: the group's effects are the registered prototypes the
+        stack is rebuilt from. */
+    class LayerHostApp : public HostApp
+    {
+    public:
+        LayerHostApp() : HostApp (photoshop) {}
+
+        ~LayerHostApp() override
+        {
+            for (auto& effect : getEffectGroups().front().effects)
+                unregisterEffect (effect.get());
+        }
+
+        bool isLayerMode() const override { return true; }
+
+        void createEffectLayers() override
+        {
+            HostApp::createEffectLayers();
+            for (auto& effect : getEffectGroups().front().effects)
+                registerEffect (effect.get());
+        }
+
+        int level (int index) const { return dynamic_cast<TintLayer&> (*getLayerManager()->getLayer (index)).level.load(); }
     };
 
     /** A 4 x 3 RGB exchange image (rows padded to 16 bytes); pixel (x, y) is
@@ -210,6 +239,57 @@ TEST_F (HostSession, RecordedActionIsReplayedWithoutTheInterfaceAndWrittenBack)
     EXPECT_EQ (written.block[9], 130);    // not selected: the photo
     EXPECT_TRUE (written.actionXml.contains ("Warm"));
     EXPECT_EQ (exchange.data.getSize(), 4);
+}
+
+TEST_F (HostSession, LayerModeReplayRebuildsTheWholeStackAndItsPanel)
+{
+    writeFlag();
+    exchangeImage ("Quillmere", 6).save (exchange.image);
+
+    // The recorded stack: two tints, the upper one selected.
+    SxPropertySet action, lower, upper;
+    lower.setIntValue ("level", 30);
+    upper.setIntValue ("level", 77);
+    action.setIntValue ("LayerCount", 2);
+    action.setIntValue ("SelectedLayer", 2);
+    action.setValue ("ClassName1", "TintLayer");
+    SxPropertySet::setNestedSet (action, "EffectDictionary1", lower);
+    action.setValue ("ClassName2", "TintLayer");
+    SxPropertySet::setNestedSet (action, "EffectDictionary2", upper);
+    ASSERT_TRUE (action.toPlistXml()->writeTo (exchange.actionData));
+
+    LayerHostApp app;
+    app.initialise();
+    auto* area = new SxColorComponent();
+    area->setComponentID ("effectControlComponent");
+    app.addAndMakeVisible (area);
+    area->setBounds (0, 0, 256, 600);
+    app.buildLayerModeInterface (area);
+    ASSERT_NE (app.getLayerPanel(), nullptr);
+
+    app.onInitialiseComplete();
+    pumpUntil ([&] { return app.quits > 0; });
+    EXPECT_TRUE (app.exitCodes.isEmpty());
+    EXPECT_EQ (app.quits, 1);
+    EXPECT_EQ (app.getPreviewThreadsStarted(), 0) << "nothing is rendered for the screen";
+
+    // The whole stack came from the recording, and the panel shows its rows.
+    auto& stack = *app.getLayerManager();
+    ASSERT_EQ (stack.getLayerCount(), 3);
+    EXPECT_EQ (app.level (1), 30);
+    EXPECT_EQ (app.level (2), 77);
+    EXPECT_EQ (stack.getSelectedIndex(), 2);
+    ASSERT_EQ (app.getLayerPanel()->getItems().size(), 2);
+    for (auto* row : app.getLayerPanel()->getItems())
+        EXPECT_TRUE (row->getLayer() == stack.getLayer (1) || row->getLayer() == stack.getLayer (2));
+
+    // The result carries the upper tint where the host selected, the photo elsewhere; the
+    // action written back is the stack.
+    const auto written = readResult (exchange.image);
+    ASSERT_EQ (written.block.size(), 48u);
+    EXPECT_EQ (written.block[0], 77);
+    EXPECT_EQ (written.block[9], 130);
+    EXPECT_TRUE (written.actionXml.contains ("LayerCount"));
 }
 
 TEST_F (HostSession, MissingOrRejectedFilesEndTheRunWith174AndKeepThePhoto)

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/GenericAppComponent.h"
+#include "app/PresetManager.h"
 #include "canvas/GenericAppDocument.h"
 #include "foundation/ImageFormats.h"
 #include "foundation/PropertySet.h"
@@ -11,6 +12,7 @@
 #include "layers/LayerManager.h"
 #include "layers/RenderContext.h"
 #include "layers/StaticImageLayer.h"
+#include "widgets/SxBounds.h"
 
 #include <atomic>
 
@@ -140,3 +142,18 @@ protected:
 
     juce::File folder;
 };
+
+/** Makes the main component's preset drawer and places it the way the interface build
+    does: closed below the bottom edge, 140 high, built. */
+inline PresetManager* placePresetDrawer (GenericAppComponent& app)
+{
+    auto made = app.createPresetDrawer();
+    auto* drawer = dynamic_cast<PresetManager*> (made.get());
+    if (drawer == nullptr)
+        return nullptr;
+    app.addAndMakeVisible (made.release());
+    drawer->setComponentID ("presetControlComponent");
+    setBoundsExpression (*drawer, "0, parent.height, left + parent.width, top + 140");
+    drawer->build();
+    return drawer;
+}

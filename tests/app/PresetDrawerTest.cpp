@@ -18,19 +18,6 @@ namespace
 {
     void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-    /** Places the main component's drawer the way the interface build does. */
-    PresetManager* placeDrawer (GenericAppComponent& app)
-    {
-        auto made = app.createPresetDrawer();
-        auto* drawer = dynamic_cast<PresetManager*> (made.get());
-        EXPECT_NE (drawer, nullptr);
-        app.addAndMakeVisible (made.release());
-        drawer->setComponentID ("presetControlComponent");
-        setBoundsExpression (*drawer, "0, parent.height, left + parent.width, top + 140");
-        drawer->build();
-        return drawer;
-    }
-
     /** A preset pair in folder: settings with "level" and a thumbnail of one colour (none
         when colour is transparent). */
     void writePreset (const juce::File& folder, const juce::String& name, int level, juce::Colour colour)
@@ -169,7 +156,7 @@ TEST_F (DrawerTest, OneEffectRowIsCentredWithoutArrowsOrRandomise)
     StartedComponent product;
     product.initialise();
     product.setSize (1000, 700);
-    auto* drawer = placeDrawer (product);
+    auto* drawer = placePresetDrawer (product);
 
     EXPECT_EQ (drawer->getBounds(), juce::Rectangle<int> (0, 700, 1000, 140));
     auto* tiles = drawer->getEffectTiles();
@@ -272,7 +259,7 @@ TEST_F (DrawerTest, DeletingKeepsDeleteModeUntilTheLastPresetGoes)
     writePreset (presets, "a", 1, juce::Colours::red);
     writePreset (presets, "b", 2, juce::Colours::green);
     writePreset (presets, "c", 3, juce::Colours::blue);
-    auto* drawer = placeDrawer (*app);
+    auto* drawer = placePresetDrawer (*app);
     openPhoto();
     auto* grid = drawer->getGrid();
     ASSERT_EQ (grid->getTiles().size(), 3u);   // the photo chose "Tint": its presets
@@ -318,7 +305,7 @@ TEST_F (DrawerTest, NoPhotoNoDeletionAndTileClicksLoadTheirPreset)
     writePreset (presets, "low", 40, juce::Colours::red);
     writePreset (presets, "high", 200, juce::Colours::green);
 
-    auto* drawer = placeDrawer (*app);
+    auto* drawer = placePresetDrawer (*app);
     drawer->showEffectByName ("Tint");
     auto* grid = drawer->getGrid();
     ASSERT_EQ (grid->getTiles().size(), 2u);
@@ -351,7 +338,7 @@ TEST_F (DrawerTest, NoPhotoNoDeletionAndTileClicksLoadTheirPreset)
 //==============================================================================
 TEST_F (DrawerTest, OpeningAndClosingSlideAndStoreTheState)
 {
-    auto* drawer = placeDrawer (*app);
+    auto* drawer = placePresetDrawer (*app);
     auto* settings = app->getSettings();
 
     drawer->open();
@@ -397,7 +384,7 @@ TEST_F (DrawerTest, OpeningAndClosingSlideAndStoreTheState)
 TEST_F (DrawerTest, EffectTilesChooseAtOnceOrAfterTheRowHasScrolled)
 {
     openPhoto();
-    auto* drawer = placeDrawer (*app);
+    auto* drawer = placePresetDrawer (*app);
     drawer->setEnabled (true);
     auto* tiles = drawer->getEffectTiles();
     ASSERT_EQ (tiles->getTileCount(), 2);
@@ -436,7 +423,7 @@ TEST_F (DrawerTest, EffectTilesChooseAtOnceOrAfterTheRowHasScrolled)
 
 TEST_F (DrawerTest, SwitchingTheGroupReplacesTheTilesWithTheDrawersFlag)
 {
-    auto* drawer = placeDrawer (*app);
+    auto* drawer = placePresetDrawer (*app);
     drawer->setEnabled (true);
     app->addEffectGroup ("Cold", {});
     app->addEffectToGroup (std::make_unique<TintLayer> ("Frost"));

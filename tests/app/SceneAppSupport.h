@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QuillmereAppComponent.h"
+#include "tests/app/AppTestSupport.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxFunStuffPlacementTool.h"
 #include "foundation/ImageFormats.h"
@@ -92,16 +93,3 @@ public:
     SxMainTabController switcher;
 };
 
-/** The first descendant of root of type T named name; null when none. */
-template <typename T = juce::Component>
-T* findNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* typed = dynamic_cast<T*> (child); typed != nullptr && child->getName() == name)
-            return typed;
-        if (auto* below = findNamed<T> (*child, name))
-            return below;
-    }
-    return nullptr;
-}

@@ -1,6 +1,9 @@
+#include "canvas/GenericAppDocument.h"
 #include "foundation/PixelImage.h"
 #include "layers/SxBubbleItem.h"
+#include "tests/support/TestAppComponent.h"
 #include "widgets/InterfaceImages.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxSegments.h"
 
 #include <cstring>
@@ -9,6 +12,13 @@
 
 namespace
 {
+    /** A bubble that counts the ends of its call-out. */
+    struct CountedBubble : public SxBubbleItem
+    {
+        void callOutClosed() override { ++callOutsClosed; }
+        int callOutsClosed = 0;
+    };
+
     /** A bubble over an opaque light image with a text box inside it, controls built. */
     struct BubbleFixture : public ::testing::Test
     {
@@ -34,7 +44,7 @@ namespace
                    && std::memcmp (rendered->getPixels(), bubble.image->getPixels(), (size_t) rendered->getByteCount()) == 0;
         }
 
-        SxBubbleItem bubble;
+        CountedBubble bubble;
     };
 }
 
@@ -115,4 +125,63 @@ TEST_F (BubbleFixture, AlignmentSegmentsSetTheAlignment)
     EXPECT_EQ (bubble.alignment, 2);
     bubble.segmentChanged (0, nullptr);
     EXPECT_EQ (bubble.alignment, 2);
+}
+
+TEST_F (BubbleFixture, AClickShowsThePanelInACallOutOverTheCanvasUntilDismissed)
+{
+    TestAppComponent app;
+    app.setSize (600, 400);
+    GenericAppDocument canvas;
+    app.addAndMakeVisible (canvas);
+    canvas.setBounds (0, 0, 600, 400);
+    bubble.canvas = &canvas;
+    bubble.alignment = 2;
+    bubble.textEditor->setText ("Hey", false);
+
+    // Escape, then a release outside the box: each dismisses it once.
+    for (const bool byEscape : { true, false })
+    {
+        SCOPED_TRACE (byEscape ? "Escape" : "release outside");
+        bubble.renderedImage.reset();
+        bool inCanvas = false, holdsPanel = false, modal = false, recorded = false, renderedFirst = false;
+        int shownSegment = -1;
+        // While the box waits in its modal loop: look at it, then dismiss it.
+        juce::Timer::callAfterDelay (50, [&]
+        {
+            auto* box = bubble.callOutBox.get();
+            if (box == nullptr)
+                return;
+            inCanvas = box->getParentComponent() == &canvas;
+            holdsPanel = bubble.controlPanel != nullptr && bubble.controlPanel->getParentComponent() == box;
+            modal = box->isCurrentlyModal (false);
+            recorded = app.hasModalComponent();
+            renderedFirst = bubble.renderedImage != nullptr;
+            shownSegment = bubble.alignmentControl->getSelectedSegment();
+            if (byEscape)
+                box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                box->mouseUpOutsideModal();
+        });
+        const int closedBefore = bubble.callOutsClosed;
+        bubble.itemClicked();   // returns once the box is dismissed
+
+        EXPECT_TRUE (inCanvas);
+        EXPECT_TRUE (holdsPanel);
+        EXPECT_TRUE (modal);
+        EXPECT_TRUE (recorded);
+        EXPECT_TRUE (renderedFirst) << "the text is drawn before the box shows";
+        EXPECT_EQ (shownSegment, 2);
+        EXPECT_EQ (bubble.callOutBox, nullptr);
+        EXPECT_EQ (bubble.callOutsClosed, closedBefore + 1);
+        EXPECT_FALSE (app.hasModalComponent());
+    }
+
+    // Without a canvas there is nowhere to point: the text is drawn, no box shows.
+    bubble.canvas = nullptr;
+    bubble.renderedImage.reset();
+    const int closedBefore = bubble.callOutsClosed;
+    bubble.itemClicked();
+    EXPECT_NE (bubble.renderedImage, nullptr);
+    EXPECT_EQ (bubble.callOutsClosed, closedBefore);
+    app.removeChildComponent (&canvas);
 }

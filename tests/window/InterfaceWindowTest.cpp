@@ -1,6 +1,7 @@
 // The editor's interface in a real window under Xvfb: the product's main component as the
 // application builds it, driven by real X pointer and key input (xdotool).
 #include "app/AppSettings.h"
+#include "app/PresetManager.h"
 #include "app/QuillmereAppComponent.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxFunStuffPlacementTool.h"
@@ -121,6 +122,30 @@ namespace
         }
 
         void settle() { pump (700); }
+
+        PresetManager& drawer()
+        {
+            auto* found = editor.getPresetDrawer();
+            EXPECT_NE (found, nullptr);
+            return *found;
+        }
+
+        /** Waits until the drawer and the effect control area rest (no slide, no timer to
+            come) in the given states; false when they do not within two seconds. */
+        bool restsWith (bool drawerOpen, bool areaOpen)
+        {
+            auto& area = child ("effectControlComponent");
+            auto& presets = drawer();
+            return waitFor ([&]
+            {
+                return presets.getY() == (drawerOpen ? 700 - 140 : 700) && area.getX() == (areaOpen ? 1024 - 256 : 1024)
+                       && ! presets.getAnimator().hasRunningTasks() && ! presets.isTimerRunning (PresetManager::openedTimer)
+                       && ! presets.isTimerRunning (PresetManager::closedTimer)
+                       && ! editor.getEffectAreaAnimator()->isAnimating (&area)
+                       && ! editor.isTimerRunning (GenericAppComponent::effectAreaOpenedTimerId)
+                       && ! editor.isTimerRunning (GenericAppComponent::effectAreaClosedTimerId);
+            });
+        }
 
         /** Gives the window the X input focus and the editor the keyboard focus, so that
             the next keys reach it (a tooltip window may have come and gone meanwhile). */
@@ -245,6 +270,7 @@ TEST_F (InterfaceWindow, CommandsMenusAndPagesBeforeAPhoto)
     };
     EXPECT_EQ (editor.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
     EXPECT_EQ (menuIds (0), (juce::Array<int> { 0x2011, 0x2001, 0x2000, 0x2010 }));
+    EXPECT_EQ (menuIds (1), (juce::Array<int> { 0x2002, 0x2003 }));   // no Select All outside layer mode
     EXPECT_EQ (menuIds (2), (juce::Array<int> { 0x3001, 0x3002, 0x3003, 0x3004, 0x3005 }));
     EXPECT_EQ (menuIds (3), (juce::Array<int> { 0x4001, 0x4002 }));
     EXPECT_TRUE (menuIds (7).isEmpty());
@@ -443,4 +469,78 @@ TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
     editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x3003));
     EXPECT_FLOAT_EQ (canvas->getZoom(), fitted);
     saveWindowShot (window, "interface-photo.png");
+}
+
+TEST_F (InterfaceWindow, TabOpensBothPanelsWhenBothAreClosedAndOtherwiseClosesWhatIsOpen)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+    window.openPhoto();
+    ASSERT_TRUE (window.restsWith (false, false));
+
+    struct Row { bool drawerOpen, areaOpen, drawerAfter, areaAfter; const char* shot; };
+    const Row table[] = {
+        { false, false, true, true, "interface-tab-opened-both.png" },
+        { true, true, false, false, "interface-tab-closed-both.png" },
+        { true, false, false, false, nullptr },
+        { false, true, false, false, nullptr },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (juce::String ("drawer ") + (row.drawerOpen ? "open" : "closed") + ", area " + (row.areaOpen ? "open" : "closed"));
+
+        // The panels are opened by their own arrows, clicked for real.
+        if (row.drawerOpen && ! editor.isPresetDrawerOpen())
+            xdotool (window.clickOn ("upArrowButton"));
+        if (row.areaOpen && ! editor.isEffectControlAreaOpen())
+            xdotool (window.clickOn ("leftArrowButton"));
+        ASSERT_TRUE (window.restsWith (row.drawerOpen, row.areaOpen));
+
+        editor.hideToolTips();
+        window.focusEditor();
+        xdotool ({ "key", "Tab" });
+        EXPECT_TRUE (window.restsWith (row.drawerAfter, row.areaAfter));
+        if (&row == table)
+        {
+            pump (300);   // a second toggle of the same press would show here
+            EXPECT_TRUE (window.restsWith (row.drawerAfter, row.areaAfter));
+        }
+        if (row.shot != nullptr)
+            saveWindowShot (window, row.shot);
+
+        // The up arrow shows exactly while the drawer is closed.
+        auto* up = window.drawer().getUpArrowButton();
+        ASSERT_NE (up, nullptr);
+        EXPECT_TRUE (waitFor ([&] { return up->getAlpha() == (row.drawerAfter ? 0.0f : 1.0f); }));
+
+        // Back to both closed for the next row, without the keyboard.
+        if (editor.isPresetDrawerOpen())
+            editor.clickPresetDrawerButton ("presetArrowDownButton");
+        if (editor.isEffectControlAreaOpen())
+            editor.hideEffectControlArea();
+        ASSERT_TRUE (window.restsWith (false, false));
+    }
+}
+
+TEST_F (InterfaceWindow, StartUpRestoresTheDrawerFromTheSettings)
+{
+    // "0" as a person's settings may hold it, "" as closing the drawer stores it.
+    for (const auto* stored : { "0", "", "1" })
+    {
+        SCOPED_TRACE (juce::String ("PresetManagerOpened ") + stored);
+        getRoamingAppDataFolder().deleteRecursively();
+        EditorWindow window ([stored] (juce::PropertiesFile& settings)
+        {
+            settings.setValue (settingskeys::presetManagerOpened, stored);
+            settings.setValue (settingskeys::effectControlComponentOpened, "0");
+        });
+        window.editor.onInitialiseComplete();
+        const bool open = juce::String (stored) == "1";
+        EXPECT_TRUE (window.restsWith (open, false));
+        pump (400);   // the up arrow's fade
+        EXPECT_FLOAT_EQ (window.drawer().getUpArrowButton()->getAlpha(), open ? 0.0f : 1.0f);
+        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::presetManagerOpened, true), open);
+        saveWindowShot (window, open ? "interface-start-drawer-open.png" : "interface-start-drawer-closed.png");
+    }
 }

@@ -28,12 +28,7 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
 
-            auto made = app.createPresetDrawer();
-            drawer = dynamic_cast<PresetManager*> (made.get());
-            app.addAndMakeVisible (made.release());
-            drawer->setComponentID ("presetControlComponent");
-            setBoundsExpression (*drawer, "0, parent.height, left + parent.width, top + 140");
-            drawer->build();
+            drawer = placePresetDrawer (app);
 
             addToDesktop (juce::ComponentPeer::windowIsTemporary);
             setVisible (true);
