@@ -4,6 +4,9 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +84,39 @@ namespace blurengine
         std::memcpy (&v, p, 16);
         return v;
     }
+
+   #if defined (__x86_64__)
+    inline bool columnUpdatesInEights() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx2");
+        return has;
+    }
+
+    /** The column update of byte samples eight at a time where the processor has AVX2:
+        to[i] = (from[i] + entering[i]) - leaving[i] as in the four-lane form, either row
+        left out when null. Returns how many samples it did. */
+    __attribute__ ((target ("avx2"))) inline __m256 eightByteLanes (const uint8_t* p) noexcept
+    {
+        return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) p)));
+    }
+
+    __attribute__ ((target ("avx2")))
+    inline size_t updateByteColumnsInEights (const float* from, float* to, size_t n, const uint8_t* entering,
+                                             const uint8_t* leaving) noexcept
+    {
+        size_t i = 0;
+        if (entering != nullptr && leaving != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_sub_ps (_mm256_add_ps (_mm256_loadu_ps (from + i), eightByteLanes (entering + i)), eightByteLanes (leaving + i)));
+        else if (entering != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_add_ps (_mm256_loadu_ps (from + i), eightByteLanes (entering + i)));
+        else if (leaving != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_sub_ps (_mm256_loadu_ps (from + i), eightByteLanes (leaving + i)));
+        return i;
+    }
+   #endif
 
     /** One window: output position p covers p - before .. p + after, in both directions. */
     struct Window
@@ -273,6 +309,11 @@ namespace blurengine
 
             const size_t n = columns.size();
             size_t i = 0;
+           #if defined (__x86_64__)
+            if constexpr (std::is_same<Sample, uint8_t>::value)
+                if ((entering != nullptr || leaving != nullptr) && columnUpdatesInEights())
+                    i = updateByteColumnsInEights (from, to, n, entering, leaving);
+           #endif
             if (entering != nullptr && leaving != nullptr)
             {
                 for (; i + 4 <= n; i += 4)
