@@ -24,6 +24,13 @@ public:
     /** A copy of the image kept for name and key, or null. */
     std::unique_ptr<Image> find (const juce::String& name, int64_t key)
     {
+        const auto found = share (name, key);
+        return found != nullptr ? std::make_unique<Image> (*found) : nullptr;
+    }
+
+    /** The image kept for name and key itself, never to change, or null. */
+    std::shared_ptr<const Image> share (const juce::String& name, int64_t key)
+    {
         std::shared_ptr<const Image> found;
         {
             std::lock_guard<std::mutex> guard (lock);
@@ -40,13 +47,18 @@ public:
                     break;
                 }
         }
-        return found != nullptr ? std::make_unique<Image> (*found) : nullptr;
+        return found;
     }
 
     /** Keeps a copy of image for name and key. */
     void keep (const juce::String& name, int64_t key, const Image& image)
     {
-        auto copy = std::make_shared<const Image> (image);
+        keep (name, key, std::make_shared<const Image> (image));
+    }
+
+    /** Keeps image itself for name and key; nobody may change it any more. */
+    void keep (const juce::String& name, int64_t key, std::shared_ptr<const Image> image)
+    {
         std::lock_guard<std::mutex> guard (lock);
         for (auto it = entries.begin(); it != entries.end(); ++it)
             if (it->name == name && it->key == key)
@@ -54,7 +66,7 @@ public:
                 entries.erase (it);
                 break;
             }
-        entries.push_front ({ name, key, std::move (copy) });
+        entries.push_front ({ name, key, std::move (image) });
         uint64_t bytes = 0;
         size_t kept = 0;
         for (auto it = entries.begin(); it != entries.end(); ++it, ++kept)

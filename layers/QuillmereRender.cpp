@@ -332,6 +332,11 @@ static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, Sh
 
 void Quillmere::render (RenderContext& ctx)
 {
+    // Between previews and final renders the output changes size; the one of the other
+    // size is kept for the next change, as a photo-sized image costs more to fault in
+    // fresh than to render into. Every byte of the output is written below.
+    if (ctx.inputImage != nullptr && outputImage != nullptr && ! sameSize (*outputImage, *ctx.inputImage))
+        std::swap (outputImage, spareOutput);
     Layer::render (ctx);
     auto* output = outputImage.get();
     if (output == nullptr || ctx.inputImage == nullptr)
@@ -430,7 +435,7 @@ void Quillmere::loadCloudImage()
     if (cloudImage != nullptr || cloudFileName.isEmpty() || output == nullptr || ! output->hasPixels())
         return;
 
-    cloudImage = cloudCache().find (cloudFileName, cloudKey (output->getWidth(), output->getHeight()));
+    cloudImage = cloudCache().share (cloudFileName, cloudKey (output->getWidth(), output->getHeight()));
     if (cloudImage != nullptr)
         return;
 
@@ -440,9 +445,10 @@ void Quillmere::loadCloudImage()
     if (cloud == nullptr)
         return;
     resize (*cloud, output->getWidth(), output->getHeight(), 1);
-    if (cloud->width == output->getWidth() && cloud->height == output->getHeight())
-        cloudCache().keep (cloudFileName, cloudKey (cloud->width, cloud->height), *cloud);
-    cloudImage = std::move (cloud);
+    std::shared_ptr<const SxImageAlphaByte> made (std::move (cloud));
+    if (made->width == output->getWidth() && made->height == output->getHeight())
+        cloudCache().keep (cloudFileName, cloudKey (made->width, made->height), made);
+    cloudImage = std::move (made);
 }
 
 void Quillmere::prepareCleanCopy (const RenderContext& ctx)
