@@ -183,6 +183,22 @@ namespace
         reportRate (state, kPhotoWidth, kPhotoHeight);
     }
 
+    /** A final render between previews, as when a picture is saved while editing: the
+        output and the cloud change size twice and the objects are decoded at full size and
+        fitted again. */
+    void finalBetweenPreviews (benchmark::State& state)
+    {
+        BenchScene bench;
+        auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        bench.preview();
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize (bench.finalRender (*photo));
+            benchmark::DoNotOptimize (bench.preview());
+        }
+        reportRate (state, kPhotoWidth, kPhotoHeight);
+    }
+
     //==============================================================================
     // The steps of the preview one by one: the scene's own sweep (sharpen, look, grain,
     // clean copy), the objects' looks, and drawing the objects over the scene.
@@ -302,6 +318,7 @@ BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->Me
 BENCHMARK (previewObjectLooks)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (previewObjectDrawing)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
+BENCHMARK (finalBetweenPreviews)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (stepSharpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepSceneLookInBands)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (stepCloudGrain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

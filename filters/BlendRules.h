@@ -72,6 +72,18 @@ namespace blendrules
         return has;
     }
 
+    /** Sixty-four bytes at a time where the processor can look bytes up in a 128-byte
+        table per instruction (AVX-512 VBMI): marked functions run only once hasByteLookup512()
+        said yes. */
+    #define QUILL_AVX512VBMI __attribute__ ((target ("avx512f,avx512bw,avx512vbmi")))
+
+    inline bool hasByteLookup512() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512bw")
+                                && __builtin_cpu_supports ("avx512vbmi");
+        return has;
+    }
+
     /** truncClamp255 on eight lanes: below 0 and NaN give 0 (max returns its second
         operand for NaN), above 255 gives 255. */
     QUILL_AVX2 inline __m256i truncClamp255Lanes8 (__m256 v) noexcept

@@ -4,6 +4,9 @@
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined (__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +85,39 @@ namespace blurengine
         return v;
     }
 
+   #if defined (__x86_64__)
+    inline bool columnUpdatesInEights() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx2");
+        return has;
+    }
+
+    /** The column update of byte samples eight at a time where the processor has AVX2:
+        to[i] = (from[i] + entering[i]) - leaving[i] as in the four-lane form, either row
+        left out when null. Returns how many samples it did. */
+    __attribute__ ((target ("avx2"))) inline __m256 eightByteLanes (const uint8_t* p) noexcept
+    {
+        return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) p)));
+    }
+
+    __attribute__ ((target ("avx2")))
+    inline size_t updateByteColumnsInEights (const float* from, float* to, size_t n, const uint8_t* entering,
+                                             const uint8_t* leaving) noexcept
+    {
+        size_t i = 0;
+        if (entering != nullptr && leaving != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_sub_ps (_mm256_add_ps (_mm256_loadu_ps (from + i), eightByteLanes (entering + i)), eightByteLanes (leaving + i)));
+        else if (entering != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_add_ps (_mm256_loadu_ps (from + i), eightByteLanes (entering + i)));
+        else if (leaving != nullptr)
+            for (; i + 8 <= n; i += 8)
+                _mm256_storeu_ps (to + i, _mm256_sub_ps (_mm256_loadu_ps (from + i), eightByteLanes (leaving + i)));
+        return i;
+    }
+   #endif
+
     /** One window: output position p covers p - before .. p + after, in both directions. */
     struct Window
     {
@@ -159,7 +195,90 @@ namespace blurengine
             }
         }
 
+        /** run() for a separate source, two rows at a time: the column sums of the second
+            row are made from the first's in an array of their own, and both rows are swept
+            in one loop, so their chains of additions overlap. Every row sees the same
+            additions in the same order as in run(); second takes the second row of each
+            pair (a copy of sink will do for writers that keep only the current row). */
+        template <typename Sink>
+        void runInPairs (Sink& sink, Sink& second)
+        {
+            if (ring != nullptr)
+            {
+                run (sink);
+                return;
+            }
+            const int primeFirst = std::max (area.top - window.before - 1, 0);
+            const int primeLast = std::min (area.top + window.after - 1, area.height - 1);
+            for (int row = primeFirst; row <= primeLast; ++row)
+                updateColumns (rowPointer (row), nullptr);
+
+            std::vector<float> next (columns.size());
+            for (int y = area.top; y <= area.bottom; y += 2)
+            {
+                updateColumnsFor (y, columns.data(), columns.data(), columnCount);
+                if (y == area.bottom)
+                {
+                    sink.beginRow (y);
+                    sweepRow (sink);
+                    sink.endRow (y, rowPointer (y));
+                    break;
+                }
+                float nextCount = columnCount;
+                updateColumnsFor (y + 1, columns.data(), next.data(), nextCount);
+                sink.beginRow (y);
+                second.beginRow (y + 1);
+                RowPair<Sink> pair { *this, { columns.data(), columnCount, {}, 0.0f, sink },
+                                            { next.data(), nextCount, {}, 0.0f, second } };
+                forEachSegment (pair);
+                sink.endRow (y, rowPointer (y));
+                second.endRow (y + 1, rowPointer (y + 1));
+                columns.swap (next);
+                columnCount = nextCount;
+            }
+        }
+
     private:
+        /** The running state of one row's sweep over its column sums. */
+        template <typename Sink>
+        struct RowSweep
+        {
+            const float* sums;
+            float perColumn;
+            Lanes sum;
+            float count;
+            Sink& sink;
+        };
+
+        template <typename Sink>
+        struct OneRow
+        {
+            const RunningSums& owner;
+            RowSweep<Sink> row;
+
+            template <bool Enter, bool Leave, bool Output>
+            void run (int from, int to) noexcept  { owner.sweep<Enter, Leave, Output> (from, to, row); }
+        };
+
+        template <typename Sink>
+        struct RowPair
+        {
+            const RunningSums& owner;
+            RowSweep<Sink> first, second;
+
+            template <bool Enter, bool Leave, bool Output>
+            void run (int from, int to) noexcept  { owner.sweepPair<Enter, Leave, Output> (from, to, first, second); }
+        };
+
+        /** The column sums after row y's update, made from from into to (which may be
+            from), with the count alike. */
+        void updateColumnsFor (int y, const float* from, float* to, float& count) const noexcept
+        {
+            const int entering = y + window.after, leaving = y - window.before - 1;
+            updateColumnSums (from, to, count, entering < area.height ? rowPointer (entering) : nullptr,
+                              leaving >= 0 ? rowPointer (leaving) : nullptr);
+        }
+
         Sample* ringRow (int row) const noexcept
         {
             return ring.get() + (size_t) (row % ringRows) * rowSamples;
@@ -175,35 +294,49 @@ namespace blurengine
         /** Adds the entering row to the column sums, then subtracts the leaving one. */
         void updateColumns (const Sample* entering, const Sample* leaving) noexcept
         {
-            if (entering != nullptr)
-                columnCount += 1.0f;
-            if (leaving != nullptr)
-                columnCount -= 1.0f;
+            updateColumnSums (columns.data(), columns.data(), columnCount, entering, leaving);
+        }
 
-            float* sums = columns.data();
+        /** The column sums of from with the entering row added, then the leaving one
+            subtracted, into to (which may be from); count alike. */
+        void updateColumnSums (const float* from, float* to, float& count, const Sample* entering,
+                               const Sample* leaving) const noexcept
+        {
+            if (entering != nullptr)
+                count += 1.0f;
+            if (leaving != nullptr)
+                count -= 1.0f;
+
             const size_t n = columns.size();
             size_t i = 0;
+           #if defined (__x86_64__)
+            if constexpr (std::is_same<Sample, uint8_t>::value)
+                if ((entering != nullptr || leaving != nullptr) && columnUpdatesInEights())
+                    i = updateByteColumnsInEights (from, to, n, entering, leaving);
+           #endif
             if (entering != nullptr && leaving != nullptr)
             {
                 for (; i + 4 <= n; i += 4)
-                    storeLanes (sums + i, (loadLanes (sums + i) + toLanes (entering + i)) - toLanes (leaving + i));
+                    storeLanes (to + i, (loadLanes (from + i) + toLanes (entering + i)) - toLanes (leaving + i));
                 for (; i < n; ++i)
-                    sums[i] = (sums[i] + (float) entering[i]) - (float) leaving[i];
+                    to[i] = (from[i] + (float) entering[i]) - (float) leaving[i];
             }
             else if (entering != nullptr)
             {
                 for (; i + 4 <= n; i += 4)
-                    storeLanes (sums + i, loadLanes (sums + i) + toLanes (entering + i));
+                    storeLanes (to + i, loadLanes (from + i) + toLanes (entering + i));
                 for (; i < n; ++i)
-                    sums[i] += (float) entering[i];
+                    to[i] = from[i] + (float) entering[i];
             }
             else if (leaving != nullptr)
             {
                 for (; i + 4 <= n; i += 4)
-                    storeLanes (sums + i, loadLanes (sums + i) - toLanes (leaving + i));
+                    storeLanes (to + i, loadLanes (from + i) - toLanes (leaving + i));
                 for (; i < n; ++i)
-                    sums[i] -= (float) leaving[i];
+                    to[i] = from[i] - (float) leaving[i];
             }
+            else if (to != from)
+                std::memcpy (to, from, n * sizeof (float));
         }
 
         /** The row's sweep from firstColumn to lastSweep, cut at the columns where
@@ -212,9 +345,16 @@ namespace blurengine
         template <typename Sink>
         void sweepRow (Sink& sink)
         {
+            OneRow<Sink> one { *this, { columns.data(), columnCount, {}, 0.0f, sink } };
+            forEachSegment (one);
+        }
+
+        /** Calls segments.run<Enter, Leave, Output> (from, to) for each stretch of the sweep
+            in order. */
+        template <typename Segments>
+        void forEachSegment (Segments& segments) const
+        {
             const int stops[] = { area.width, firstColumn + span, area.left + window.after, lastSweep + 1 };
-            Lanes sum {};
-            float count = 0.0f;
             int c = firstColumn;
             while (c <= lastSweep)
             {
@@ -228,38 +368,58 @@ namespace blurengine
                 switch (kind)
                 {
                     case 0:  break;
-                    case 1:  sweep<true,  false, false> (c, next, sum, count, sink); break;
-                    case 2:  sweep<false, true,  false> (c, next, sum, count, sink); break;
-                    case 3:  sweep<true,  true,  false> (c, next, sum, count, sink); break;
-                    case 4:  sweep<false, false, true>  (c, next, sum, count, sink); break;
-                    case 5:  sweep<true,  false, true>  (c, next, sum, count, sink); break;
-                    case 6:  sweep<false, true,  true>  (c, next, sum, count, sink); break;
-                    default: sweep<true,  true,  true>  (c, next, sum, count, sink); break;
+                    case 1:  segments.template run<true,  false, false> (c, next); break;
+                    case 2:  segments.template run<false, true,  false> (c, next); break;
+                    case 3:  segments.template run<true,  true,  false> (c, next); break;
+                    case 4:  segments.template run<false, false, true>  (c, next); break;
+                    case 5:  segments.template run<true,  false, true>  (c, next); break;
+                    case 6:  segments.template run<false, true,  true>  (c, next); break;
+                    default: segments.template run<true,  true,  true>  (c, next); break;
                 }
                 c = next;
             }
         }
 
         template <bool Enter, bool Leave, bool Output, typename Sink>
-        void sweep (int from, int to, Lanes& sum, float& count, Sink& sink) const noexcept
+        void step (int c, RowSweep<Sink>& row) const noexcept
         {
-            const float* sums = columns.data();
-            const float perColumn = columnCount;
+            if (Enter)
+            {
+                row.sum = row.sum + column (row.sums + (size_t) (c - firstColumn) * Channels);
+                row.count = row.count + row.perColumn;
+            }
+            if (Leave)
+            {
+                row.sum = row.sum - column (row.sums + (size_t) (c - span - firstColumn) * Channels);
+                row.count = row.count - row.perColumn;
+            }
+            if (Output)
+                row.sink.put (c - window.after, row.sum, row.count);
+        }
+
+        template <bool Enter, bool Leave, bool Output, typename Sink>
+        void sweep (int from, int to, RowSweep<Sink>& row) const noexcept
+        {
+            RowSweep<Sink> r = row;     // kept in registers through the loop
+            for (int c = from; c < to; ++c)
+                step<Enter, Leave, Output> (c, r);
+            row.sum = r.sum;
+            row.count = r.count;
+        }
+
+        template <bool Enter, bool Leave, bool Output, typename Sink>
+        void sweepPair (int from, int to, RowSweep<Sink>& first, RowSweep<Sink>& second) const noexcept
+        {
+            RowSweep<Sink> a = first, b = second;
             for (int c = from; c < to; ++c)
             {
-                if (Enter)
-                {
-                    sum = sum + column (sums + (size_t) (c - firstColumn) * Channels);
-                    count = count + perColumn;
-                }
-                if (Leave)
-                {
-                    sum = sum - column (sums + (size_t) (c - span - firstColumn) * Channels);
-                    count = count - perColumn;
-                }
-                if (Output)
-                    sink.put (c - window.after, sum, count);
+                step<Enter, Leave, Output> (c, a);
+                step<Enter, Leave, Output> (c, b);
             }
+            first.sum = a.sum;
+            first.count = a.count;
+            second.sum = b.sum;
+            second.count = b.count;
         }
 
         static Lanes column (const float* p) noexcept

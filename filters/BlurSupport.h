@@ -108,13 +108,9 @@ namespace blursupport
         when nothing is left to write. */
     bool resolveArea (const FloatRect* rect, int width, int height, bool limitEveryEdge, blurengine::Area& area) noexcept;
 
-    /** The box blur of boxBlurRgba over the top-left width x height area of source with
-        the whole radius r, each finished row handed to the writer (see
-        blurengine::RgbaMeanWriter), for the output rows firstRow .. lastRow only (a band:
-        its column sums are primed from the rows above it, whole numbers and so exact). */
-    template <typename Writer>
-    void runBoxBlurRgba (const SxImageRgbaBytes& source, int width, int height, int firstRow, int lastRow, int r,
-                         blurengine::SourceUse use, Writer& writer)
+    /** The running sums of a colour box blur of radius r over rows firstRow .. lastRow. */
+    inline blurengine::RunningSums<4, uint8_t> rgbaRunningSums (const SxImageRgbaBytes& source, int width, int height,
+                                                              int firstRow, int lastRow, int r, blurengine::SourceUse use)
     {
         blurengine::Area area;
         area.width = width;
@@ -123,8 +119,29 @@ namespace blursupport
         area.top = firstRow;
         area.right = width - 1;
         area.bottom = lastRow;
-        blurengine::RunningSums<4, uint8_t> sums (source.getPixels(), (size_t) source.getLineStride(), area, { r, r }, use);
+        return blurengine::RunningSums<4, uint8_t> (source.getPixels(), (size_t) source.getLineStride(), area, { r, r }, use);
+    }
+
+    /** The box blur of boxBlurRgba over the top-left width x height area of source with
+        the whole radius r, each finished row handed to the writer (see
+        blurengine::RgbaMeanWriter), for the output rows firstRow .. lastRow only (a band:
+        its column sums are primed from the rows above it, whole numbers and so exact). */
+    template <typename Writer>
+    void runBoxBlurRgba (const SxImageRgbaBytes& source, int width, int height, int firstRow, int lastRow, int r,
+                         blurengine::SourceUse use, Writer& writer)
+    {
+        auto sums = rgbaRunningSums (source, width, height, firstRow, lastRow, r, use);
         sums.run (writer);
+    }
+
+    /** The same two rows at a time (RunningSums::runInPairs), second writing the second
+        row of each pair; with a source overwritten by the output, one row at a time. */
+    template <typename Writer>
+    void runBoxBlurRgbaInPairs (const SxImageRgbaBytes& source, int width, int height, int firstRow, int lastRow, int r,
+                                blurengine::SourceUse use, Writer& writer, Writer& second)
+    {
+        auto sums = rgbaRunningSums (source, width, height, firstRow, lastRow, r, use);
+        sums.runInPairs (writer, second);
     }
 
     /** The same over every row. */

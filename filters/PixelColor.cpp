@@ -213,12 +213,45 @@ namespace
         }
         return i;
     }
+
+// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    /** BrightnessContrastTable::apply sixteen pixels at a time: every byte looked up in the
+        table's two halves by its low seven bits, the half picked by its top bit, and the
+        alpha bytes (every fourth, from the first) kept from the source. */
+    QUILL_AVX512VBMI int brightnessContrastSixteens (const uint8_t* source, uint8_t* destination, int count,
+                                                     const uint8_t* lut) noexcept
+    {
+        const __m512i t0 = _mm512_loadu_si512 (lut), t1 = _mm512_loadu_si512 (lut + 64);
+        const __m512i t2 = _mm512_loadu_si512 (lut + 128), t3 = _mm512_loadu_si512 (lut + 192);
+        const __mmask64 alpha = 0x1111111111111111ull;
+        int i = 0;
+        for (; i + 16 <= count; i += 16, source += 64, destination += 64)
+        {
+            const __m512i v = _mm512_loadu_si512 (source);
+            const __m512i low = _mm512_permutex2var_epi8 (t0, v, t1);
+            const __m512i high = _mm512_permutex2var_epi8 (t2, v, t3);
+            const __m512i looked = _mm512_mask_blend_epi8 (_mm512_movepi8_mask (v), low, high);
+            _mm512_storeu_si512 (destination, _mm512_mask_blend_epi8 (alpha, looked, v));
+        }
+        return i;
+    }
+#pragma GCC diagnostic pop
 }
 #endif
 
 void BrightnessContrastTable::apply (const uint8_t* source, uint8_t* destination, int count) const noexcept
 {
    #if defined (__x86_64__)
+    if (hasByteLookup512())
+    {
+        const int done = brightnessContrastSixteens (source, destination, count, lut);
+        source += (size_t) done * 4u;
+        destination += (size_t) done * 4u;
+        count -= done;
+    }
     if (hasAvx2())
     {
         const int done = brightnessContrastEights (source, destination, count, wideLut);

@@ -78,9 +78,55 @@ LuminanceToneTable::LuminanceToneTable (uint32_t toneColour, float strength)
         keepPart[v] = (float) v * keep;
 }
 
+// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#if defined (__x86_64__)
+/** apply sixteen pixels at a time where the processor has AVX-512: the channel sums worked
+    out side by side, then four pixels to a vector, each pixel's lanes value x keep + its
+    ramp part, the same products and sums as the four-lane form. Returns how many pixels
+    it did. */
+QUILL_AVX512VBMI int LuminanceToneTable::applySixteens (uint8_t* p, int count) const noexcept
+{
+    const __m512i byte = _mm512_set1_epi32 (0xFF);
+    const __m512 keepLanes = _mm512_broadcast_f32x4 (_mm_set_ps (keep, keep, keep, 1.0f));
+    const __m512 zero = _mm512_setzero_ps(), top = _mm512_set1_ps (255.0f);
+    alignas (64) int32_t sums[16];
+    int i = 0;
+    for (; i + 16 <= count; i += 16, p += 64)
+    {
+        const __m512i words = _mm512_loadu_si512 (p);
+        const __m512i r = _mm512_and_si512 (_mm512_srli_epi32 (words, 8), byte);
+        const __m512i g = _mm512_and_si512 (_mm512_srli_epi32 (words, 16), byte);
+        _mm512_store_si512 (sums, _mm512_add_epi32 (_mm512_add_epi32 (r, g), _mm512_srli_epi32 (words, 24)));
+        for (int k = 0; k < 4; ++k)
+        {
+            const int32_t* s = sums + 4 * k;
+            __m512 ramp = _mm512_broadcast_f32x4 (_mm_load_ps (rampPart[s[0]]));
+            ramp = _mm512_insertf32x4 (ramp, _mm_load_ps (rampPart[s[1]]), 1);
+            ramp = _mm512_insertf32x4 (ramp, _mm_load_ps (rampPart[s[2]]), 2);
+            ramp = _mm512_insertf32x4 (ramp, _mm_load_ps (rampPart[s[3]]), 3);
+            const __m512 lanes = _mm512_cvtepi32_ps (_mm512_cvtepu8_epi32 (_mm_loadu_si128 ((const __m128i*) (p + 16 * k))));
+            const __m512 v = _mm512_add_ps (ramp, _mm512_mul_ps (lanes, keepLanes));
+            _mm_storeu_si128 ((__m128i*) (p + 16 * k), _mm512_cvtepi32_epi8 (_mm512_cvttps_epi32 (_mm512_min_ps (_mm512_max_ps (v, zero), top))));
+        }
+    }
+    return i;
+}
+#endif
+#pragma GCC diagnostic pop
+
 void LuminanceToneTable::apply (uint8_t* p, int count) const noexcept
 {
     int i = 0;
+   #if defined (__x86_64__)
+    if (hasByteLookup512())
+    {
+        i = applySixteens (p, count);
+        p += (size_t) i * 4u;
+    }
+   #endif
    #if defined (__SSE2__)
     // Four pixels at a time, each pixel's lanes value x keep + ramp part: the same products
     // and sums as the tables below. The alpha lane is alpha x 1 + 0, so alpha stays.

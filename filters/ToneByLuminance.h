@@ -34,6 +34,8 @@ public:
     void apply (uint8_t* pixels, int count) const noexcept;
 
 private:
+    int applySixteens (uint8_t* pixels, int count) const noexcept;
+
     // For every channel sum: 0 and the ramp's R, G, B x strength, the lanes of a pixel.
     alignas (16) float rampPart[766][4];
     float keepPart[256];        // value x (1 - strength)

@@ -221,8 +221,9 @@ namespace
         writer.table = &table;
         writer.finish = &finish;
         writer.rowBytes = (size_t) w * 4;
-        runBoxBlurRgba (source, w, h, first, last, roundedRadius (boxRadius, std::max (w, h)),
-                        sourceUse (source, destination), writer);
+        SharpeningWriter second = writer;
+        runBoxBlurRgbaInPairs (source, w, h, first, last, roundedRadius (boxRadius, std::max (w, h)),
+                               sourceUse (source, destination), writer, second);
     }
 }
 

@@ -225,7 +225,7 @@ public:
     float objectBlend = 0.0f;
     float strength = 0.0f;
     juce::String cloudFileName;
-    std::unique_ptr<SxImageAlphaByte> cloudImage;
+    std::shared_ptr<const SxImageAlphaByte> cloudImage;     // may be shared with the decoded-cloud cache
     // Owned by their pages; they read as null once their page is gone.
     juce::Component::SafePointer<SxLabelImageListSlider> cloudSlider;
     juce::Component::SafePointer<GenericImageList> objectList;
@@ -236,6 +236,7 @@ public:
         compared, never followed. */
     const SxFunItem* objectControlsItem = nullptr;
     std::unique_ptr<SxImageRgbaBytes> cleanCopy;
+    std::unique_ptr<SxImageRgbaBytes> spareOutput;   // the output of the size rendered before the last size change
 
 private:
     std::shared_ptr<const SceneLookTables> lookTables;

@@ -1,6 +1,7 @@
 #include "QuillmereItem.h"
 
 #include "Quillmere.h"
+#include "DecodedImageCache.h"
 
 #include "foundation/PropertySet.h"
 #include "widgets/SxBounds.h"
@@ -56,12 +57,34 @@ void QuillmereItem::releaseProcessedImage()
     processedImage.reset();
 }
 
+namespace
+{
+    /** Objects decoded at full size and fitted: a final render decodes every placed object
+        at full size and then fitted again, and a copy costs far less than decoding a PNG
+        and resizing it. Keyed 0 for full size, 900 for fitted. */
+    DecodedImageCache<SxImageRgbaBytes>& objectCache()
+    {
+        static DecodedImageCache<SxImageRgbaBytes> cache (24, (uint64_t) 256 << 20);
+        return cache;
+    }
+}
+
 bool QuillmereItem::reloadImage (bool fullSize)
 {
     processedImage.reset();
-    auto* decoded = Quillmere::loadObjectByName (objectName);
-    if (decoded != nullptr && ! fullSize)
-        Quillmere::fitObjectImage (*decoded);
-    setImage (decoded);
-    return decoded != nullptr;
+    const int64_t key = fullSize ? 0 : 900;
+    std::unique_ptr<SxImageRgbaBytes> decoded;
+    if (objectName.isNotEmpty())
+        decoded = objectCache().find (objectName, key);
+    if (decoded == nullptr)
+    {
+        decoded.reset (Quillmere::loadObjectByName (objectName));
+        if (decoded != nullptr && ! fullSize)
+            Quillmere::fitObjectImage (*decoded);
+        if (decoded != nullptr)
+            objectCache().keep (objectName, key, *decoded);
+    }
+    const bool loaded = decoded != nullptr;
+    setImage (decoded.release());
+    return loaded;
 }

@@ -3,6 +3,7 @@
 
 #include "QuillmereItem.h"
 #include "QuillmereNames.h"
+#include "DecodedImageCache.h"
 #include "resources/EmbeddedTables.h"
 
 #include "filters/PixelColor.h"
@@ -19,7 +20,6 @@
  #include <emmintrin.h>
 #endif
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,44 +52,14 @@ namespace
 
     /** Decoded clouds at the sizes last asked for: a final render and the previews after
         it each need the cloud at their own size, and decoding and resizing a photo-sized
-        cloud costs far more than copying it. The embedded clouds never change, so a name
-        and a size identify the bytes. */
-    class CloudCache
+        cloud costs far more than copying it. */
+    DecodedImageCache<SxImageAlphaByte>& cloudCache()
     {
-    public:
-        std::unique_ptr<SxImageAlphaByte> find (const juce::String& name, int width, int height)
-        {
-            std::lock_guard<std::mutex> guard (lock);
-            for (const auto& e : entries)
-                if (e.name == name && e.cloud->width == width && e.cloud->height == height)
-                    return std::make_unique<SxImageAlphaByte> (*e.cloud);
-            return nullptr;
-        }
-
-        void keep (const juce::String& name, const SxImageAlphaByte& cloud)
-        {
-            auto copy = std::make_shared<const SxImageAlphaByte> (cloud);
-            std::lock_guard<std::mutex> guard (lock);
-            entries.push_front ({ name, std::move (copy) });
-            if (entries.size() > 2)
-                entries.pop_back();
-        }
-
-    private:
-        struct Entry
-        {
-            juce::String name;
-            std::shared_ptr<const SxImageAlphaByte> cloud;
-        };
-        std::mutex lock;
-        std::deque<Entry> entries;
-    };
-
-    CloudCache& cloudCache()
-    {
-        static CloudCache cache;
+        static DecodedImageCache<SxImageAlphaByte> cache (2, (uint64_t) 1 << 30);
         return cache;
     }
+
+    int64_t cloudKey (int width, int height) noexcept { return (int64_t) width << 32 | (int64_t) (uint32_t) height; }
 
     /** The cloud laid over object pixels (bytes A, R, G, B) with one grain amount: by the
         cloud byte c the grain moves p by (c - 127) x amount, weighted by c / 255; then the
@@ -362,6 +332,11 @@ static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, Sh
 
 void Quillmere::render (RenderContext& ctx)
 {
+    // Between previews and final renders the output changes size; the one of the other
+    // size is kept for the next change, as a photo-sized image costs more to fault in
+    // fresh than to render into. Every byte of the output is written below.
+    if (ctx.inputImage != nullptr && outputImage != nullptr && ! sameSize (*outputImage, *ctx.inputImage))
+        std::swap (outputImage, spareOutput);
     Layer::render (ctx);
     auto* output = outputImage.get();
     if (output == nullptr || ctx.inputImage == nullptr)
@@ -460,7 +435,7 @@ void Quillmere::loadCloudImage()
     if (cloudImage != nullptr || cloudFileName.isEmpty() || output == nullptr || ! output->hasPixels())
         return;
 
-    cloudImage = cloudCache().find (cloudFileName, output->getWidth(), output->getHeight());
+    cloudImage = cloudCache().share (cloudFileName, cloudKey (output->getWidth(), output->getHeight()));
     if (cloudImage != nullptr)
         return;
 
@@ -470,9 +445,10 @@ void Quillmere::loadCloudImage()
     if (cloud == nullptr)
         return;
     resize (*cloud, output->getWidth(), output->getHeight(), 1);
-    if (cloud->width == output->getWidth() && cloud->height == output->getHeight())
-        cloudCache().keep (cloudFileName, *cloud);
-    cloudImage = std::move (cloud);
+    std::shared_ptr<const SxImageAlphaByte> made (std::move (cloud));
+    if (made->width == output->getWidth() && made->height == output->getHeight())
+        cloudCache().keep (cloudFileName, cloudKey (made->width, made->height), made);
+    cloudImage = std::move (made);
 }
 
 void Quillmere::prepareCleanCopy (const RenderContext& ctx)

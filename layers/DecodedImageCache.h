@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+/** Decoded embedded images kept by name and a size key, newest first, handed out as copies:
+    the embedded images never change, so a name and a size identify the bytes, and copying
+    a decoded image costs far less than decoding (and resizing) it again. Keeps at most
+    maxEntries images and, beyond the newest, no more than maxBytes in all. Any thread may
+    use it. */
+template <typename Image>
+class DecodedImageCache
+{
+public:
+    DecodedImageCache (size_t maxEntriesToKeep, uint64_t maxBytesToKeep)
+        : maxEntries (maxEntriesToKeep), maxBytes (maxBytesToKeep)
+    {
+    }
+
+    /** A copy of the image kept for name and key, or null. */
+    std::unique_ptr<Image> find (const juce::String& name, int64_t key)
+    {
+        const auto found = share (name, key);
+        return found != nullptr ? std::make_unique<Image> (*found) : nullptr;
+    }
+
+    /** The image kept for name and key itself, never to change, or null. */
+    std::shared_ptr<const Image> share (const juce::String& name, int64_t key)
+    {
+        std::shared_ptr<const Image> found;
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->name == name && it->key == key)
+                {
+                    found = it->image;
+                    if (it != entries.begin())
+                    {
+                        Entry e = *it;
+                        entries.erase (it);
+                        entries.push_front (std::move (e));
+                    }
+                    break;
+                }
+        }
+        return found;
+    }
+
+    /** Keeps a copy of image for name and key. */
+    void keep (const juce::String& name, int64_t key, const Image& image)
+    {
+        keep (name, key, std::make_shared<const Image> (image));
+    }
+
+    /** Keeps image itself for name and key; nobody may change it any more. */
+    void keep (const juce::String& name, int64_t key, std::shared_ptr<const Image> image)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->name == name && it->key == key)
+            {
+                entries.erase (it);
+                break;
+            }
+        entries.push_front ({ name, key, std::move (image) });
+        uint64_t bytes = 0;
+        size_t kept = 0;
+        for (auto it = entries.begin(); it != entries.end(); ++it, ++kept)
+        {
+            bytes += it->image->getByteCount();
+            if (kept > 0 && (kept >= maxEntries || bytes > maxBytes))
+            {
+                entries.erase (it, entries.end());
+                break;
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        juce::String name;
+        int64_t key;
+        std::shared_ptr<const Image> image;
+    };
+
+    const size_t maxEntries;
+    const uint64_t maxBytes;
+    std::mutex lock;
+    std::deque<Entry> entries;
+};

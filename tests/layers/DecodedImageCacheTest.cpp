@@ -1,0 +1,82 @@
+// Decoded embedded images kept for the render: the cache's limits, and objects reloaded
+// from it with the bytes of decoding them again.
+
+#include "layers/DecodedImageCache.h"
+#include "layers/Quillmere.h"
+#include "layers/QuillmereItem.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+
+namespace decodedimagecachetest
+{
+    SxImageAlphaByte filled (int w, int h, uint8_t value)
+    {
+        SxImageAlphaByte image (w, h);
+        std::memset (image.data, value, (size_t) image.getByteCount());
+        return image;
+    }
+
+    bool sameBytes (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight()
+               && std::memcmp (a.getPixels(), b.getPixels(), (size_t) a.getByteCount()) == 0;
+    }
+}
+
+using namespace decodedimagecachetest;
+
+TEST (DecodedImageCache, KeepsTheNewestWithinItsCountAndBytes)
+{
+    DecodedImageCache<SxImageAlphaByte> cache (2, 1000);
+    cache.keep ("a", 1, filled (10, 10, 1));
+    cache.keep ("b", 1, filled (10, 10, 2));
+    cache.keep ("c", 1, filled (10, 10, 3));        // over the count: "a" goes
+    EXPECT_EQ (cache.find ("a", 1), nullptr);
+    ASSERT_NE (cache.find ("b", 1), nullptr);      // found: now the newest
+    EXPECT_EQ (cache.find ("b", 2), nullptr);      // another size is another image
+
+    cache.keep ("d", 1, filled (30, 30, 4));        // 900 bytes: "b" (now second) still fits
+    EXPECT_NE (cache.find ("b", 1), nullptr);
+    cache.keep ("e", 1, filled (40, 40, 5));        // larger than the budget alone: kept, the rest go
+    EXPECT_NE (cache.find ("e", 1), nullptr);
+    EXPECT_EQ (cache.find ("d", 1), nullptr);
+    EXPECT_EQ (cache.find ("b", 1), nullptr);
+}
+
+TEST (DecodedImageCache, HandsOutCopiesAndKeepsItsOwn)
+{
+    DecodedImageCache<SxImageAlphaByte> cache (4, 1 << 20);
+    auto original = filled (8, 4, 7);
+    cache.keep ("x", 0, original);
+    original.data[0] = 99;                          // the caller's image is not the kept one
+    auto first = cache.find ("x", 0);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->data[0], 7);
+    first->data[0] = 50;                            // nor is a copy handed out
+    EXPECT_EQ (cache.find ("x", 0)->data[0], 7);
+}
+
+TEST (DecodedImageCache, ObjectsReloadWithTheBytesOfDecodingThemAgain)
+{
+    std::unique_ptr<SxImageRgbaBytes> full (Quillmere::loadObjectByName ("crow"));
+    ASSERT_NE (full, nullptr);
+    SxImageRgbaBytes fitted (*full);
+    Quillmere::fitObjectImage (fitted);
+
+    QuillmereItem item;
+    item.objectName = "crow";
+    for (int round = 0; round < 2; ++round)         // decoded, then from the cache
+    {
+        ASSERT_TRUE (item.reloadImage (true));
+        EXPECT_TRUE (sameBytes (*item.image, *full)) << "full size, round " << round;
+        ASSERT_TRUE (item.reloadImage (false));
+        EXPECT_TRUE (sameBytes (*item.image, fitted)) << "fitted, round " << round;
+        item.image->getPixels()[0] ^= 0xFF;         // an item's own image is not the cache's
+    }
+
+    item.objectName = "no such object";
+    EXPECT_FALSE (item.reloadImage (false));
+    EXPECT_EQ (item.image, nullptr);
+}
