@@ -19,6 +19,22 @@ namespace
         int callOutsClosed = 0;
     };
 
+    /** The first typeface that draws Latin letters: the bubble starts on a random one, and
+        a symbol font among them would draw nothing for a plain text. */
+    int firstLatinTypeface (const juce::StringArray& names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+        {
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (juce::Font (names[i], 30.0f, juce::Font::plain), "Hi", 0.0f, 30.0f);
+            juce::Path outline;
+            glyphs.createPath (outline);
+            if (! outline.isEmpty())
+                return i;
+        }
+        return 0;
+    }
+
     /** A bubble over an opaque light image with a text box inside it, controls built. */
     struct BubbleFixture : public ::testing::Test
     {
@@ -32,6 +48,7 @@ namespace
             }
             bubble.setImage (picture);
             bubble.textBox = { 10.0f, 10.0f, 109.0f, 69.0f };
+            bubble.fontIndex = firstLatinTypeface (bubble.fonts);
             bubble.createControlPanel();
             ASSERT_NE (bubble.textEditor, nullptr);
             ASSERT_NE (bubble.fontChooser, nullptr);
