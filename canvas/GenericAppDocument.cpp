@@ -2,6 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "canvas/SxTool.h"
+#include "canvas/ToolSupport.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
 #include "layers/Layer.h"
@@ -61,12 +62,6 @@ namespace
     {
         g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                      0, 0, image.getWidth(), image.getHeight());
-    }
-
-    /** The integer rectangle (int l, int t, int (r - l + 1), int (b - t + 1)). */
-    juce::Rectangle<int> wholePixelArea (const FloatRect& r)
-    {
-        return { (int) r.left, (int) r.top, (int) (r.right - r.left + 1.0f), (int) (r.bottom - r.top + 1.0f) };
     }
 
     int lowByte (int value) noexcept { return value & 0xff; }
@@ -308,7 +303,7 @@ void GenericAppDocument::paint (juce::Graphics& g)
     }
 
     const FloatRect rect = getPaintRect();
-    const auto area = wholePixelArea (rect);
+    const auto area = canvastools::wholePixelArea (rect);
 
     paintShadow (g, rect);
 

@@ -4,7 +4,9 @@
 # gives an interface library with the same dependencies.
 
 set(QUILL_CXX_FLAGS -ffp-contract=off -Wall -Wextra -Wno-unused-parameter)
-set(QUILL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: all of a folder, 1: one each)")
+# Sources of a library or a test folder are compiled a batch at a time: most of the build
+# time goes into parsing the same framework headers, once per batch instead of once per file.
+set(QUILL_UNITY_BATCH 8 CACHE STRING "Files compiled together in one unit (0: all of a target, 1: one each)")
 
 function(quill_library name folder)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -16,6 +18,7 @@ function(quill_library name folder)
         return()
     endif()
     add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${QUILL_CXX_FLAGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} quill_juce)
@@ -31,10 +34,8 @@ function(quill_test name folder)
         return()
     endif()
     add_executable(${name} ${sources})
-    # Every test file parses the same framework and GoogleTest headers: compiling them a
-    # batch at a time parses those once per batch, which is most of the suite's build time.
     if(NOT ARG_SEPARATE_UNITS)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_TEST_UNITY_BATCH})
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
     endif()
     target_compile_options(${name} PRIVATE ${QUILL_CXX_FLAGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quill_test_support)

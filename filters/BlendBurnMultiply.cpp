@@ -7,11 +7,6 @@ using namespace blendrules;
 
 namespace
 {
-    PixelBounds loopOver (const SxImageRgbaBytes& image, const FloatRect* rect = nullptr) noexcept
-    {
-        return boundsInImage (rect, image.getWidth(), image.getHeight());
-    }
-
     /** (A.c, B.c) -> colour rule, alpha A.A, mixed over the destination by B.A / 255: the
         landing that most of this family shares. */
     template <typename Rule>

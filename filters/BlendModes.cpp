@@ -23,16 +23,6 @@ namespace
         return loadPixel (bytes);
     }
 
-    PixelBounds loopOver (const SxImageRgbaBytes& image, const FloatRect* rect = nullptr) noexcept
-    {
-        return boundsInImage (rect, image.getWidth(), image.getHeight());
-    }
-
-    PixelBounds loopOver (const SxImageAlphaByte& mask, const FloatRect* rect = nullptr) noexcept
-    {
-        return boundsInImage (rect, mask.width, mask.height);
-    }
-
     int screenChannel (int a, int b) noexcept
     {
         return truncClamp255 (255.0f - (float) ((255 - b) * (255 - a)) / 255.0f);

@@ -206,6 +206,17 @@ namespace blendrules
         nothing (clipRectTo alone would collapse it onto the nearest edge). */
     PixelBounds boundsInImage (const FloatRect* rect, int w, int h) noexcept;
 
+    /** The pixels of the image (or mask) inside the clip rectangle, the whole image without one. */
+    inline PixelBounds loopOver (const SxImageRgbaBytes& image, const FloatRect* rect = nullptr) noexcept
+    {
+        return boundsInImage (rect, image.getWidth(), image.getHeight());
+    }
+
+    inline PixelBounds loopOver (const SxImageAlphaByte& mask, const FloatRect* rect = nullptr) noexcept
+    {
+        return boundsInImage (rect, mask.width, mask.height);
+    }
+
     /** Shrinks the bounds so that they also lie inside a w x h image. */
     PixelBounds limitTo (PixelBounds b, int w, int h) noexcept;
 

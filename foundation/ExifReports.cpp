@@ -12,7 +12,7 @@
 
 namespace
 {
-    void nonFatal (const char* message)
+    void reportNonFatal (const char* message)
     {
         std::fprintf (stderr, "\nNonfatal Error : %s\n", message);
     }
@@ -422,13 +422,13 @@ void printIptcBlock (const uint8_t* data, int length)
     static const char signature[] = "Photoshop 3.0";
     if (data == nullptr || length <= 24)
     {
-        nonFatal ("Pointer corruption in IPTC\n");
+        reportNonFatal ("Pointer corruption in IPTC\n");
         return;
     }
 
     auto mismatch = [] {
         if (getExifDumpSwitches().showTags)
-            nonFatal ("IPTC type signature mismatch\n");
+            reportNonFatal ("IPTC type signature mismatch\n");
     };
 
     if (std::memcmp (data + 2, signature, 13) != 0)
@@ -452,14 +452,14 @@ void printIptcBlock (const uint8_t* data, int length)
         pos += 6;
         if (pos >= length)
         {
-            nonFatal ("Pointer corruption in IPTC\n");
+            reportNonFatal ("Pointer corruption in IPTC\n");
             return;
         }
         const int nameBytes = data[pos] + 1;
         pos += nameBytes + (nameBytes & 1);
         if (pos + 4 > length)
         {
-            nonFatal ("Pointer corruption in IPTC\n");
+            reportNonFatal ("Pointer corruption in IPTC\n");
             return;
         }
         const int64_t size = (uint32_t) readBigEndian32 (data + pos);
@@ -482,7 +482,7 @@ void printIptcBlock (const uint8_t* data, int length)
         pos += 5;
         if (pos + recordLength > end)
         {
-            nonFatal ("Pointer corruption in IPTC\n");
+            reportNonFatal ("Pointer corruption in IPTC\n");
             break;
         }
 

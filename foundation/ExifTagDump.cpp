@@ -64,8 +64,8 @@ namespace
         "DestDistanceRef ", "DestDistance    ", "ProcessingMethod", "AreaInformation ", "DateStamp       ",
     };
 
-    constexpr int maxNestingLevel = 4;
-    constexpr int maxDirectoryWalks = 64;
+    constexpr int maxDumpNesting = 4;
+    constexpr int maxDumpDirectoryWalks = 64;
 
     /** One walk over a block: offsets count from its TIFF header, byte order from reader. */
     struct DumpWalk
@@ -74,7 +74,7 @@ namespace
         const uint8_t* base = nullptr;
         uint32_t length = 0;
         bool showMaps = false;
-        int walksLeft = maxDirectoryWalks;
+        int walksLeft = maxDumpDirectoryWalks;
         std::string cameraMake;     // decides how the maker note is walked
         uint32_t thumbnailOffset = 0, thumbnailSize = 0;
 
@@ -159,7 +159,7 @@ namespace
 
         void walkDirectory (uint32_t offset, int level)
         {
-            if (level > maxNestingLevel || walksLeft-- <= 0 || ! contains (offset, 2))
+            if (level > maxDumpNesting || walksLeft-- <= 0 || ! contains (offset, 2))
                 return;
             const std::string indent ((size_t) level * 4, ' ');
             const int count = reader.read16u (base + offset);

@@ -22,7 +22,7 @@ namespace
         return (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + length);
     }
 
-    bool writeAll (int fd, const char* data, size_t size)
+    bool writeWhole (int fd, const char* data, size_t size)
     {
         while (size > 0)
         {
@@ -114,7 +114,7 @@ private:
             if (sameUser && readMessage (peer, message, 2000))
             {
                 const uint8_t ack = 1;
-                writeAll (peer, reinterpret_cast<const char*> (&ack), 1);
+                writeWhole (peer, reinterpret_cast<const char*> (&ack), 1);
                 deliver (juce::String::fromUTF8 (static_cast<const char*> (message.getData()), (int) message.getSize()));
             }
 
@@ -194,7 +194,7 @@ bool SingleInstanceChannel::sendToRunningInstance (const juce::String& text) con
         const char header[4] = { (char) (length & 0xff), (char) ((length >> 8) & 0xff),
                                  (char) ((length >> 16) & 0xff), (char) ((length >> 24) & 0xff) };
 
-        if (writeAll (fd, header, 4) && writeAll (fd, utf8.data(), utf8.size()))
+        if (writeWhole (fd, header, 4) && writeWhole (fd, utf8.data(), utf8.size()))
         {
             uint8_t reply = 0;
             pollfd waitFor { fd, POLLIN, 0 };

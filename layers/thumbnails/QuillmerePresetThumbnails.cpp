@@ -182,7 +182,12 @@ const uint8_t* findEmbeddedResource (const char*, int& size) noexcept
 void findInterfaceImageData (const juce::String&, const uint8_t*& data, int& size) noexcept   { data = nullptr; size = 0; }
 void findCloudThumbnailData (const juce::String&, const uint8_t*& data, int& size) noexcept   { data = nullptr; size = 0; }
 void findObjectThumbnailData (const juce::String&, const uint8_t*& data, int& size) noexcept  { data = nullptr; size = 0; }
+void findFunItemUiImageData (const juce::String&, const uint8_t*& data, int& size) noexcept   { data = nullptr; size = 0; }
 SxImageRgbaBytes* loadColourImageByName (const juce::String&)                                 { return nullptr; }
+SxImageAlphaByte* loadAlphaImageByName (const juce::String&)                                  { return nullptr; }
+
+// The start-up globals' release is linked with the main component's code: nothing is cached.
+void clearEmbeddedImageCaches() {}
 
 //==============================================================================
 int main (int argc, char** argv)

@@ -18,7 +18,7 @@ namespace
         double lineWidthCache = -1;
     } channel;
 
-    int shipWith (int flag, const char* format, va_list args)
+    int shipPostScript (int flag, const char* format, va_list args)
     {
         char buffer[4096];
         const int length = trace_vformat (buffer, sizeof (buffer), format, args);
@@ -143,7 +143,7 @@ int ps_ship (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = shipWith (1, format, args);
+    const int result = shipPostScript (1, format, args);
     va_end (args);
     return result;
 }
@@ -152,7 +152,7 @@ int ps_ship_plain (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    const int result = shipWith (0, format, args);
+    const int result = shipPostScript (0, format, args);
     va_end (args);
     return result;
 }

@@ -14,9 +14,9 @@ using namespace blendrules;
 
 namespace
 {
-    inline int cut (float v) noexcept { return truncToInt ((double) v); }
+    inline int truncated (float v) noexcept { return truncToInt ((double) v); }
 
-    inline int byteAt (const SxImageAlphaByte& m, int x, int y) noexcept
+    inline int maskByte (const SxImageAlphaByte& m, int x, int y) noexcept
     {
         return m.data[(size_t) y * (size_t) m.width + (size_t) x];
     }
@@ -36,7 +36,7 @@ namespace
             heights = own.get();
         }
 
-        int operator() (int row, int column) const noexcept { return byteAt (*heights, column, row); }
+        int operator() (int row, int column) const noexcept { return maskByte (*heights, column, row); }
 
         std::unique_ptr<SxImageAlphaByte> own;
         const SxImageAlphaByte* heights = nullptr;
@@ -100,7 +100,7 @@ void shadeMapBand (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, c
     const float nz = 2550.0f / t;
     const SxLight light (SxDegrees (A), SxDegrees (E), 0xFFFFFFFFu);
 
-    for (int i = cut (rows.top); (float) i <= rows.bottom; ++i)
+    for (int i = truncated (rows.top); (float) i <= rows.bottom; ++i)
     {
         const int u = std::max (i - 1, 0), d = std::min (i + 1, H - 1);
         uint8_t* row = image.getRowPointer (i);
@@ -113,7 +113,7 @@ void shadeMapBand (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, c
             n.y = (float) ((hgt (u, j) + hgt (u, j + o1) + hgt (u, j + o2)) - (hgt (d, j) + hgt (d, j + o1) + hgt (d, j + o2)));
             n.z = nz;
             normalizeVec3 (n);
-            const float J = mask != nullptr ? 1.0f - (float) byteAt (*mask, std::min (j + 1, W - 1), i) / 255.0f : 1.0f;
+            const float J = mask != nullptr ? 1.0f - (float) maskByte (*mask, std::min (j + 1, W - 1), i) / 255.0f : 1.0f;
             shadePixelByLight (row + (size_t) j * 4u, n, J, light, ambient, highlight);
         }
     }
@@ -181,7 +181,7 @@ void embossImage (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, fl
             else
             {
                 const double NL = (double) Nx * Lx + (double) Ny * Ly + NzLz;
-                shade = NL < 0.0 ? cut (sE * b)
+                shade = NL < 0.0 ? truncated (sE * b)
                                  : truncToInt (NL / std::sqrt ((double) Nx * Nx + (double) Ny * Ny + Nz2));
             }
             shade = clamp255 (shade);
@@ -202,7 +202,7 @@ void dropShadowFromMask (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, 
     FloatRect R = region != nullptr ? *region : FloatRect { 0.0f, 0.0f, (float) (W - 1), (float) (H - 1) };
     if (R.left > R.right || R.top > R.bottom)
         return;
-    const int dx = cut (ox), dy = cut (oy);
+    const int dx = truncated (ox), dy = truncated (oy);
     if (! isEmptyRect (R))
     {
         const float grow = r * 1.25f;
@@ -210,20 +210,20 @@ void dropShadowFromMask (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, 
     }
     clipRectTo (R, { 0.0f, 0.0f, (float) (mask.width - 1), (float) (mask.height - 1) });
 
-    SxImageAlphaByte part (cut (R.right - R.left + 1.0f), cut (R.bottom - R.top + 1.0f));
+    SxImageAlphaByte part (truncated (R.right - R.left + 1.0f), truncated (R.bottom - R.top + 1.0f));
     if (part.data == nullptr)
         return;
     part.copyRectFrom (mask, R, { 0.0f, 0.0f });
     const SxImageAlphaByte blurred = blurredTwice (part, r);
 
-    const int left = cut (R.left), top = cut (R.top);
+    const int left = truncated (R.left), top = truncated (R.top);
     for (int y = top; (float) y <= R.bottom; ++y)
         for (int x = left; (float) x <= R.right; ++x)
         {
             const int tx = x + dx, ty = y + dy, cx = x - left, cy = y - top;
             // Fractional edges can make the loop one pixel longer than the copy: skip it.
             if (tx >= 0 && ty >= 0 && tx < W && ty < H && cx < blurred.width && cy < blurred.height)
-                compositeColourAt (image, tx, ty, colour, byteAt (blurred, cx, cy));
+                compositeColourAt (image, tx, ty, colour, maskByte (blurred, cx, cy));
         }
 }
 
@@ -236,8 +236,8 @@ void stampBlurredMask (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, ui
     for (int i = 0; i < image.getHeight(); ++i)
         for (int j = 0; j < image.getWidth(); ++j)
         {
-            const int u = cut ((float) j + point.x - bx), v = cut ((float) i + point.y - by);
+            const int u = truncated ((float) j + point.x - bx), v = truncated ((float) i + point.y - by);
             if (u >= 0 && v >= 0 && u < mask.width && v < mask.height)
-                compositeColourAt (image, j, i, colour, byteAt (blurred, u, v));
+                compositeColourAt (image, j, i, colour, maskByte (blurred, u, v));
         }
 }
