@@ -13,7 +13,8 @@ set -u
 app=$(readlink -f "$1"); photo_tool=$(readlink -f "$3"); shots="$4"
 
 source "$(dirname "$0")/xvfb_session.sh"
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
+keep_shots() { ls "$shots"/*.ppm >/dev/null 2>&1 && mogrify -format png "$shots"/*.ppm && rm -f "$shots"/*.ppm; }
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; keep_shots; exit 1; }
 start_xvfb_session "$(readlink -f "$2")" || fail "no X display"
 command -v identify >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh)"
 rm -rf "$shots"; mkdir -p "$shots"
@@ -41,8 +42,7 @@ crop_button="390 40"; square_segment="440 540"; apply_button="389 578"
 preset_row=729; preset_first=43; preset_step=81
 rest_point="800 40"   # an empty stretch of the top bar: no hover frame, no tooltip
 
-shot() { import -window "$window" "$shots/$1.png" 2>/dev/null || fail "no screenshot for $1"; }
-png() { echo "$shots/$1.png"; }
+png() { echo "$shots/$1.ppm"; }   # turned into PNG files when the script ends
 click() { xdotool mousemove $1 $2 click 1; }
 rest() { xdotool mousemove $rest_point; }
 
@@ -68,14 +68,14 @@ wait_shot() {
     for _ in $(seq 200); do
         if import -window "$window" "$raw" 2>/dev/null; then
             if [ -f "$previous" ] && cmp -s "$raw" "$previous" && "$@" "$raw"; then
-                convert "$raw" "$(png "$name")"
+                mv "$raw" "$(png "$name")"
                 return 0
             fi
             mv "$raw" "$previous"
         fi
         sleep 0.15
     done
-    [ -f "$previous" ] && convert "$previous" "$(png "$name")"
+    [ -f "$previous" ] && mv "$previous" "$(png "$name")"
     fail "step $name never showed what it should"
 }
 differs_from() { [ "$(canvas_difference "$1" "$2")" -gt "$3" ]; }
@@ -113,11 +113,13 @@ tab_lit() {   # whether the tab icon at $2 $3 is drawn orange (the current page'
 tab_lit "$(png 1-opened)" $tab_scene || fail "the Scene tab is not the highlighted one"
 presets="$XDG_CONFIG_HOME/Quillmere/EffectPresets/Quillmere"
 [ "$(ls "$presets"/*.pre 2>/dev/null | wc -l)" -eq 16 ] || fail "not 16 built-in presets in $presets"
-for i in $(seq 0 15); do
-    x=$((preset_first + i * preset_step)); [ $i -eq 15 ] && x=1262
-    sd=$(convert "$(png 1-opened)" -crop "16x30+$((x - 8))+$((preset_row - 15))" +repage -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
-    [ "$sd" -gt 20 ] || fail "no preset thumbnail at drawer place $i"
-done
+# A thumbnail is a picture: the grey levels of a 16 x 30 patch at each place spread out.
+tiles=$(convert "$(png 1-opened)" -crop "1280x30+0+$((preset_row - 15))" +repage -colorspace Gray -depth 8 txt:- |
+    awk -F'[,:() ]+' -v first=$preset_first -v step=$preset_step '
+        NR > 1 { for (i = 0; i < 16; ++i) { x = i < 15 ? first + i * step : 1262
+                                              if ($1 >= x - 8 && $1 < x + 8) { s[i] += $3; q[i] += $3 * $3; n[i]++ } } }
+        END { for (i = 0; i < 16; ++i) { m = s[i] / n[i]; if (q[i] / n[i] - m * m > 100) c++ }; print c + 0 }')
+[ "$tiles" -eq 16 ] || fail "the drawer shows $tiles preset thumbnails, not 16"
 
 # 2. "Darken Scene" dragged from its knob to the far end and released: the picture changes.
 knob=$(convert "$(png 1-opened)" -crop "$((panel_right - panel_left))x1+${panel_left}+${darken_row}" +repage -colorspace Gray \
@@ -252,4 +254,5 @@ quit_app "$window" "$work/app.log"
 grep -q 'windowSavedState" val="0 0 1280 800"' "$settings" || fail "the window state is not in the settings file"
 grep -q "ImagePath\" val=\"$work/photo.jpg\"" "$settings" || fail "the opened photo's path is not in the settings file"
 cp "$settings" "$shots/8-settings.plist"
-echo "PASS"
+keep_shots
+echo "PASS in ${SECONDS} s"
