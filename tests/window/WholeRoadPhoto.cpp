@@ -8,6 +8,7 @@
 #include "foundation/ImageFormats.h"
 #include "foundation/JpegFormat.h"
 
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
@@ -116,6 +117,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    juce::ScopedJuceInitialiser_GUI framework;   // the drawing's font caches go again at the end
     juce::NamedValueSet properties;
     properties.set ("resX", 300);
     properties.set ("resY", 300);

@@ -91,20 +91,20 @@ window=$(find_window "photo.jpg")
 [ -n "$window" ] || fail "no window titled after the photo"
 [ "$(geometry "$window")" = "0 0 1280 800" ] || fail "the stored window state was not used: $(geometry "$window")"
 rest
-photo_shown() {
-    # Upright: the photo stored lying on its side (3000 x 2000) stands taller than wide,
-    # fitted to the canvas's height (the drawer hides its foot). The scene's random first
-    # look tints it; its colours are checked in the crop panel, which shows it as opened.
-    local w y
-    read -r w y <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %Y' info: | tr -d '+')"
-    [ "$w" -gt 300 ] && [ "$w" -lt 560 ] && [ "$y" -le 2 ]
-}
-wait_shot 1-opened photo_shown
 teal_in_panel() {   # pixels of the sliders' teal tracks in the adjust panel's top part
     convert "$1" -crop "$((panel_right - panel_left))x210+${panel_left}+90" +repage -fuzz 8% -fill white -opaque 'rgb(79,195,212)' \
         -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
 }
-[ "$(teal_in_panel "$(png 1-opened)")" -gt 400 ] || fail "the adjust panel does not show the Scene page's sliders"
+photo_shown() {
+    # Upright: the photo stored lying on its side (3000 x 2000) stands taller than wide,
+    # fitted to the canvas's height (the drawer hides its foot). The scene's random first
+    # look tints it; its colours are checked in the crop panel, which shows it as opened.
+    # The adjust panel beside it shows the "Scene" page's sliders.
+    local w y
+    read -r w y <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %Y' info: | tr -d '+')"
+    [ "$w" -gt 300 ] && [ "$w" -lt 560 ] && [ "$y" -le 2 ] && [ "$(teal_in_panel "$1")" -gt 400 ]
+}
+wait_shot 1-opened photo_shown
 tab_lit() {   # whether the tab icon at $2 $3 is drawn orange (the current page's)
     local r g b
     read -r r g b <<<"$(patch_colour "$1" 3 3 $(($2 - 1)) $(($3 - 1)))"
@@ -248,6 +248,11 @@ read -r r g b <<<"$(patch_colour "$saved" "$sw" $((sh / 7)) 0 0)"
 read -r r2 g2 b2 <<<"$(patch_colour "$saved" "$sw" $((sh / 7)) 0 $((sh - sh / 7)))"
 echo "saved photo: top $r $g $b, bottom $r2 $g2 $b2"
 [ "$r" -gt $((g + 10)) ] && [ "$g2" -ge "$r2" ] || fail "the saved photo is not upright"
+
+# After the save the canvas shows the edited photo as before it (objects and all).
+rest
+saved_view() { ! differs_from "$1" "$(png 6e-objects-back)" 6000; }
+wait_shot 7d-after-save saved_view
 
 # 8. The window's close request: a clean exit, and the window state in the settings file.
 quit_app "$window" "$work/app.log"
