@@ -59,13 +59,13 @@ patch_colour() {
     convert "$1" -crop "$2x$3+$4+$5" +repage -resize 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
 
-# Screenshots the window as step $1 until the picture has stayed the same for a moment
-# and "$2 <shot>" holds (at most about a minute: the first render of a large photo under
-# the sanitizers takes a while). The step's screenshot is kept as $1.png.
-wait_shot() {
-    local name="$1" raw="$work/shot.ppm" previous="$work/previous.ppm"; shift
+# Screenshots the window as step $2 until the picture has stayed the same for a moment
+# and "$3 <shot>" holds, for at most $1 seconds; the step's screenshot is kept as $2.png.
+# Non-zero when it never did.
+wait_shot_within() {
+    local deadline=$((SECONDS + $1)) name="$2" raw="$work/shot.ppm" previous="$work/previous.ppm"; shift 2
     rm -f "$previous"
-    for _ in $(seq 200); do
+    while [ $SECONDS -lt $deadline ]; do
         if import -window "$window" "$raw" 2>/dev/null; then
             if [ -f "$previous" ] && cmp -s "$raw" "$previous" && "$@" "$raw"; then
                 mv "$raw" "$(png "$name")"
@@ -76,6 +76,21 @@ wait_shot() {
         sleep 0.15
     done
     [ -f "$previous" ] && mv "$previous" "$(png "$name")"
+    return 1
+}
+# The same for at most a minute (the first render of a large photo under the sanitizers
+# takes a while), failing the test when it never showed.
+wait_shot() { wait_shot_within 60 "$@" || fail "step $1 never showed what it should"; }
+# Does the action $2 (a command line), then waits as wait_shot does for step $1. The window
+# refuses input while a preview render runs; an action that changed nothing within 15
+# seconds was refused and is done again, at most three times in all.
+act() {
+    local name="$1" action="$2"; shift 2
+    for try in 1 2 3; do
+        eval "$action"
+        wait_shot_within 15 "$name" "$@" && return 0
+        echo "step $name: nothing happened, once more"
+    done
     fail "step $name never showed what it should"
 }
 differs_from() { [ "$(canvas_difference "$1" "$2")" -gt "$3" ]; }
@@ -126,74 +141,63 @@ knob=$(convert "$(png 1-opened)" -crop "$((panel_right - panel_left))x1+${panel_
        -threshold 90% txt:- | awk -F'[,:]' -v l=$panel_left '/#FFFFFF/ { s += $1; n++ } END { if (n > 3) print l + int(s / n) }')
 [ -n "$knob" ] || fail "no knob on the Darken Scene slider"
 target=$(( knob > (panel_left + panel_right) / 2 ? panel_left + 6 : panel_right - 6 ))
-xdotool mousemove "$knob" $darken_row mousedown 1 mousemove $(((knob + target) / 2)) $darken_row \
-        mousemove "$target" $darken_row mouseup 1
-rest
-wait_shot 2-darkened changed_from 1-opened
+act 2-darkened 'xdotool mousemove "$knob" $darken_row mousedown 1 mousemove $(((knob + target) / 2)) $darken_row \
+                       mousemove "$target" $darken_row mouseup 1; rest' changed_from 1-opened
 
 # 3. "Halloween Objects": a click on the ghost's thumbnail places a ghost; with the object
 #    tool it is dragged elsewhere and moves there.
-click $tab_objects; rest
 objects_page_shown() { tab_lit "$1" $tab_objects && ! tab_lit "$1" $tab_scene; }
-wait_shot 3a-objects-page objects_page_shown
-click $ghost_thumbnail; rest
-wait_shot 3b-object-placed changed_from 2-darkened
+act 3a-objects-page 'click $tab_objects; rest' objects_page_shown
+act 3b-object-placed 'click $ghost_thumbnail; rest' changed_from 2-darkened
 read -r ow oh ox oy <<<"$(changed_box "$(png 2-darkened)" "$(png 3b-object-placed)")"
 [ "$ow" -gt 30 ] && [ "$ow" -lt 400 ] && [ "$oh" -gt 30 ] || fail "the placed object is not ghost-sized: $ow x $oh"
 grab_x=$((ox + ow / 2)); grab_y=$((oy + oh / 2))
 dx=$(( grab_x < 380 ? 150 : -150 )); dy=$(( grab_y < 380 ? 140 : -140 ))
-click $placement_tool; rest
-wait_shot 3c-object-tool true
-xdotool mousemove $grab_x $grab_y mousedown 1 mousemove $((grab_x + dx / 3)) $((grab_y + dy / 3)) \
-        mousemove $((grab_x + dx)) $((grab_y + dy)) mouseup 1
-rest
-wait_shot 3d-object-moved changed_from 3c-object-tool
+object_tool_chosen() { tab_lit "$1" $placement_tool; }
+act 3c-object-tool 'click $placement_tool; rest' object_tool_chosen
+act 3d-object-moved 'xdotool mousemove $grab_x $grab_y mousedown 1 mousemove $((grab_x + dx / 3)) $((grab_y + dy / 3)) \
+                            mousemove $((grab_x + dx)) $((grab_y + dy)) mouseup 1; rest' changed_from 3c-object-tool
 read -r mw mh mx my <<<"$(changed_box "$(png 2-darkened)" "$(png 3d-object-moved)")"
 # The moved ghost, its frame and handles now differ from the darkened picture around the
-# new place; compare the centres.
+# new place (the ghost may have been cut by the photo's edge where it came, so its centre
+# is only near), and where it was grabbed the darkened picture shows again.
 moved_x=$((mx + mw / 2 - grab_x)); moved_y=$((my + mh / 2 - grab_y))
 echo "object placed at $grab_x,$grab_y, moved by $moved_x,$moved_y (dragged $dx,$dy)"
-[ $((moved_x - dx)) -gt -40 ] && [ $((moved_x - dx)) -lt 40 ] && [ $((moved_y - dy)) -gt -40 ] && [ $((moved_y - dy)) -lt 40 ] \
+[ $((moved_x - dx)) -gt -60 ] && [ $((moved_x - dx)) -lt 60 ] && [ $((moved_y - dy)) -gt -60 ] && [ $((moved_y - dy)) -lt 60 ] \
     || fail "the object did not move with the drag"
+left_behind=$(compare -metric AE -fuzz 3% "$(png 2-darkened)[20x20+$((grab_x - 10))+$((grab_y - 10))]" \
+              "$(png 3d-object-moved)[20x20+$((grab_x - 10))+$((grab_y - 10))]" null: 2>&1 | cut -d' ' -f1)
+[ "$left_behind" -lt 40 ] || fail "the object is still where it was grabbed"
 
 # 4. Ctrl+Z twice (the move, then the object) and Ctrl+Shift+Z once (the object again).
-xdotool key ctrl+z
-wait_shot 4a-undo-move changed_from 3d-object-moved
-xdotool key ctrl+z
-wait_shot 4b-undo-object same_as 2-darkened
-xdotool key ctrl+shift+z
-wait_shot 4c-redo-object changed_from 4b-undo-object
+act 4a-undo-move 'xdotool key ctrl+z' changed_from 3d-object-moved
+act 4b-undo-object 'xdotool key ctrl+z' same_as 2-darkened
+act 4c-redo-object 'xdotool key ctrl+shift+z' changed_from 4b-undo-object
 read -r rw rh rx ry <<<"$(changed_box "$(png 2-darkened)" "$(png 4c-redo-object)")"
 [ $((rx + rw / 2 - grab_x)) -gt -30 ] && [ $((rx + rw / 2 - grab_x)) -lt 30 ] && [ $((ry + rh / 2 - grab_y)) -gt -30 ] \
     && [ $((ry + rh / 2 - grab_y)) -lt 30 ] || fail "redo did not bring the object back where it was placed"
 
 # 5. A built-in preset ("Torch Light", the 14th) changes the look.
-click $((preset_first + 13 * preset_step)) $preset_row; rest
-wait_shot 5-preset changed_from 4c-redo-object
+act 5-preset 'click $((preset_first + 13 * preset_step)) $preset_row; rest' changed_from 4c-redo-object
 
 #    A ghost placed on the preset's look stays with it through the crop.
 #    It comes at a random place; the object tool drags it to the middle of the photo, which
 #    the square crop keeps.
-click $ghost_thumbnail; rest
-wait_shot 5b-preset-and-ghost changed_from 5-preset
+act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' changed_from 5-preset
 read -r ow oh ox oy <<<"$(changed_box "$(png 5-preset)" "$(png 5b-preset-and-ghost)")"
-xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) mousedown 1 mousemove 480 400 mousemove 512 420 mouseup 1
-rest
-wait_shot 5c-ghost-in-the-middle changed_from 5b-preset-and-ghost
+act 5c-ghost-in-the-middle 'xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) mousedown 1 mousemove 480 400 mousemove 512 420 mouseup 1; rest' \
+    changed_from 5b-preset-and-ghost
 
 # 6. Crop "Square" and Apply: the photo turns square and the placed objects are still
 #    there: the reset button of the object tools takes them away (the picture changes
 #    where they stood, and the white of the ghost goes) and Ctrl+Z brings them back.
-click $crop_button
-wait_shot 6a-crop-open changed_from 5c-ghost-in-the-middle
+act 6a-crop-open 'click $crop_button' changed_from 5c-ghost-in-the-middle
 # The panel shows the photo as opened, upright: its red corner block at the top right.
 read -r r g b <<<"$(patch_colour "$(png 6a-crop-open)" 16 16 482 128)"
 read -r r2 g2 b2 <<<"$(patch_colour "$(png 6a-crop-open)" 16 16 282 128)"
 echo "crop panel corners: top right $r $g $b, top left $r2 $g2 $b2"
 [ "$r" -gt 150 ] && [ "$g" -lt 80 ] && [ "$b2" -gt "$r2" ] || fail "the crop panel does not show the photo upright"
-click $square_segment
-wait_shot 6b-crop-square changed_from 6a-crop-open
-click $apply_button; rest
+act 6b-crop-square 'click $square_segment' changed_from 6a-crop-open
 square_shown() {
     # The photo with its frame: the portrait one stood about 490 wide, a square one fills
     # the canvas's height (the frame's top and bottom edges reach just past the region).
@@ -201,9 +205,8 @@ square_shown() {
     read -r w h <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %h' info:)"
     [ "$w" -gt 520 ] && [ $((w - h)) -gt -10 ] && [ $((w - h)) -lt 20 ]
 }
-wait_shot 6c-cropped square_shown
-click $reset_objects; rest
-wait_shot 6d-objects-reset changed_from 6c-cropped
+act 6c-cropped 'click $apply_button; rest' square_shown
+act 6d-objects-reset 'click $reset_objects; rest' changed_from 6c-cropped
 read -r cw ch cx cy <<<"$(changed_box "$(png 6c-cropped)" "$(png 6d-objects-reset)")"
 echo "after the crop the objects covered $cw x $ch at $cx,$cy"
 [ "$cw" -gt 30 ] && [ "$ch" -gt 30 ] || fail "no placed object was left after the crop"
@@ -213,14 +216,22 @@ echo "white of the ghost after the crop: $ghost_white pixels"
 [ "$ghost_white" -gt 2000 ] || fail "the placed ghost was not left after the crop"
 # Back as they were, only no longer selected (the ghost's frame is not drawn).
 objects_back() { changed_from 6d-objects-reset "$1" && ! differs_from "$1" "$(png 6c-cropped)" 6000; }
-xdotool key ctrl+z
-wait_shot 6e-objects-back objects_back
+act 6e-objects-back 'xdotool key ctrl+z' objects_back
 
 # 7. Ctrl+S, a name typed in the save dialog, Return: the cropped photo is written at full
 #    resolution with its resolution and metadata, upright (orientation 1).
-xdotool key ctrl+s
-dialog=$(find_window "Save Image Location")
+dialog=""
+for _ in 1 2 3; do
+    xdotool key ctrl+s
+    for _ in $(seq 60); do
+        dialog=$(xwininfo -root -tree 2>/dev/null | awk '/"Save Image Location"/ { print $1; exit }')
+        [ -n "$dialog" ] && break
+        sleep 0.25
+    done
+    [ -n "$dialog" ] && break
+done
 [ -n "$dialog" ] || fail "no save dialog"
+sleep 0.5
 read -r gx gy _ _ <<<"$(geometry "$dialog")"
 import -window root "$shots/7a-save-dialog.png" 2>/dev/null
 xdotool mousemove $((gx + 343)) $((gy + 389)) click 1 key ctrl+a
