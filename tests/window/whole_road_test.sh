@@ -45,6 +45,17 @@ rest_point="800 40"   # an empty stretch of the top bar: no hover frame, no tool
 png() { echo "$shots/$1.ppm"; }   # turned into PNG files when the script ends
 click() { xdotool mousemove $1 $2 click 1; }
 rest() { xdotool mousemove $rest_point; }
+# A drag from $1,$2 to $3,$4 at a person's pace: the window refuses input while a preview
+# render runs (a moved object renders its region), so the pointer goes in steps and rests
+# at the end before the button is released.
+drag() {
+    xdotool mousemove $1 $2 mousedown 1
+    for k in 1 2 3 4 5 6; do
+        xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6)); sleep 0.1
+    done
+    sleep 0.4; xdotool mousemove $(($3 + 1)) $4; sleep 0.2; xdotool mousemove $3 $4; sleep 0.3
+    xdotool mouseup 1
+}
 
 # Pixels of the canvas region that differ by more than 3 % between two screenshots.
 canvas_difference() { compare -metric AE -fuzz 3% "$1[$canvas]" "$2[$canvas]" null: 2>&1 | cut -d' ' -f1; }
@@ -116,7 +127,7 @@ photo_shown() {
     # look tints it; its colours are checked in the crop panel, which shows it as opened.
     # The adjust panel beside it shows the "Scene" page's sliders.
     local w y
-    read -r w y <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %Y' info: | tr -d '+')"
+    read -r w y <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %Y' info: 2>/dev/null | tr -d '+')"
     [ "$w" -gt 300 ] && [ "$w" -lt 560 ] && [ "$y" -le 2 ] && [ "$(teal_in_panel "$1")" -gt 400 ]
 }
 wait_shot 1-opened photo_shown
@@ -141,8 +152,7 @@ knob=$(convert "$(png 1-opened)" -crop "$((panel_right - panel_left))x1+${panel_
        -threshold 90% txt:- | awk -F'[,:]' -v l=$panel_left '/#FFFFFF/ { s += $1; n++ } END { if (n > 3) print l + int(s / n) }')
 [ -n "$knob" ] || fail "no knob on the Darken Scene slider"
 target=$(( knob > (panel_left + panel_right) / 2 ? panel_left + 6 : panel_right - 6 ))
-act 2-darkened 'xdotool mousemove "$knob" $darken_row mousedown 1 mousemove $(((knob + target) / 2)) $darken_row \
-                       mousemove "$target" $darken_row mouseup 1; rest' changed_from 1-opened
+act 2-darkened 'drag $knob $darken_row $target $darken_row; rest' changed_from 1-opened
 
 # 3. "Halloween Objects": a click on the ghost's thumbnail places a ghost; with the object
 #    tool it is dragged elsewhere and moves there.
@@ -155,8 +165,7 @@ grab_x=$((ox + ow / 2)); grab_y=$((oy + oh / 2))
 dx=$(( grab_x < 380 ? 150 : -150 )); dy=$(( grab_y < 380 ? 140 : -140 ))
 object_tool_chosen() { tab_lit "$1" $placement_tool; }
 act 3c-object-tool 'click $placement_tool; rest' object_tool_chosen
-act 3d-object-moved 'xdotool mousemove $grab_x $grab_y mousedown 1 mousemove $((grab_x + dx / 3)) $((grab_y + dy / 3)) \
-                            mousemove $((grab_x + dx)) $((grab_y + dy)) mouseup 1; rest' changed_from 3c-object-tool
+act 3d-object-moved 'drag $grab_x $grab_y $((grab_x + dx)) $((grab_y + dy)); rest' changed_from 3c-object-tool
 read -r mw mh mx my <<<"$(changed_box "$(png 2-darkened)" "$(png 3d-object-moved)")"
 # The moved ghost, its frame and handles now differ from the darkened picture around the
 # new place (the ghost may have been cut by the photo's edge where it came, so its centre
@@ -164,7 +173,7 @@ read -r mw mh mx my <<<"$(changed_box "$(png 2-darkened)" "$(png 3d-object-moved
 moved_x=$((mx + mw / 2 - grab_x)); moved_y=$((my + mh / 2 - grab_y))
 echo "object placed at $grab_x,$grab_y, moved by $moved_x,$moved_y (dragged $dx,$dy)"
 [ $((moved_x - dx)) -gt -60 ] && [ $((moved_x - dx)) -lt 60 ] && [ $((moved_y - dy)) -gt -60 ] && [ $((moved_y - dy)) -lt 60 ] \
-    || fail "the object did not move with the drag"
+    || fail "the object did not move with the drag (box $mw x $mh at $mx,$my)"
 left_behind=$(compare -metric AE -fuzz 3% "$(png 2-darkened)[20x20+$((grab_x - 10))+$((grab_y - 10))]" \
               "$(png 3d-object-moved)[20x20+$((grab_x - 10))+$((grab_y - 10))]" null: 2>&1 | cut -d' ' -f1)
 [ "$left_behind" -lt 40 ] || fail "the object is still where it was grabbed"
@@ -185,8 +194,7 @@ act 5-preset 'click $((preset_first + 13 * preset_step)) $preset_row; rest' chan
 #    the square crop keeps.
 act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' changed_from 5-preset
 read -r ow oh ox oy <<<"$(changed_box "$(png 5-preset)" "$(png 5b-preset-and-ghost)")"
-act 5c-ghost-in-the-middle 'xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) mousedown 1 mousemove 480 400 mousemove 512 420 mouseup 1; rest' \
-    changed_from 5b-preset-and-ghost
+act 5c-ghost-in-the-middle 'drag $((ox + ow / 2)) $((oy + oh / 2)) 512 420; rest' changed_from 5b-preset-and-ghost
 
 # 6. Crop "Square" and Apply: the photo turns square and the placed objects are still
 #    there: the reset button of the object tools takes them away (the picture changes
@@ -202,7 +210,7 @@ square_shown() {
     # The photo with its frame: the portrait one stood about 490 wide, a square one fills
     # the canvas's height (the frame's top and bottom edges reach just past the region).
     local w h
-    read -r w h <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %h' info:)"
+    read -r w h <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %h' info: 2>/dev/null)"
     [ "$w" -gt 520 ] && [ $((w - h)) -gt -10 ] && [ $((w - h)) -lt 20 ]
 }
 act 6c-cropped 'click $apply_button; rest' square_shown
