@@ -56,6 +56,24 @@ drag() {
     sleep 0.4; xdotool mousemove $(($3 + 1)) $4; sleep 0.2; xdotool mousemove $3 $4; sleep 0.3
     xdotool mouseup 1
 }
+differs_enough() { differs_from "$1" "$2" 4000; }
+# Step $1: drags the object that step $2's picture lacks from $3,$4 to $5,$6. A drag cut
+# short by refused input leaves the object on the way; a person drags it on from there
+# (at most three drags). Leaves the object's box in mw mh mx my.
+move_object() {
+    local name="$1" without="$2" from_x=$3 from_y=$4 to_x=$5 to_y=$6 before
+    before=$(png "$7")
+    for _ in 1 2 3; do
+        act "$name" 'drag $from_x $from_y $to_x $to_y; rest' differs_enough "$before"
+        read -r mw mh mx my <<<"$(changed_box "$(png "$without")" "$(png "$name")")"
+        from_x=$((mx + mw / 2)); from_y=$((my + mh / 2))
+        [ $((from_x - to_x)) -gt -60 ] && [ $((from_x - to_x)) -lt 60 ] && [ $((from_y - to_y)) -gt -60 ] \
+            && [ $((from_y - to_y)) -lt 60 ] && return 0
+        echo "step $name: the object stopped on the way at $from_x,$from_y, dragged on"
+        before=$(png "$name"); cp "$before" "$work/before.ppm"; before="$work/before.ppm"
+    done
+    return 1
+}
 
 # Pixels of the canvas region that differ by more than 3 % between two screenshots.
 canvas_difference() { compare -metric AE -fuzz 3% "$1[$canvas]" "$2[$canvas]" null: 2>&1 | cut -d' ' -f1; }
@@ -70,21 +88,23 @@ patch_colour() {
     convert "$1" -crop "$2x$3+$4+$5" +repage -resize 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
 
-# Screenshots the window as step $2 until the picture has stayed the same for a moment
+# Screenshots the window as step $2 until the picture has stayed the same for a while
 # and "$3 <shot>" holds, for at most $1 seconds; the step's screenshot is kept as $2.png.
 # Non-zero when it never did.
 wait_shot_within() {
-    local deadline=$((SECONDS + $1)) name="$2" raw="$work/shot.ppm" previous="$work/previous.ppm"; shift 2
+    local deadline=$((SECONDS + $1)) name="$2" raw="$work/shot.ppm" previous="$work/previous.ppm" same=0; shift 2
     rm -f "$previous"
     while [ $SECONDS -lt $deadline ]; do
         if import -window "$window" "$raw" 2>/dev/null; then
-            if [ -f "$previous" ] && cmp -s "$raw" "$previous" && "$@" "$raw"; then
+            if [ -f "$previous" ] && cmp -s "$raw" "$previous"; then same=$((same + 1)); else same=0; fi
+            # Three shots alike in a row: a render that a change set off has reached the screen.
+            if [ $same -ge 2 ] && "$@" "$raw"; then
                 mv "$raw" "$(png "$name")"
                 return 0
             fi
             mv "$raw" "$previous"
         fi
-        sleep 0.15
+        sleep 0.2
     done
     [ -f "$previous" ] && mv "$previous" "$(png "$name")"
     return 1
@@ -165,8 +185,7 @@ grab_x=$((ox + ow / 2)); grab_y=$((oy + oh / 2))
 dx=$(( grab_x < 380 ? 150 : -150 )); dy=$(( grab_y < 380 ? 140 : -140 ))
 object_tool_chosen() { tab_lit "$1" $placement_tool; }
 act 3c-object-tool 'click $placement_tool; rest' object_tool_chosen
-act 3d-object-moved 'drag $grab_x $grab_y $((grab_x + dx)) $((grab_y + dy)); rest' changed_from 3c-object-tool
-read -r mw mh mx my <<<"$(changed_box "$(png 2-darkened)" "$(png 3d-object-moved)")"
+move_object 3d-object-moved 2-darkened $grab_x $grab_y $((grab_x + dx)) $((grab_y + dy)) 3c-object-tool
 # The moved ghost, its frame and handles now differ from the darkened picture around the
 # new place (the ghost may have been cut by the photo's edge where it came, so its centre
 # is only near), and where it was grabbed the darkened picture shows again.
@@ -194,7 +213,8 @@ act 5-preset 'click $((preset_first + 13 * preset_step)) $preset_row; rest' chan
 #    the square crop keeps.
 act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' changed_from 5-preset
 read -r ow oh ox oy <<<"$(changed_box "$(png 5-preset)" "$(png 5b-preset-and-ghost)")"
-act 5c-ghost-in-the-middle 'drag $((ox + ow / 2)) $((oy + oh / 2)) 512 420; rest' changed_from 5b-preset-and-ghost
+move_object 5c-ghost-in-the-middle 5-preset $((ox + ow / 2)) $((oy + oh / 2)) 512 420 5b-preset-and-ghost \
+    || fail "the ghost did not go to the middle of the photo"
 
 # 6. Crop "Square" and Apply: the photo turns square and the placed objects are still
 #    there: the reset button of the object tools takes them away (the picture changes
