@@ -149,8 +149,10 @@ void CropMode::apply()
         return;
 
     const float W = (float) cropSourcePhoto->getWidth(), H = (float) cropSourcePhoto->getHeight();
-    const int w = (int) ((f.right - f.left) * W);
-    const int h = (int) ((f.bottom - f.top) * H);
+    int w = (int) ((f.right - f.left) * W);
+    int h = (int) ((f.bottom - f.top) * H);
+    if (mode == 1)
+        w = h = juce::jmin (w, h);   // the panel's square, measured in its own pixels, may be a pixel off here
     if (w < 1 || h < 1)
         return;   // nothing would be left of the photo: crop mode stays open
 
