@@ -10,6 +10,8 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
         { "declaration, comment and document type", "<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE plist><?pi x?> <plist/>", true },
         { "plain element", "<plist><dict><key>a</key></dict></plist>", true },
         { "not XML at all", "strength 0.5", true },
+        // The parser gives up at text before any element (a file path holding such marks).
+        { "text before an element with an instruction", "/photos/<a><?odd?>t</a>.jpg", true },
         { "prolog cut short", "<?xml version=", true },
         { "instruction inside an element", "<plist><dict>\r\x03<?xml version=\"1.0\"?>\r\nk</dict></plist>", false },
         { "instruction after a comment in an element", "<a><!-- x --><?pi?>text</a>", false },
@@ -23,6 +25,15 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
             EXPECT_EQ (parseStoredXml (c.text), nullptr);
         }
     }
+    // Nesting: up to the limit, with comments, quoted '>' and self-closing elements that
+    // open nothing; one level more is refused, wherever it lies.
+    juce::String nested;
+    for (int i = 0; i < kDeepestStoredXml; ++i)
+        nested << "<a n=\"x>\"><!-- <b> --><c/>";
+    EXPECT_TRUE (isReadableXmlText (nested));
+    EXPECT_FALSE (isReadableXmlText (nested + "<d>"));
+    EXPECT_TRUE (isReadableXmlText (nested + "</a><d>"));
+
     const auto xml = parseStoredXml ("<?xml version=\"1.0\"?><plist><dict/></plist>");
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "plist");
