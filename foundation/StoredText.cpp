@@ -61,7 +61,18 @@ bool isReadableXmlText (const juce::String& text)
         else if (juce::CharacterFunctions::compareUpTo (next, juce::CharPointer_ASCII ("!--"), 3) == 0)
             closing = "-->";
         else if (*next == '!')
-            closing = ">";
+        {
+            // The document type ends where its brackets balance, as the parser reads it.
+            int open = 0;
+            do
+            {
+                const auto c = p.getAndAdvance();
+                if (c == 0)
+                    return true;   // never closed: the parser fails on its own
+                open += c == '<' ? 1 : c == '>' ? -1 : 0;
+            } while (open > 0);
+            continue;
+        }
         else
             break;
         const int end = p.indexOf (closing.getCharPointer());
@@ -70,45 +81,70 @@ bool isReadableXmlText (const juce::String& text)
         p += end + closing.length();
     }
 
-    // From the first element on: no instruction, and elements nested no deeper than the
-    // parser (which goes down one call per element) and the element tree can take.
+    // From the first element on, the text must be plain enough that the parser's path
+    // through it is known: no instruction; no entity but the predefined ones and character
+    // numbers (others make the parser expand the document type's entities, which may name
+    // each other for ever or name a file to read); every '<' opens a tag (a name, an end
+    // tag, a comment or a CDATA section), and inside a tag no '<' and no '>' within quotes,
+    // so each tag ends at its first '>' outside quotes whatever the parser makes of its
+    // attributes. Then the elements open when a start tag ends are counted, as the parser
+    // goes down one call for each.
+    if (p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0)
+        return false;
+
     int depth = 0;
     while (! p.isEmpty())
     {
-        if (p.getAndAdvance() != '<')
+        const auto c = p.getAndAdvance();
+        if (c == '&')
+        {
+            bool known = *p == '#';
+            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+                known = known || p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0;
+            if (! known)
+                return false;
             continue;
+        }
+        if (c != '<')
+            continue;
+
         const auto next = *p;
-        if (next == '?')
-            return false;
         if (next == '!')
         {
-            // A comment, a CDATA section or another declaration, each to its end.
-            const char* closing = juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("!--"), 3) == 0 ? "-->"
-                                : juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) == 0 ? "]]>"
-                                : ">";
+            const bool comment = juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("!--"), 3) == 0;
+            if (! comment && juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) != 0)
+                return false;
+            const char* closing = comment ? "-->" : "]]>";
             const int end = p.indexOf (juce::CharPointer_ASCII (closing));
             if (end < 0)
                 return true;   // never closed: the parser stops there
             p += end + (int) std::strlen (closing);
             continue;
         }
-
-        // A tag, to its '>' outside quoted values: an end tag closes one level, a start tag
-        // opens one unless it closes itself.
         const bool endTag = next == '/';
+        if (! endTag && ! (juce::CharacterFunctions::isLetter (next) || next == '_' || next == ':'))
+            return false;
+
         juce::juce_wchar quote = 0, previous = 0;
         for (;;)
         {
             if (p.isEmpty())
                 return true;   // cut short: the parser stops there
-            const auto c = p.getAndAdvance();
+            const auto t = p.getAndAdvance();
+            if (t == '<')
+                return false;
             if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
+            {
+                if (t == '>')
+                    return false;
+                if (t == quote)
+                    quote = 0;
+            }
+            else if ((t == '"' || t == '\'') && ! endTag)
+                quote = t;
+            else if (t == '>')
                 break;
-            previous = c;
+            previous = t;
         }
         if (endTag)
             --depth;

@@ -15,6 +15,15 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
         { "prolog cut short", "<?xml version=", true },
         { "instruction inside an element", "<plist><dict>\r\x03<?xml version=\"1.0\"?>\r\nk</dict></plist>", false },
         { "instruction after a comment in an element", "<a><!-- x --><?pi?>text</a>", false },
+        { "instruction past a document type with entities", "<!DOCTYPE x [<!ENTITY a \"b\">]><x><?p?>t</x>", false },
+        // Entities of the document type may name each other for ever, or a file to read.
+        { "entity the document type defines", "<!DOCTYPE x [<!ENTITY a \"&a;\">]><x>&a;</x>", false },
+        { "predefined entities and character numbers", "<a b=\"&amp;&LT;&#x41;\">&quot;&apos;&gt;&#65;</a>", true },
+        // Where the parser's reading of a tag could differ from its first '>'.
+        { "'>' in a quoted value", "<a b=\"/>\"><a b=\"/>\"></a></a>", false },
+        { "'<' inside a tag", "<a b='<c>'/>", false },
+        { "'<' that opens no tag", "<a>1 < 2</a>", false },
+        { "comment and CDATA inside", "<a><!-- <b> --><![CDATA[<c>&x]]></a>", true },
     };
     for (const auto& c : cases)
     {
@@ -25,11 +34,11 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
             EXPECT_EQ (parseStoredXml (c.text), nullptr);
         }
     }
-    // Nesting: up to the limit, with comments, quoted '>' and self-closing elements that
-    // open nothing; one level more is refused, wherever it lies.
+    // Nesting: up to the limit, with comments and self-closing elements that open nothing;
+    // one level more is refused.
     juce::String nested;
     for (int i = 0; i < kDeepestStoredXml; ++i)
-        nested << "<a n=\"x>\"><!-- <b> --><c/>";
+        nested << "<a n=\"x\"><!-- <b> --><c m='1'/>";
     EXPECT_TRUE (isReadableXmlText (nested));
     EXPECT_FALSE (isReadableXmlText (nested + "<d>"));
     EXPECT_TRUE (isReadableXmlText (nested + "</a><d>"));
