@@ -56,10 +56,17 @@ bool isReadableXmlText (const juce::String& text)
             return true;   // no element follows: the parser gives up at once
         const auto next = p + 1;
         juce::String closing;
+        int opening = 0;   // the closing mark is looked for after the opening one, as the parser does
         if (*next == '?')
+        {
             closing = "?>";
+            opening = 2;
+        }
         else if (juce::CharacterFunctions::compareUpTo (next, juce::CharPointer_ASCII ("!--"), 3) == 0)
+        {
             closing = "-->";
+            opening = 4;
+        }
         else if (*next == '!')
         {
             // The document type ends where its brackets balance, as the parser reads it.
@@ -75,6 +82,7 @@ bool isReadableXmlText (const juce::String& text)
         }
         else
             break;
+        p += opening;
         const int end = p.indexOf (closing.getCharPointer());
         if (end < 0)
             return true;   // nothing follows: the parser fails on its own
@@ -115,6 +123,7 @@ bool isReadableXmlText (const juce::String& text)
             if (! comment && juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) != 0)
                 return false;
             const char* closing = comment ? "-->" : "]]>";
+            p += comment ? 3 : 8;   // past "!--" or "![CDATA["
             const int end = p.indexOf (juce::CharPointer_ASCII (closing));
             if (end < 0)
                 return true;   // never closed: the parser stops there

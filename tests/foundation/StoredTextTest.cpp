@@ -15,6 +15,9 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
         { "prolog cut short", "<?xml version=", true },
         { "instruction inside an element", "<plist><dict>\r\x03<?xml version=\"1.0\"?>\r\nk</dict></plist>", false },
         { "instruction after a comment in an element", "<a><!-- x --><?pi?>text</a>", false },
+        // The parser looks for the end of "<?" after it, so "<?>" does not end it.
+        { "instruction mark overlapping its end", "<?>?<\n?> <a><?p?>t</a>", false },
+        { "comment mark overlapping its end", "<!-->--> <a><?p?>t</a>", false },
         { "instruction past a document type with entities", "<!DOCTYPE x [<!ENTITY a \"b\">]><x><?p?>t</x>", false },
         // Entities of the document type may name each other for ever, or a file to read.
         { "entity the document type defines", "<!DOCTYPE x [<!ENTITY a \"&a;\">]><x>&a;</x>", false },
