@@ -2,7 +2,6 @@
 
 #include "app/AppSettings.h"
 #include "foundation/PropertySet.h"
-#include "foundation/StoredText.h"
 #include "platform/AppFolders.h"
 
 #include <memory>
