@@ -53,7 +53,12 @@ namespace
     {
         juce::MemoryOutputStream text;
         int64_t total = 0;
-        for (int count = in.readInt(); --count >= 0;)
+        // A negative count is never written, and the framework's count-down from the lowest
+        // one would overflow.
+        const int count = in.readInt();
+        if (count < 0)
+            return false;
+        for (int i = 0; i < count; ++i)
         {
             if (in.isExhausted())
                 return false;   // fewer pairs than stated: a file cut short

@@ -71,8 +71,9 @@ juce::PropertiesFile::Options makeMainSettingsOptions (const juce::String& displ
 /** False for a properties file that the framework's reader, or its next save of what it
     read, cannot be given safely: an XML file isReadableXmlFile refuses; a value read from
     it that the save's XML parse of every value would never finish (isReadableXmlText); a
-    binary form ("PROP", or "CPRP" with gzip) whose texts are not UTF-8, that ends before
-    its stated number of pairs, or that unpacks beyond kLargestUnpackedProperties. A missing
+    binary form ("PROP", or "CPRP" with gzip) whose texts are not UTF-8, whose pair count is
+    negative, that ends before its stated number of pairs, or that unpacks beyond
+    kLargestUnpackedProperties. A missing
     or empty file, and one the framework does not take as its own, are readable (the
     framework reads them as no values). */
 bool isReadablePropertiesFile (const juce::File& file);

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ namespace damagedproperties
             { "a start tag cut inside a character by the first read", longStartTag (key) },
             { "binary form with a value that is not UTF-8", binaryFile ("PROP", 1, pair (key, "<a>9\xf0")) },
             { "binary form cut short", binaryFile ("PROP", 3, pair (key, "9")) },
+            { "binary form with the lowest pair count", binaryFile ("PROP", std::numeric_limits<int>::min(), pair (key, "9")) },
             { "packed form with a key that is not UTF-8", packedFile (2, pair (key, "9") + pair ("k\xe2\x82", "1")) },
             { "elements nested past the stack", deeplyNested (key, false) },
             { "a value nested past the stack", deeplyNested (key, true) },
