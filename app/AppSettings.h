@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
+
 //==============================================================================
 /** The main settings file: a framework properties file named after the display name
     with the suffix "plist", in a folder of that name under the roaming application-data
@@ -65,6 +67,25 @@ juce::File getProductPropertiesFile (const juce::String& name, const juce::Strin
 
 /** The main settings file's options for the display name (saved 3000 ms after a change). */
 juce::PropertiesFile::Options makeMainSettingsOptions (const juce::String& displayName);
+
+/** False for a properties file that the framework's reader, or its next save of what it
+    read, cannot be given safely: an XML file isReadableXmlFile refuses; a value read from
+    it that the save's XML parse of every value would never finish (isReadableXmlText); a
+    binary form ("PROP", or "CPRP" with gzip) whose texts are not UTF-8, whose pair count is
+    negative, that ends before its stated number of pairs, or that unpacks beyond
+    kLargestUnpackedProperties. A missing
+    or empty file, and one the framework does not take as its own, are readable (the
+    framework reads them as no values). */
+bool isReadablePropertiesFile (const juce::File& file);
+
+/** Far beyond any properties file the program writes: a packed form that unpacks to more
+    is taken as damaged. */
+inline constexpr int64_t kLargestUnpackedProperties = 64 << 20;
+
+/** Deletes the file the options name when isReadablePropertiesFile refuses it, before the
+    framework opens it: a damaged file reads as no file (every key its default), and the
+    next save writes a whole new file in its place. */
+void dropUnreadablePropertiesFile (const juce::PropertiesFile::Options& options);
 
 /** The product's version number, written to "lastVersionNumber" at every start. */
 inline constexpr int kCurrentVersionNumber = 68608; // 0x10C00

@@ -2,7 +2,6 @@
 
 #include "app/AppSettings.h"
 #include "foundation/PropertySet.h"
-#include "foundation/StoredText.h"
 #include "platform/AppFolders.h"
 
 #include <memory>
@@ -16,11 +15,9 @@ namespace
         // A damaged file that the framework's XML reader would read past its end or never
         // finish reading is taken as no file: it held no readable colour, and the next save
         // replaces it.
-        const auto file = getProductPropertiesFile (kHistoryName, folderName);
-        if (file.existsAsFile() && ! isReadableXmlFile (file))
-            file.deleteFile();
-
-        return std::make_unique<juce::PropertiesFile> (makeProductFileOptions (kHistoryName, folderName, -1));
+        const auto options = makeProductFileOptions (kHistoryName, folderName, -1);
+        dropUnreadablePropertiesFile (options);
+        return std::make_unique<juce::PropertiesFile> (options);
     }
 
     juce::String key (const char* prefix, int index) { return prefix + juce::String (index); }

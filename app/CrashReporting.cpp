@@ -91,7 +91,9 @@ int checkForCrashDumps (const CrashDumpCheck& check)
     if (check.uploadUrl.isEmpty())
         return 0;
 
-    juce::PropertiesFile record (makeCrashesFileOptions());
+    const auto options = makeCrashesFileOptions();
+    dropUnreadablePropertiesFile (options);
+    juce::PropertiesFile record (options);
     auto seen = readSeenDumpNames (record.getValue (kCrashDumpNamesKey));
 
     auto files = check.dumpFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);

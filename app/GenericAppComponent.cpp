@@ -150,7 +150,9 @@ void GenericAppComponent::initialise()
     detectHostModeIfEnabled();
 
     settings = std::make_unique<juce::ApplicationProperties>();
-    settings->setStorageParameters (makeMainSettingsOptions (getApplicationDisplayName()));
+    const auto settingsOptions = makeMainSettingsOptions (getApplicationDisplayName());
+    dropUnreadablePropertiesFile (settingsOptions);
+    settings->setStorageParameters (settingsOptions);
 
     auto* file = getSettings();
     useImageLocation = file->getBoolValue (settingskeys::useImageLocation, settingsdefaults::useImageLocation);

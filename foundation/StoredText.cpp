@@ -1,6 +1,8 @@
 #include "StoredText.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 juce::String textFromStoredBytes (const char* bytes, size_t size)
@@ -50,26 +52,189 @@ bool isReadableXmlText (const juce::String& text)
     for (;;)
     {
         p = p.findEndOfWhitespace();
-        if (p.isEmpty())
-            return true;
-        if (*p != '<')
-            break;
+        if (p.isEmpty() || *p != '<')
+            return true;   // no element follows: the parser gives up at once
         const auto next = p + 1;
         juce::String closing;
+        int opening = 0;   // the closing mark is looked for after the opening one, as the parser does
         if (*next == '?')
+        {
             closing = "?>";
+            opening = 2;
+        }
         else if (juce::CharacterFunctions::compareUpTo (next, juce::CharPointer_ASCII ("!--"), 3) == 0)
+        {
             closing = "-->";
+            opening = 4;
+        }
         else if (*next == '!')
-            closing = ">";
+        {
+            // The document type ends where its brackets balance, as the parser reads it.
+            int open = 0;
+            do
+            {
+                const auto c = p.getAndAdvance();
+                if (c == 0)
+                    return true;   // never closed: the parser fails on its own
+                open += c == '<' ? 1 : c == '>' ? -1 : 0;
+            } while (open > 0);
+            continue;
+        }
         else
             break;
+        p += opening;
         const int end = p.indexOf (closing.getCharPointer());
         if (end < 0)
             return true;   // nothing follows: the parser fails on its own
         p += end + closing.length();
     }
-    return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
+
+    // From the first element on, the text must be plain enough that the parser's path
+    // through it is known: no instruction; no entity but the predefined ones and character
+    // numbers (others make the parser expand the document type's entities, which may name
+    // each other for ever or name a file to read); every '<' opens a tag (a name, an end
+    // tag, a comment or a CDATA section), and inside a tag no '<' and no '>' within quotes,
+    // so each tag ends at its first '>' outside quotes whatever the parser makes of its
+    // attributes. Then the elements open when a start tag ends are counted, as the parser
+    // goes down one call for each.
+    if (p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0)
+        return false;
+
+    int depth = 0;
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '&')
+        {
+            bool known = *p == '#';
+            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+                known = known || p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0;
+            if (! known)
+                return false;
+            continue;
+        }
+        if (c != '<')
+            continue;
+
+        const auto next = *p;
+        if (next == '!')
+        {
+            const bool comment = juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("!--"), 3) == 0;
+            if (! comment && juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) != 0)
+                return false;
+            const char* closing = comment ? "-->" : "]]>";
+            p += comment ? 3 : 8;   // past "!--" or "![CDATA["
+            const int end = p.indexOf (juce::CharPointer_ASCII (closing));
+            if (end < 0)
+                return true;   // never closed: the parser stops there
+            p += end + (int) std::strlen (closing);
+            continue;
+        }
+        const bool endTag = next == '/';
+        if (! endTag && ! (juce::CharacterFunctions::isLetter (next) || next == '_' || next == ':'))
+            return false;
+
+        juce::juce_wchar quote = 0, previous = 0;
+        for (;;)
+        {
+            if (p.isEmpty())
+                return true;   // cut short: the parser stops there
+            const auto t = p.getAndAdvance();
+            if (t == '<')
+                return false;
+            if (quote != 0)
+            {
+                if (t == '>')
+                    return false;
+                if (t == quote)
+                    quote = 0;
+            }
+            else if ((t == '"' || t == '\'') && ! endTag)
+                quote = t;
+            else if (t == '>')
+                break;
+            previous = t;
+        }
+        if (endTag)
+            --depth;
+        else if (previous != '/' && ++depth > kDeepestStoredXml)
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+    /** The size of the first read of the framework's tag check (parseXMLIfTagMatches on a
+        file): it parses the first element's start tag from that many bytes alone. */
+    constexpr size_t kTagCheckBytes = 8192;
+
+    size_t findFrom (const char* bytes, size_t size, size_t from, const char* what)
+    {
+        const size_t length = std::strlen (what);
+        for (size_t i = from; i + length <= size; ++i)
+            if (std::memcmp (bytes + i, what, length) == 0)
+                return i;
+        return size;
+    }
+
+    /** The offset just past the first element's start tag (the prolog of declarations,
+        instructions, comments and the document type before it), or size when it does not
+        end within size bytes. Only ASCII marks are looked at, which never occur inside a
+        multi-byte character. */
+    size_t endOfFirstStartTag (const char* bytes, size_t size)
+    {
+        size_t i = size >= 3 && std::memcmp (bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;   // a byte order mark is skipped
+        for (;;)
+        {
+            while (i < size && juce::CharacterFunctions::isWhitespace (bytes[i]))
+                ++i;
+            if (i >= size || bytes[i] != '<')
+                return i < size ? i : size;   // text before any element: the parser stops there
+            if (i + 1 < size && bytes[i + 1] == '?')
+            {
+                const auto end = findFrom (bytes, size, i + 2, "?>");
+                if (end >= size)
+                    return size;
+                i = end + 2;
+            }
+            else if (findFrom (bytes, std::min (size, i + 4), i, "<!--") == i)
+            {
+                const auto end = findFrom (bytes, size, i + 4, "-->");
+                if (end >= size)
+                    return size;
+                i = end + 3;
+            }
+            else if (i + 1 < size && bytes[i + 1] == '!')
+            {
+                // The document type, with brackets nested inside it.
+                int depth = 0;
+                for (; i < size; ++i)
+                {
+                    depth += bytes[i] == '<' ? 1 : bytes[i] == '>' ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+                if (i >= size)
+                    return size;
+                ++i;
+            }
+            else
+            {
+                char quote = 0;
+                for (++i; i < size; ++i)
+                {
+                    if (quote != 0)
+                        quote = bytes[i] == quote ? 0 : quote;
+                    else if (bytes[i] == '"' || bytes[i] == '\'')
+                        quote = bytes[i];
+                    else if (bytes[i] == '>')
+                        return i + 1;
+                }
+                return size;
+            }
+        }
+    }
 }
 
 bool isReadableXmlFile (const juce::File& file)
@@ -85,6 +250,13 @@ bool isReadableXmlFile (const juce::File& file)
     const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
                                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
     if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
+        return false;
+
+    // The tag check's first read ends after kTagCheckBytes; when that cuts a character in
+    // two, the parser steps past the end of the read if it gets that far, which it does
+    // when the first element's start tag (or the prolog) runs on beyond the cut.
+    if (! utf16 && (size_t) size > kTagCheckBytes && (bytes[kTagCheckBytes] & 0xC0) == 0x80
+        && endOfFirstStartTag (bytes, kTagCheckBytes) >= kTagCheckBytes)
         return false;
     return isReadableXmlText (juce::String::createStringFromData (bytes, size));
 }

@@ -14,14 +14,22 @@
     (cut short, without a lead byte, naming no character) read as one U+FFFD. */
 juce::String textFromStoredBytes (const char* bytes, size_t size);
 
+/** Deeper than any stored form nests its elements. */
+inline constexpr int kDeepestStoredXml = 256;
+
 /** False for XML text the framework's parser cannot be given: a processing instruction
-    ("<?") after the first element has begun. Before it (the declaration, comments, the
-    document type) anything goes; the stored forms write none inside. */
+    ("<?") after the first element has begun, or elements nested deeper than
+    kDeepestStoredXml (the parser, and the element tree it builds, go down one call per
+    level: a few hundred thousand levels overflow the stack). Before the first element (the
+    declaration, comments, the document type) anything goes; the stored forms write no
+    instruction inside. Text with no element at all is readable: the parser gives up. */
 bool isReadableXmlText (const juce::String& text);
 
 /** False for a file the framework's XML file reader cannot be given: bytes that are not
     valid UTF-8 (that reader takes them as they are, unless the file starts with a UTF-16
-    byte order mark), or text that isReadableXmlText refuses. */
+    byte order mark), text that isReadableXmlText refuses, or a file whose first element's
+    start tag runs on past the 8192 bytes the framework's tag check reads first while that
+    cut falls inside a character. */
 bool isReadableXmlFile (const juce::File& file);
 
 /** The framework's parse of text, or null when it is not XML or not isReadableXmlText. */

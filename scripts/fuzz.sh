@@ -8,13 +8,16 @@
 # grow in build-fuzz/fuzz-corpus/<target>, logs go to build-fuzz/fuzz-logs/<target>.log,
 # crashing inputs to build-fuzz/fuzz-artifacts/. Ends with one line a target: executions,
 # coverage (cov, ft) and whether a crash, leak or time-out was found.
-# Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000).
+# Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000),
+# FUZZ_DEADLINE (a time `date -d` reads, e.g. 18:55 UTC: no run goes on past it, and a target
+# whose turn comes later is not started).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}; jobs=${2:-1}; shift $(( $# < 2 ? $# : 2 ))
 build="$root/build-fuzz"
 all=(fuzz_property_set fuzz_image_persistence fuzz_exif_reports fuzz_jpeg_sections fuzz_layer_stack
-     fuzz_preset_file fuzz_color_history fuzz_exif_reader fuzz_photo_loader fuzz_trace_image_reader)
+     fuzz_preset_file fuzz_color_history fuzz_settings_file fuzz_crash_record fuzz_exif_reader fuzz_photo_loader
+     fuzz_trace_image_reader)
 [ $# -gt 0 ] && targets=("$@") || targets=("${all[@]}")
 
 # The embedded assets come from the release build, so the generator never runs instrumented.
@@ -48,8 +51,14 @@ export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
 mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
 run() {
     local target=$1 corpus="$build/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
+    local limit=$seconds
+    if [ -n "${FUZZ_DEADLINE:-}" ]; then
+        local left=$(( $(date -d "$FUZZ_DEADLINE" +%s) - $(date +%s) ))
+        [ "$left" -lt "$limit" ] && limit=$left
+        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$build/fuzz-logs/$target.log"; return; fi
+    fi
     mkdir -p "$corpus" "$seeds"
-    nice -n 10 "$build/tests/fuzz/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:-10000000}" \
+    nice -n 19 "$build/tests/fuzz/$target" -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" \
         -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" "$seeds" >"$build/fuzz-logs/$target.log" 2>&1 || true
 }

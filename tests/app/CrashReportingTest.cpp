@@ -1,4 +1,5 @@
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DamagedPropertiesFiles.h"
 #include "tests/app/LoopbackHttpServer.h"
 #include "tests/support/CrashingChild.h"
 
@@ -235,4 +236,23 @@ TEST_F (CrashDumpCheckTest, WithoutTheMakersServerNothingIsAskedSentOrRecorded)
     EXPECT_EQ (answer.asked, 0);
     EXPECT_TRUE (storedNames().isEmpty());
     EXPECT_EQ (server.connectionCount(), 0);
+}
+
+TEST_F (CrashDumpCheckTest, ADamagedRecordReadsAsNoSeenNamesAndIsStoredWhole)
+{
+    const auto record = makeCrashesFileOptions().getDefaultFile();
+    for (const auto& damaged : damagedproperties::damagedFiles (kCrashDumpNamesKey))
+    {
+        SCOPED_TRACE (damaged.name);
+        getRoamingAppDataFolder().deleteRecursively();
+        writeDump ("9");   // named as the damaged file's value: were that value read, it would count as seen
+        writeDump ("a.dmp");
+        damagedproperties::writeDamaged (record, damaged);
+        asked = 0;
+
+        EXPECT_TRUE (check (false).isEmpty());
+        EXPECT_EQ (asked, 1);
+        EXPECT_TRUE (isReadablePropertiesFile (record));
+        EXPECT_EQ (storedNames(), juce::StringArray ("a.dmp"));
+    }
 }

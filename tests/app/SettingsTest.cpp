@@ -1,6 +1,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/AppSettings.h"
+#include "tests/app/DamagedPropertiesFiles.h"
 
 using Settings = FreshUserFolder;
 
@@ -67,4 +68,69 @@ TEST_F (Settings, UnreadableFileGivesDefaults)
     app.initialise();
     EXPECT_TRUE (app.getUseImageLocation());
     EXPECT_EQ (app.getStoredVersion(), 0);
+}
+
+TEST_F (Settings, ADamagedFileReadsAsNoFileAndIsReplacedWhole)
+{
+    for (const auto& damaged : damagedproperties::damagedFiles (settingskeys::lastNotifyValue))
+    {
+        SCOPED_TRACE (damaged.name);
+        damagedproperties::writeDamaged (settingsFile(), damaged);
+        EXPECT_FALSE (isReadablePropertiesFile (settingsFile()));
+        {
+            StartedComponent app;
+            app.initialise();
+            EXPECT_EQ (app.getSettings()->getIntValue (settingskeys::lastNotifyValue, -1), -1);
+            EXPECT_TRUE (app.getUseImageLocation());
+            EXPECT_EQ (app.getStoredVersion(), 0);
+            app.getSettings()->saveIfNeeded();
+        }
+        // What the program saved in its place reads back whole.
+        EXPECT_TRUE (isReadablePropertiesFile (settingsFile()));
+        juce::PropertiesFile reread (makeMainSettingsOptions ("Quillmere"));
+        EXPECT_EQ (reread.getIntValue (settingskeys::lastVersionNumber), kCurrentVersionNumber);
+        EXPECT_FALSE (reread.containsKey (settingskeys::lastNotifyValue));
+    }
+}
+
+TEST_F (Settings, FilesTheFrameworkWritesAreNeverTakenAsDamaged)
+{
+    // Texts that look like XML instructions, and a value that carries the file past the
+    // framework's first read of 8192 bytes (its XML writer puts characters beyond ASCII as
+    // references, its binary writer as UTF-8).
+    const juce::String odd = "/photos/<a><?odd?></a>.jpg", xml = "<a b=\"1\">t</a>";
+    juce::String longValue;
+    for (int i = 0; i < 4500; ++i)
+        longValue << juce::String::fromUTF8 ("\xc3\xa9");
+
+    const juce::PropertiesFile::StorageFormat formats[] = { juce::PropertiesFile::storeAsXML, juce::PropertiesFile::storeAsBinary,
+                                                            juce::PropertiesFile::storeAsCompressedBinary };
+    for (const auto format : formats)
+    {
+        SCOPED_TRACE ((int) format);
+        auto options = makeMainSettingsOptions ("Quillmere");
+        options.storageFormat = format;
+        {
+            juce::PropertiesFile file (options);
+            file.setValue (settingskeys::imagePath, odd);
+            file.setValue (settingskeys::windowSavedState, xml);
+            file.setValue ("long", longValue);
+            file.saveIfNeeded();
+        }
+        EXPECT_TRUE (isReadablePropertiesFile (settingsFile()));
+        dropUnreadablePropertiesFile (options);
+        juce::PropertiesFile reread (options);
+        EXPECT_EQ (reread.getValue (settingskeys::imagePath), odd);
+        EXPECT_EQ (reread.getValue ("long"), longValue);
+        settingsFile().deleteFile();
+    }
+
+    // No file, an empty one and one the framework does not take as its own read as no values
+    // and stay as they are.
+    EXPECT_TRUE (isReadablePropertiesFile (settingsFile()));
+    for (const char* text : { "", "not a settings file", "<other><x/></other>" })
+    {
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        EXPECT_TRUE (isReadablePropertiesFile (settingsFile())) << text;
+    }
 }

@@ -10,9 +10,23 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
         { "declaration, comment and document type", "<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE plist><?pi x?> <plist/>", true },
         { "plain element", "<plist><dict><key>a</key></dict></plist>", true },
         { "not XML at all", "strength 0.5", true },
+        // The parser gives up at text before any element (a file path holding such marks).
+        { "text before an element with an instruction", "/photos/<a><?odd?>t</a>.jpg", true },
         { "prolog cut short", "<?xml version=", true },
         { "instruction inside an element", "<plist><dict>\r\x03<?xml version=\"1.0\"?>\r\nk</dict></plist>", false },
         { "instruction after a comment in an element", "<a><!-- x --><?pi?>text</a>", false },
+        // The parser looks for the end of "<?" after it, so "<?>" does not end it.
+        { "instruction mark overlapping its end", "<?>?<\n?> <a><?p?>t</a>", false },
+        { "comment mark overlapping its end", "<!-->--> <a><?p?>t</a>", false },
+        { "instruction past a document type with entities", "<!DOCTYPE x [<!ENTITY a \"b\">]><x><?p?>t</x>", false },
+        // Entities of the document type may name each other for ever, or a file to read.
+        { "entity the document type defines", "<!DOCTYPE x [<!ENTITY a \"&a;\">]><x>&a;</x>", false },
+        { "predefined entities and character numbers", "<a b=\"&amp;&LT;&#x41;\">&quot;&apos;&gt;&#65;</a>", true },
+        // Where the parser's reading of a tag could differ from its first '>'.
+        { "'>' in a quoted value", "<a b=\"/>\"><a b=\"/>\"></a></a>", false },
+        { "'<' inside a tag", "<a b='<c>'/>", false },
+        { "'<' that opens no tag", "<a>1 < 2</a>", false },
+        { "comment and CDATA inside", "<a><!-- <b> --><![CDATA[<c>&x]]></a>", true },
     };
     for (const auto& c : cases)
     {
@@ -23,6 +37,15 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
             EXPECT_EQ (parseStoredXml (c.text), nullptr);
         }
     }
+    // Nesting: up to the limit, with comments and self-closing elements that open nothing;
+    // one level more is refused.
+    juce::String nested;
+    for (int i = 0; i < kDeepestStoredXml; ++i)
+        nested << "<a n=\"x\"><!-- <b> --><c m='1'/>";
+    EXPECT_TRUE (isReadableXmlText (nested));
+    EXPECT_FALSE (isReadableXmlText (nested + "<d>"));
+    EXPECT_TRUE (isReadableXmlText (nested + "</a><d>"));
+
     const auto xml = parseStoredXml ("<?xml version=\"1.0\"?><plist><dict/></plist>");
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "plist");

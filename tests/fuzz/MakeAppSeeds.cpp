@@ -1,10 +1,12 @@
-// Writes a starting corpus for the layer stack, preset file and colour history targets into
-// the folder named on the command line (sub-folders layer_stack/, preset_file/,
-// color_history/), every file from the project's own writers and starting with the road byte
-// its target reads (AppFuzzReaders.h). Run with HOME and the XDG folders in scratch space:
-// the colour history is written to its real file first.
+// Writes a starting corpus for the layer stack, preset file, colour history, settings file and
+// crash record targets into the folder named on the command line (sub-folders layer_stack/,
+// preset_file/, color_history/, settings_file/, crash_record/), every file from the project's
+// own writers and starting with the road byte its target reads (AppFuzzReaders.h,
+// SettingsFuzzReaders.h). Run with HOME and the XDG folders in scratch space: the colour
+// history, the settings and the crash record are written to their real files first.
 #include "layers/QuillmereNames.h"
 #include "tests/fuzz/AppFuzzReaders.h"
+#include "tests/fuzz/SettingsFuzzReaders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,6 +32,74 @@ namespace
     void saveText (const juce::File& folder, const juce::String& name, uint8_t first, const juce::String& text)
     {
         save (folder, name, first, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    juce::MemoryBlock fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    /** The main settings file as the program leaves it, in the framework's XML form and,
+        as a file of another version might hold it, in its two binary forms. */
+    void writeSettingsSeeds (const juce::File& folder)
+    {
+        using namespace settingskeys;
+        const std::pair<juce::PropertiesFile::StorageFormat, const char*> forms[] = {
+            { juce::PropertiesFile::storeAsXML, "xml" },
+            { juce::PropertiesFile::storeAsBinary, "binary" },
+            { juce::PropertiesFile::storeAsCompressedBinary, "compressed" },
+        };
+        for (const auto& [format, name] : forms)
+        {
+            auto options = makeMainSettingsOptions (fuzzreaders::kFuzzSettingsName);
+            options.storageFormat = format;
+            const auto file = options.getDefaultFile();
+            {
+                juce::PropertiesFile values (options);
+                values.setValue (lastVersionNumber, kCurrentVersionNumber);
+                values.setValue (freshProject, true);
+                values.setValue (useImageLocation, juce::var());
+                values.setValue (imagePath, juce::String::fromUTF8 ("/home/someone/Pictures/Stra\xc3\x9f" "e 1.jpg"));
+                values.setValue (backgroundRed, 200);
+                values.setValue (backgroundAlpha, 255);
+                values.setValue (layerSplitterBarSize, -0.3125);
+                values.setValue (windowSavedState, "fs 10 20 1280 800");
+                values.setValue ("SxWizardControllerShouldOpen_layers", juce::var());
+                values.saveIfNeeded();
+            }
+            const auto bytes = fileBytes (file);
+            folder.createDirectory();
+            folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+            file.deleteFile();
+        }
+    }
+
+    /** The crash record as the check for new dumps stores it, and one in the older form. */
+    void writeCrashRecordSeeds (const juce::File& folder, const juce::File& scratch)
+    {
+        const auto dumps = scratch.getChildFile ("dumps");
+        dumps.getChildFile ("sub").createDirectory();
+        dumps.getChildFile ("a.dmp").replaceWithText ("dump");
+        dumps.getChildFile ("sub/B.DMP").replaceWithText ("dump");
+
+        CrashDumpCheck check;
+        check.dumpFolder = dumps;
+        check.uploadUrl = "http://127.0.0.1:9/crash";
+        check.askToSend = [] { return false; };
+        checkForCrashDumps (check);
+        const auto file = makeCrashesFileOptions().getDefaultFile();
+        saveBlock (folder, "record", 3, fileBytes (file));
+
+        {
+            juce::PropertiesFile record (makeCrashesFileOptions());
+            record.setValue (kCrashDumpNamesKey, "a.dmpc.DMPrest");
+            record.saveIfNeeded();
+        }
+        saveBlock (folder, "older-form", 11, fileBytes (file));
+        file.deleteFile();
+        dumps.deleteRecursively();
     }
 
     juce::MemoryBlock pairBytes (const SxPropertySet& set)
@@ -97,5 +167,9 @@ int main (int argc, char** argv)
     SxPropertySet set;
     ColorHistoryAddon::writeColorsToPropertySet (colours, set);
     saveBlock (history, "set", 1, pairBytes (set));
+
+    writeSettingsSeeds (folder.getChildFile ("settings_file"));
+    writeCrashRecordSeeds (folder.getChildFile ("crash_record"), folder.getChildFile ("scratch"));
+    folder.getChildFile ("scratch").deleteRecursively();
     return 0;
 }
