@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace apptest
+{
+    /** Runs the message loop for the given time. */
+    inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+}
+
 /** Every case starts without settings, colour history or presets: the test process's
     roaming folder is emptied. */
 class FreshUserFolder : public ::testing::Test

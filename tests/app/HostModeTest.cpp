@@ -14,10 +14,10 @@
 
 using namespace hostexchange;
 
+using apptest::pump;
+
 namespace
 {
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
     template <typename Condition>
     void pumpUntil (Condition condition)
     {

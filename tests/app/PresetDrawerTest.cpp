@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+using apptest::pump;
+
 namespace
 {
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
     /** A preset pair in folder: settings with "level" and a thumbnail of one colour (none
         when colour is transparent). */
     void writePreset (const juce::File& folder, const juce::String& name, int level, juce::Colour colour)

@@ -7,10 +7,10 @@
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 
+using apptest::pump;
+
 namespace
 {
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
     /** A checksum of the picture on screen. */
     juce::uint64 shownPicture (SceneApp& app)
     {
