@@ -36,6 +36,9 @@ function(quill_test name folder)
     add_executable(${name} ${sources})
     if(NOT ARG_SEPARATE_UNITS)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
+        # A fixture in a file's anonymous namespace is fine; inside a batch the compiler
+        # takes the file for a header and warns about every test derived from it.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
     target_compile_options(${name} PRIVATE ${QUILL_CXX_FLAGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quill_test_support)
