@@ -41,10 +41,7 @@ namespace
             // window watching the pointer.
             setBoundsExpression (*view, "30, 34, left+parent.width - 300, top+parent.height - 150");
             app.hideToolTips();
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             pump (200);
         }
 

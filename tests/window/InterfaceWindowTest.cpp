@@ -70,10 +70,7 @@ namespace
             addAndMakeVisible (editor);
             setBounds (0, 0, 1024, 700);
             editor.setBounds (getLocalBounds());
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             pump (200);
             editor.setWantsKeyboardFocus (true);
             editor.grabKeyboardFocus();

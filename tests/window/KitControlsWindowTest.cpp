@@ -43,10 +43,7 @@ namespace
             addAndMakeVisible (app);
             app.addAndMakeVisible (backdrop);
             backdrop.setBounds (app.getLocalBounds());
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             toFront (true);
             pump (200);
 

@@ -39,10 +39,7 @@ namespace
             panel.setBounds (getLocalBounds());
             panel.update();
 
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             pump (400);
         }
 

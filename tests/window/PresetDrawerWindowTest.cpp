@@ -30,10 +30,7 @@ namespace
 
             drawer = placePresetDrawer (app);
 
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
 
             auto folder = getRoamingAppDataFolder().getChildFile ("photos");
             folder.createDirectory();

@@ -25,10 +25,7 @@ namespace
             setBounds (10, 10, 900, 700);
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             toFront (true);
 
             const auto photo = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("scene-window.png");

@@ -60,10 +60,7 @@ namespace
         {
             setOpaque (true);
             setBounds (40, 40, 640, 420);
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             pump (200);
 
             // On a busy machine the server may map the window a while after the framework

@@ -24,6 +24,16 @@ namespace windowinput
         return condition();
     }
 
+    /** Puts the window on the desktop and runs the message loop until it shows (at most
+        about a second). */
+    inline void showOnDesktop (juce::Component& window)
+    {
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        for (int i = 0; i < 100 && ! window.isShowing(); ++i)
+            pump (10);
+    }
+
     /** Runs xdotool with the arguments, then lets the window settle. */
     inline void xdotool (const juce::StringArray& arguments)
     {

@@ -31,10 +31,7 @@ namespace
             addAndMakeVisible (app);
             app.setBounds (getLocalBounds());
             view = app.getCanvas();
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-            for (int i = 0; i < 100 && ! isShowing(); ++i)
-                pump (10);
+            windowinput::showOnDesktop (*this);
             image.reset (testimages::makeGradient (400, 300));
             view->setImage (image.get());
             view->setZoomAndOffset (1.0f, 0.0f, 0.0f);
