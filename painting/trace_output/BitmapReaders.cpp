@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -20,7 +21,9 @@ potrace_bitmap_t* bitmap_new (int width, int height)
     bm->w = width;
     bm->h = height;
     bm->dy = (width + bitmap_word_bits - 1) / bitmap_word_bits;
-    bm->map = new (std::nothrow) potrace_word[(size_t) bm->dy * (size_t) height]();
+    // Zeroed by the allocator: a large map comes straight from fresh pages, so the part a short
+    // file never reaches costs neither time nor memory.
+    bm->map = static_cast<potrace_word*> (std::calloc ((size_t) bm->dy * (size_t) height, sizeof (potrace_word)));
     if (bm->map == nullptr)
     {
         delete bm;
@@ -32,7 +35,7 @@ potrace_bitmap_t* bitmap_new (int width, int height)
 void bitmap_free (potrace_bitmap_t* bm)
 {
     if (bm != nullptr)
-        delete[] bm->map;
+        std::free (bm->map);
     delete bm;
 }
 
@@ -222,9 +225,8 @@ namespace
 
         void create (int w, int h)
         {
-            if ((image = greymap_new (w, h)) == nullptr)
+            if ((image = greymap_new (w, h)) == nullptr)   // every sample 0
                 throw OutOfMemory();
-            greymap_clear (image, 0);
         }
         void release() { greymap_free (image); image = nullptr; }
         int width() const { return image->width; }

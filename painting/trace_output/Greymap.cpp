@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,7 @@ greymap* greymap_new (int width, int height)
     auto* gm = new (std::nothrow) greymap;
     if (gm == nullptr)
         return nullptr;
-    gm->samples = new (std::nothrow) int16_t[(size_t) width * (size_t) height];
+    gm->samples = static_cast<int16_t*> (std::calloc ((size_t) width * (size_t) height, sizeof (int16_t)));
     if (gm->samples == nullptr)
     {
         delete gm;
@@ -26,7 +27,7 @@ greymap* greymap_new (int width, int height)
 void greymap_free (greymap* gm)
 {
     if (gm != nullptr)
-        delete[] gm->samples;
+        std::free (gm->samples);
     delete gm;
 }
 

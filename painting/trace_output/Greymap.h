@@ -17,7 +17,7 @@ struct greymap
 /** The most samples a grey-map or bitmap may hold (width x height, counted in 64 bits). */
 constexpr int64_t greymap_max_samples = (int64_t) 1 << 28;
 
-/** A new grey-map (samples not cleared), or null for a size of 0 or less, one over
+/** A new grey-map with every sample 0, or null for a size of 0 or less, one over
     greymap_max_samples, or when memory ran out. */
 greymap* greymap_new (int width, int height);
 void greymap_free (greymap* gm);

@@ -1,6 +1,8 @@
 #include "TraceTestSupport.h"
 
 #include "painting/trace_output/BitmapReaders.h"
+#include "tests/fuzz/FuzzRegressions.h"
+#include "tests/fuzz/TraceImageReading.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,33 @@ TEST (BitmapReaders, FailuresAndStreams)
     // Several images in a row, then the end; trailing data that is no image.
     EXPECT_EQ (readBitmaps ("P1 1 1 1\nP1 1 1 0\n" + makeBmp (good)).results, (std::vector<int> { 0, 0, 0, -3 }));
     EXPECT_EQ (readBitmaps ("P1 1 1 1\nGIF").results, (std::vector<int> { 0, -4 }));
+}
+
+// A header can state the largest size allowed while the data stops at once: the image the
+// reader hands back has that size, with what was read on top and the rest clear.
+TEST (BitmapReaders, ShortDataUnderTheLargestSize)
+{
+    int result = 0;
+    const GreymapPtr gm = readGreymap ("P5 16384 16384 255\n\x10\x20", &result);
+    ASSERT_NE (gm, nullptr);
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ ((int64_t) gm->width * gm->height, greymap_max_samples);
+    EXPECT_EQ (greymap_get (gm.get(), 0, 16383), 0x10);
+    EXPECT_EQ (greymap_get (gm.get(), 1, 16383), 0x20);
+    EXPECT_EQ (greymap_get (gm.get(), 2, 16383), 0);
+    EXPECT_EQ (greymap_get (gm.get(), 16383, 0), 0);
+
+    const BitmapReads reads = readBitmaps ("P4 16384 16384\n\xff");
+    ASSERT_EQ (reads.results.front(), 1);
+    EXPECT_TRUE (bitmap_get (reads.images.front().get(), 7, 16383));
+    EXPECT_FALSE (bitmap_get (reads.images.front().get(), 8, 16383));
+    EXPECT_FALSE (bitmap_get (reads.images.front().get(), 16383, 0));
+}
+
+TEST (BitmapReaders, KeptFuzzInputsReadCleanly)
+{
+    const auto read = [] (const uint8_t* data, size_t size, const juce::File&) { fuzzreaders::readTraceImageStream (data, size); };
+    EXPECT_GT (replayKeptFuzzInputs ("trace_image_reader", read), 0);
 }
 
 TEST (BitmapReaders, PbmWriterAndPreview)
