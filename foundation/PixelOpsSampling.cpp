@@ -1,6 +1,7 @@
 // Sampling at fractional positions, scaled copies, resizing and nine-slice drawing.
 #include "PixelOps.h"
 #include "PixelOpsInternal.h"
+#include "BandWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ float bicubicWeight (float x) noexcept
 
 namespace
 {
+    /** From this many destination pixels on, a scaled draw runs in row bands. */
+    constexpr int64_t kBandedScalingPixels = 1 << 18;
+
     inline int clampIndex (int i, int size) noexcept { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
     /** v limited to 0..limit; NaN becomes 0. */
@@ -292,77 +296,87 @@ void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const 
     const float kx = (float) sourceColumns / (float) destColumns, ky = (float) sourceRows / (float) destRows;
     const int SW = source.getWidth(), SH = source.getHeight();
 
-    switch (mode)
+    // Every destination row depends on the source alone, so a large destination is drawn in
+    // row bands on the band workers, with the same bytes.
+    const auto drawRows = [&] (int y0, int y1) noexcept
     {
-        case 0:
-            for (int Y = r.y0; Y <= r.y1; ++Y)
-            {
-                const int sy = truncToInt (((float) Y - d.top) * ky + s.top);
-                uint8_t* out = pixelAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
+        switch (mode)
+        {
+            case 0:
+                for (int Y = y0; Y <= y1; ++Y)
                 {
-                    const int sx = truncToInt (((float) X - d.left) * kx + s.left);
-                    const bool inside = sx >= 0 && sy >= 0 && sx < SW && sy < SH;
-                    storePixel (out + (size_t) X * 4u, inside ? loadPixel (pixelAt (source, sx, sy)) : 0u);
-                }
-            }
-            break;
-
-        case 1: case 2: case 5:
-            for (int Y = r.y0; Y <= r.y1; ++Y)
-            {
-                const LinearStep sy = linearStep (clampCoordinate (((float) Y - d.top) * ky + s.top, (float) (SH - 1)), SH);
-                const uint8_t* row0 = source.getRowPointer (sy.i0);
-                const uint8_t* row1 = source.getRowPointer (sy.i1);
-                uint8_t* out = pixelAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
-                {
-                    const LinearStep sx = linearStep (clampCoordinate (((float) X - d.left) * kx + s.left, (float) (SW - 1)), SW);
-                    bilinearPixel (row0, row1, sx, sy.f, out + (size_t) X * 4u);
-                }
-            }
-            break;
-
-        case 3:
-            for (int Y = r.y0; Y <= r.y1; ++Y)
-            {
-                const Span rows = areaSpan (((float) Y - d.top) * ky + s.top, ((float) (Y + 1) - d.top) * ky + s.top, SH);
-                uint8_t* out = pixelAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
-                {
-                    const Span cols = areaSpan (((float) X - d.left) * kx + s.left, ((float) (X + 1) - d.left) * kx + s.left, SW);
-                    int count = 0, sum[4] = { 0, 0, 0, 0 };
-                    for (int row = truncToInt (rows.from); (float) row < rows.to; ++row)
+                    const int sy = truncToInt (((float) Y - d.top) * ky + s.top);
+                    uint8_t* out = pixelAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
                     {
-                        const int firstColumn = truncToInt (cols.from);
-                        if (row < 0)
-                        {
-                            // Pixels at negative coordinates count, as transparent black.
-                            for (int col = firstColumn; (float) col < cols.to; ++col)
-                                ++count;
-                            continue;
-                        }
-                        const uint8_t* line = source.getRowPointer (row);
-                        for (int col = firstColumn; (float) col < cols.to; ++col)
-                        {
-                            ++count;
-                            if (col < 0)
-                                continue;
-                            const uint8_t* p = line + (size_t) col * 4u;
-                            sum[0] += p[0]; sum[1] += p[1]; sum[2] += p[2]; sum[3] += p[3];
-                        }
+                        const int sx = truncToInt (((float) X - d.left) * kx + s.left);
+                        const bool inside = sx >= 0 && sy >= 0 && sx < SW && sy < SH;
+                        storePixel (out + (size_t) X * 4u, inside ? loadPixel (pixelAt (source, sx, sy)) : 0u);
                     }
-                    uint8_t* o = out + (size_t) X * 4u;
-                    const float inv = count > 0 ? 1.0f / (float) count : 0.0f;
-                    for (int c = 0; c < 4; ++c)
-                        o[c] = (uint8_t) truncToInt ((float) sum[c] * inv);
                 }
-            }
-            break;
+                break;
 
-        default:
-            break;
-    }
+            case 1: case 2: case 5:
+                for (int Y = y0; Y <= y1; ++Y)
+                {
+                    const LinearStep sy = linearStep (clampCoordinate (((float) Y - d.top) * ky + s.top, (float) (SH - 1)), SH);
+                    const uint8_t* row0 = source.getRowPointer (sy.i0);
+                    const uint8_t* row1 = source.getRowPointer (sy.i1);
+                    uint8_t* out = pixelAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
+                    {
+                        const LinearStep sx = linearStep (clampCoordinate (((float) X - d.left) * kx + s.left, (float) (SW - 1)), SW);
+                        bilinearPixel (row0, row1, sx, sy.f, out + (size_t) X * 4u);
+                    }
+                }
+                break;
+
+            case 3:
+                for (int Y = y0; Y <= y1; ++Y)
+                {
+                    const Span rows = areaSpan (((float) Y - d.top) * ky + s.top, ((float) (Y + 1) - d.top) * ky + s.top, SH);
+                    uint8_t* out = pixelAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
+                    {
+                        const Span cols = areaSpan (((float) X - d.left) * kx + s.left, ((float) (X + 1) - d.left) * kx + s.left, SW);
+                        int count = 0, sum[4] = { 0, 0, 0, 0 };
+                        for (int row = truncToInt (rows.from); (float) row < rows.to; ++row)
+                        {
+                            const int firstColumn = truncToInt (cols.from);
+                            if (row < 0)
+                            {
+                                // Pixels at negative coordinates count, as transparent black.
+                                for (int col = firstColumn; (float) col < cols.to; ++col)
+                                    ++count;
+                                continue;
+                            }
+                            const uint8_t* line = source.getRowPointer (row);
+                            for (int col = firstColumn; (float) col < cols.to; ++col)
+                            {
+                                ++count;
+                                if (col < 0)
+                                    continue;
+                                const uint8_t* p = line + (size_t) col * 4u;
+                                sum[0] += p[0]; sum[1] += p[1]; sum[2] += p[2]; sum[3] += p[3];
+                            }
+                        }
+                        uint8_t* o = out + (size_t) X * 4u;
+                        const float inv = count > 0 ? 1.0f / (float) count : 0.0f;
+                        for (int c = 0; c < 4; ++c)
+                            o[c] = (uint8_t) truncToInt ((float) sum[c] * inv);
+                    }
+                }
+                break;
+
+            default:
+                break;
+        }
+    };
+
+    if ((int64_t) (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) >= kBandedScalingPixels)
+        runRowBands (r.y0, r.y1, 0, drawRows);
+    else
+        drawRows (r.y0, r.y1);
 }
 
 void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const FloatRect& s,

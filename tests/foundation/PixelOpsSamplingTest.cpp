@@ -1,4 +1,5 @@
 #include "foundation/PixelOps.h"
+#include "foundation/Utilities.h"
 #include "tests/foundation/PixelOpsTestImages.h"
 #include "tests/support/TestImages.h"
 
@@ -188,6 +189,27 @@ TEST (PixelOpsSampling, ScaledCopies)
     SxImageRgbaBytes untouched (4, 4);
     drawScaled (untouched, *source, { 0, 0, 5, 4 }, { 0, 0, 2, 2 }, 9);
     EXPECT_EQ (testimages::bytesOf (untouched), std::vector<uint8_t> (64, 0));
+}
+
+// A large destination is drawn in row bands: the bytes do not depend on how many threads
+// draw them, in any mode, nor on where the destination starts and ends.
+TEST (PixelOpsSampling, LargeScaledDrawsDoNotDependOnTheThreads)
+{
+    const auto source = makePattern (1500, 1100, 7);
+    for (const int mode : { 0, 1, 3 })
+    {
+        std::vector<uint8_t> reference;
+        for (const int threads : { 1, 2, 5 })
+        {
+            const ScopedCpuCountOverride count (threads);
+            SxImageRgbaBytes scaled (760, 600);
+            drawScaled (scaled, *source, { 3.5f, 2.0f, 1490.0f, 1099.0f }, { 1.0f, 2.5f, 755.0f, 598.0f }, mode);
+            if (threads == 1)
+                reference = testimages::bytesOf (scaled);
+            else
+                EXPECT_EQ (testimages::bytesOf (scaled), reference) << mode << " " << threads;
+        }
+    }
 }
 
 TEST (PixelOpsSampling, ResizeAveragesBlocks)
