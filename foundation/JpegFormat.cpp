@@ -271,6 +271,7 @@ namespace
         static constexpr J_COLOR_SPACE colourSpace = JCS_EXT_ARGB;
         static constexpr int components = 4;
         static constexpr int stripRows = 64;
+        static constexpr int64_t kStripsFromPixels = 1 << 20;
         int orientation = 1;
         std::unique_ptr<SxImageRgbaBytes> image;
         std::unique_ptr<StripTurner> turner;
@@ -286,7 +287,10 @@ namespace
             image = std::make_unique<SxImageRgbaBytes> (turnsQuarter() ? h : w, turnsQuarter() ? w : h);
             if (! image->hasPixels())
                 return false;
-            if (turns())
+            // A large upright photo goes through the strips too: the decoder then writes into
+            // small buffers that stay in cache while the helper lays them in, and the helper,
+            // not the decoder, takes the cost of touching the image's fresh pages first.
+            if (turns() || (int64_t) w * h >= kStripsFromPixels)
                 turner = std::make_unique<StripTurner> (*image, w, h, orientation, stripRows);
             return true;
         }

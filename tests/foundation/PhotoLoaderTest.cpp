@@ -258,6 +258,48 @@ TEST (JpegUprightDecode, ManyStripsEqualTheWholeImageTurns)
     expectUprightDecodesEqualWholeTurns (file, decoded);
 }
 
+// A photo of a million pixels or more is decoded through the strips even when it stays
+// upright; the bytes are the framework decoder's, and a cut file still gives nothing.
+TEST (JpegUprightDecode, ALargeUprightPhotoGoesThroughTheStrips)
+{
+    constexpr int W = 1030, H = 1021;
+    juce::Image picture (juce::Image::RGB, W, H, false);
+    {
+        const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                auto* p = bitmap.getPixelPointer (x, y);
+                p[0] = (juce::uint8) (x * 3 + y);
+                p[1] = (juce::uint8) (y ^ (x * 9));
+                p[2] = (juce::uint8) (x / 5);
+            }
+    }
+    JPEGImageFormat jpeg;
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, {}, out));
+    const juce::MemoryBlock file (out.getData(), out.getDataSize());
+    juce::MemoryInputStream in (file, false);
+    juce::NamedValueSet ignored;
+    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, ignored));
+    ASSERT_TRUE (decoded.hasPixels());
+
+    for (const int orientation : { 0, 1 })
+    {
+        juce::NamedValueSet properties;
+        const auto upright = decodeJpegUpright (file, orientation, properties);
+        ASSERT_NE (upright, nullptr);
+        ASSERT_EQ (upright->getWidth(), W);
+        ASSERT_EQ (upright->getHeight(), H);
+        EXPECT_EQ (0, std::memcmp (upright->getPixels(), decoded.getPixels(), (size_t) decoded.getByteCount())) << orientation;
+    }
+    expectUprightDecodesEqualWholeTurns (file, decoded);
+
+    juce::NamedValueSet untouched;
+    EXPECT_EQ (decodeJpegUpright (juce::MemoryBlock (file.getData(), file.getSize() * 3 / 5), 1, untouched), nullptr);
+    EXPECT_TRUE (untouched.isEmpty());
+}
+
 TEST_F (PhotoLoaderTest, OnlyFilesNamedAsJpegAreTurned)
 {
     const Bytes turnedJpeg = quadrantJpeg (orientationExif (false, 6));
