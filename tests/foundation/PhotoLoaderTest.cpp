@@ -176,6 +176,43 @@ namespace
             EXPECT_EQ (0, std::memcmp (upright->getPixels(), turned->getPixels(), (size_t) turned->getByteCount())) << orientation;
         }
     }
+
+    /** A textured picture written as JPEG. */
+    juce::MemoryBlock stripedJpegFile (int w, int h)
+    {
+        juce::Image picture (juce::Image::RGB, w, h, false);
+        {
+            const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    auto* p = bitmap.getPixelPointer (x, y);
+                    p[0] = (juce::uint8) (x * 3 + y);
+                    p[1] = (juce::uint8) (y ^ (x * 9));
+                    p[2] = (juce::uint8) (y / 3 + x / 5);
+                }
+        }
+        juce::MemoryOutputStream out;
+        if (! JPEGImageFormat().writeImageWithProperties (picture, {}, out))
+            return {};
+        return juce::MemoryBlock (out.getData(), out.getDataSize());
+    }
+
+    juce::Image decodedByTheFormat (const juce::MemoryBlock& file)
+    {
+        juce::MemoryInputStream in (file, false);
+        juce::NamedValueSet ignored;
+        return JPEGImageFormat().decodeImageWithProperties (in, ignored);
+    }
+
+    /** That file, and the framework decoder's reading of it. */
+    struct StripedJpeg
+    {
+        StripedJpeg (int w, int h) : file (stripedJpegFile (w, h)), decoded (decodedByTheFormat (file)) {}
+
+        const juce::MemoryBlock file;
+        const SxImageRgbaBytes decoded;
+    };
 }
 
 TEST (JpegUprightDecode, EqualsDecodingThenTurning)
@@ -241,21 +278,9 @@ TEST (JpegUprightDecode, ManyStripsEqualTheWholeImageTurns)
 {
     // More strips of rows than the decoder keeps buffers for, so that some are turned by
     // the decoding thread and some by its helper.
-    constexpr int W = 33, H = 700;
-    juce::Image picture (juce::Image::RGB, W, H, false);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 3 + y), (juce::uint8) (y ^ (x * 9)), (juce::uint8) (y / 3)));
-    JPEGImageFormat jpeg;
-    juce::MemoryOutputStream out;
-    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, {}, out));
-    const juce::MemoryBlock file (out.getData(), out.getDataSize());
-    juce::MemoryInputStream in (file, false);
-    juce::NamedValueSet ignored;
-    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, ignored));
-    ASSERT_TRUE (decoded.hasPixels());
-
-    expectUprightDecodesEqualWholeTurns (file, decoded);
+    const StripedJpeg jpeg (33, 700);
+    ASSERT_TRUE (jpeg.decoded.hasPixels());
+    expectUprightDecodesEqualWholeTurns (jpeg.file, jpeg.decoded);
 }
 
 // A photo of a million pixels or more is decoded through the strips even when it stays
@@ -263,25 +288,9 @@ TEST (JpegUprightDecode, ManyStripsEqualTheWholeImageTurns)
 TEST (JpegUprightDecode, ALargeUprightPhotoGoesThroughTheStrips)
 {
     constexpr int W = 1030, H = 1021;
-    juce::Image picture (juce::Image::RGB, W, H, false);
-    {
-        const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-            {
-                auto* p = bitmap.getPixelPointer (x, y);
-                p[0] = (juce::uint8) (x * 3 + y);
-                p[1] = (juce::uint8) (y ^ (x * 9));
-                p[2] = (juce::uint8) (x / 5);
-            }
-    }
-    JPEGImageFormat jpeg;
-    juce::MemoryOutputStream out;
-    ASSERT_TRUE (jpeg.writeImageWithProperties (picture, {}, out));
-    const juce::MemoryBlock file (out.getData(), out.getDataSize());
-    juce::MemoryInputStream in (file, false);
-    juce::NamedValueSet ignored;
-    const SxImageRgbaBytes decoded (JPEGImageFormat().decodeImageWithProperties (in, ignored));
+    const StripedJpeg jpeg (W, H);
+    const juce::MemoryBlock& file = jpeg.file;
+    const SxImageRgbaBytes& decoded = jpeg.decoded;
     ASSERT_TRUE (decoded.hasPixels());
 
     for (const int orientation : { 0, 1 })
