@@ -45,7 +45,7 @@ void addFilmGrain (SxImageRgbaBytes& image, const SxImageAlphaByte* grainMask, f
                       mask->data + (size_t) y * (size_t) mask->width + (size_t) b.left, b.right - b.left + 1);
 }
 
-GrainShifts::GrainShifts (float amount)
+GrainShifts::GrainShifts (float amountToApply) : amount (amountToApply)
 {
     for (int m = 0; m < 256; ++m)
         shift[m] = (float) (m - 127) * amount;
@@ -55,15 +55,19 @@ GrainShifts::GrainShifts (float amount)
 namespace
 {
     /** GrainShifts::apply eight pixels at a time: R, G and B + their shift, alpha kept (the
-        four-lane form adds 0 to it). Returns how many pixels it did. */
-    QUILL_AVX2 int grainEights (uint8_t* p, const uint8_t* mask, int count, const float* shift) noexcept
+        four-lane form adds 0 to it). The shifts are worked out as the table's are, one
+        rounded product of (mask - 127) and the amount, which costs less than looking
+        them up. Returns how many pixels it did. */
+    QUILL_AVX2 int grainEights (uint8_t* p, const uint8_t* mask, int count, float amount) noexcept
     {
+        const __m256 scale = _mm256_set1_ps (amount);
+        const __m256i middle = _mm256_set1_epi32 (127);
         int i = 0;
         for (; i + 8 <= count; i += 8, p += 32)
         {
             const __m256i words = _mm256_loadu_si256 ((const __m256i*) p);
             const __m256i maskBytes = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) (mask + i)));
-            const __m256 n = _mm256_i32gather_ps (shift, maskBytes, 4);
+            const __m256 n = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (maskBytes, middle)), scale);
             const __m256i r = truncClamp255Lanes8 (_mm256_add_ps (channel8<8> (words), n));
             const __m256i g = truncClamp255Lanes8 (_mm256_add_ps (channel8<16> (words), n));
             const __m256i b = truncClamp255Lanes8 (_mm256_add_ps (channel8<24> (words), n));
@@ -80,7 +84,7 @@ void GrainShifts::apply (uint8_t* p, const uint8_t* mask, int count) const noexc
    #if defined (__x86_64__)
     if (hasAvx2())
     {
-        i = grainEights (p, mask, count, shift);
+        i = grainEights (p, mask, count, amount);
         p += (size_t) i * 4u;
     }
    #endif

@@ -31,6 +31,7 @@ public:
     void apply (uint8_t* pixels, const uint8_t* mask, int count) const noexcept;
 
 private:
+    float amount;
     float shift[256];
 };
 

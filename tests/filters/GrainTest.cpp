@@ -25,6 +25,39 @@ TEST (FilmGrain, MaskIsIndexedWithItsOwnWidth)
         }
 }
 
+// Every mask byte against every channel value, in rows long enough for the wide paths:
+// each channel moves by (mask - 127) x amount in float, truncated and limited.
+TEST (FilmGrain, EveryMaskByteAndChannelValueFollowsTheFormula)
+{
+    SxImageRgbaBytes original (256, 256);
+    SxImageAlphaByte mask (256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            const uint8_t bytes[4] = { (uint8_t) x, (uint8_t) y, (uint8_t) (255 - y), (uint8_t) (y * 7 + x) };
+            original.setPixelBytes (bytes, x, y);
+            mask.data[y * 256 + x] = (uint8_t) (x * 13 + y);
+        }
+    for (const float amount : { 0.05f, 0.0137f, 0.75f, 1.0f, 1.275f, 2.6f })
+    {
+        SxImageRgbaBytes image (original);
+        addFilmGrain (image, &mask, 0.0f, 1.0f, 0, amount);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                uint8_t before[4], after[4];
+                original.getPixel (before, x, y);
+                image.getPixel (after, x, y);
+                const float n = (float) (mask.data[y * 256 + x] - 127) * amount;
+                wrong += after[0] != before[0] ? 1 : 0;
+                for (int c = 1; c < 4; ++c)
+                    wrong += after[c] != (uint8_t) std::clamp ((int) ((float) before[c] + n), 0, 255) ? 1 : 0;
+            }
+        EXPECT_EQ (wrong, 0) << amount;
+    }
+}
+
 TEST (FilmGrain, SmallerMaskGrainsOnlyItsOwnArea)
 {
     const auto original = blendfixtures::makeNoiseImage (5, 4, 6);
