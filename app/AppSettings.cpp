@@ -77,7 +77,7 @@ namespace
         juce::MemoryBlock block;
         if (! file.loadFileAsData (block))
             return true;
-        const auto xml = parseStoredXml (juce::String::createStringFromData (block.getData(), (int) block.getSize()));
+        const auto xml = parseStoredXml (textOfFileBytes (block));
         if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
             return true;
         for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))

@@ -93,7 +93,7 @@ PresetContents readPresetFile (const juce::File& file)
 
     // Read as the framework reads a text file: bytes that are not valid UTF-8 never reach
     // the XML parser as a broken sequence.
-    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    const auto text = textOfFileBytes (data);
 
     if (auto xml = parseStoredXml (text))
     {

@@ -258,7 +258,16 @@ bool isReadableXmlFile (const juce::File& file)
     if (! utf16 && (size_t) size > kTagCheckBytes && (bytes[kTagCheckBytes] & 0xC0) == 0x80
         && endOfFirstStartTag (bytes, kTagCheckBytes) >= kTagCheckBytes)
         return false;
-    return isReadableXmlText (juce::String::createStringFromData (bytes, size));
+    return isReadableXmlText (textOfFileBytes (block));
+}
+
+juce::String textOfFileBytes (const juce::MemoryBlock& bytes)
+{
+    if (bytes.getSize() > (size_t) std::numeric_limits<int>::max() - 2)
+        return {};
+    juce::MemoryBlock terminated (bytes.getSize() + 2, true);
+    terminated.copyFrom (bytes.getData(), 0, bytes.getSize());
+    return juce::String::createStringFromData (terminated.getData(), (int) bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)

@@ -32,5 +32,11 @@ bool isReadableXmlText (const juce::String& text);
     cut falls inside a character. */
 bool isReadableXmlFile (const juce::File& file);
 
+/** The text of bytes read from a file, decoded as the framework decodes them (a UTF-16 byte
+    order mark reads UTF-16, a UTF-8 one is dropped, bytes that are not UTF-8 are taken as
+    Windows-1252). Decoded from a copy that ends in zeros: the framework's decoder reads a
+    byte beyond the data when it holds nothing but a byte order mark. */
+juce::String textOfFileBytes (const juce::MemoryBlock& bytes);
+
 /** The framework's parse of text, or null when it is not XML or not isReadableXmlText. */
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text);

@@ -67,6 +67,8 @@ TEST (StoredText, XmlFilesTheFrameworkReaderCanBeGiven)
         { "broken UTF-8 ends the text", "<PROPERTIES/>\n<!--\xf0", false },
         { "instruction inside the element", "<PROPERTIES><?x?>t</PROPERTIES>", false },
         { "UTF-16 with its byte order mark", std::string ("\xff\xfe<\0a\0/\0>\0", 10), true },
+        { "a UTF-8 byte order mark alone", "\xef\xbb\xbf", true },
+        { "a UTF-16 byte order mark alone", "\xff\xfe", true },
     };
     for (const auto& c : cases)
     {
@@ -76,4 +78,25 @@ TEST (StoredText, XmlFilesTheFrameworkReaderCanBeGiven)
         EXPECT_EQ (isReadableXmlFile (file), c.readable);
     }
     EXPECT_TRUE (isReadableXmlFile (folder.getChildFile ("missing.xml")));
+}
+
+// Text from file bytes reads as the framework reads it, and never beyond the bytes (the
+// sanitizer build catches a read past a file holding a byte order mark alone).
+TEST (StoredText, TextOfFileBytes)
+{
+    struct Case { const char* name; std::string bytes; juce::String text; };
+    const Case cases[] = {
+        { "UTF-8", "caf\xc3\xa9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },
+        { "byte order mark dropped", "\xef\xbb\xbf" "ab", "ab" },
+        { "byte order mark alone", "\xef\xbb\xbf", "" },
+        { "not UTF-8: Windows-1252", "caf\xe9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },
+        { "UTF-16 little-endian", std::string ("\xff\xfeo\0k\0", 6), "ok" },
+        { "empty", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        // The bytes in a block of their own size, so that a read past them is a read past the block.
+        const juce::MemoryBlock bytes (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (textOfFileBytes (bytes), c.text) << c.name;
+    }
 }
