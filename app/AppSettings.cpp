@@ -31,6 +31,22 @@ juce::PropertiesFile::Options makeMainSettingsOptions (const juce::String& displ
 
 namespace
 {
+    /** Whether the framework can hold value and save it in a file it reads again: text the
+        XML parser can be given, and, when that text parses as XML (the framework then saves
+        the value as an element of its own), an element whose written form parses again. A
+        value out of a damaged file can parse into an element that is written with a name
+        the parser refuses, and every value of the file would be lost at the next start. */
+    bool isStorableValue (const juce::String& value)
+    {
+        if (! isReadableXmlText (value))
+            return false;
+        const auto element = juce::parseXML (value);
+        if (element == nullptr)
+            return true;
+        const auto written = element->toString (juce::XmlElement::TextFormat().withoutHeader());
+        return isReadableXmlText (written) && juce::parseXML (written) != nullptr;
+    }
+
     /** One zero-ended text of the binary form, as the framework's readString takes it;
         false when it is not UTF-8 or the unpacked total passes the limit. */
     bool readBinaryText (juce::InputStream& in, juce::MemoryOutputStream& text, int64_t& total)
@@ -64,7 +80,7 @@ namespace
                 return false;   // fewer pairs than stated: a file cut short
             if (! readBinaryText (in, text, total))
                 return false;
-            if (! readBinaryText (in, text, total) || ! isReadableXmlText (text.toUTF8()))
+            if (! readBinaryText (in, text, total) || ! isStorableValue (text.toUTF8()))
                 return false;
         }
         return true;
@@ -81,7 +97,7 @@ namespace
         if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
             return true;
         for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getFirstChildElement() == nullptr && ! isReadableXmlText (value->getStringAttribute ("val")))
+            if (value->getFirstChildElement() == nullptr && ! isStorableValue (value->getStringAttribute ("val")))
                 return false;
         return true;
     }

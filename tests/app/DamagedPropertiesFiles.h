@@ -86,6 +86,8 @@ namespace damagedproperties
             { "a start tag cut inside a character by the first read", longStartTag (key) },
             { "binary form with a value that is not UTF-8", binaryFile ("PROP", 1, pair (key, "<a>9\xf0")) },
             { "binary form cut short", binaryFile ("PROP", 3, pair (key, "9")) },
+            { "binary form with a value saved as an element the parser refuses", binaryFile ("PROP", 1, pair (key, "<\xc1\x91")) },
+            { "a value saved as an element the parser refuses", xmlFile ("<VALUE name=\"" + key + "\" val=\"&lt;\xc1\x91\"/>\n") },
             { "binary form with the lowest pair count", binaryFile ("PROP", std::numeric_limits<int>::min(), pair (key, "9")) },
             { "packed form with a key that is not UTF-8", packedFile (2, pair (key, "9") + pair ("k\xe2\x82", "1")) },
             { "elements nested past the stack", deeplyNested (key, false) },
