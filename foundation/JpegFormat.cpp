@@ -367,7 +367,9 @@ namespace
             return false;
         }
 
-        while (cinfo.output_scanline < cinfo.output_height)
+        // Data cut short is refused below; the rows after the cut are not worth decoding (a
+        // few hundred bytes can state a photo of gigabytes).
+        while (cinfo.output_scanline < cinfo.output_height && ! err.dataCutShort)
         {
             const int y = (int) cinfo.output_scanline;
             JSAMPROW row = rows.row (y);
