@@ -44,6 +44,30 @@ juce::String textFromStoredBytes (const char* bytes, size_t size)
     return juce::String (juce::CharPointer_UTF32 ((const juce::CharPointer_UTF32::CharType*) characters.getRawDataPointer()));
 }
 
+namespace
+{
+    /** Whether the reference after a '&' is one the parser reads and steps past cleanly: a
+        predefined entity, or a character number of 1 to 12 decimal or 1 to 8 hex digits
+        ended by ';'. After a malformed number the parser steps one character further
+        whatever it is, past the end of the text when the number ends it. */
+    bool isReadableReference (juce::String::CharPointerType p)
+    {
+        for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+                return true;
+        if (*p != '#')
+            return false;
+        ++p;
+        const bool hex = *p == 'x' || *p == 'X';
+        if (hex)
+            ++p;
+        int digits = 0;
+        for (; hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9'); ++p)
+            ++digits;
+        return digits > 0 && digits <= (hex ? 8 : 12) && *p == ';';
+    }
+}
+
 bool isReadableXmlText (const juce::String& text)
 {
     // The prolog: white space, the declaration and other processing instructions, comments
@@ -91,8 +115,9 @@ bool isReadableXmlText (const juce::String& text)
 
     // From the first element on, the text must be plain enough that the parser's path
     // through it is known: no instruction; no entity but the predefined ones and character
-    // numbers (others make the parser expand the document type's entities, which may name
-    // each other for ever or name a file to read); every '<' opens a tag (a name, an end
+    // numbers ended by ';', in text and in values (others make the parser expand the
+    // document type's entities, which may name each other for ever or name a file to read,
+    // or step past the end of the text); every '<' opens a tag (a name, an end
     // tag, a comment or a CDATA section), and inside a tag no '<' and no '>' within quotes,
     // so each tag ends at its first '>' outside quotes whatever the parser makes of its
     // attributes. Then the elements open when a start tag ends are counted, as the parser
@@ -106,10 +131,7 @@ bool isReadableXmlText (const juce::String& text)
         const auto c = p.getAndAdvance();
         if (c == '&')
         {
-            bool known = *p == '#';
-            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-                known = known || p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0;
-            if (! known)
+            if (! isReadableReference (p))
                 return false;
             continue;
         }
@@ -140,7 +162,9 @@ bool isReadableXmlText (const juce::String& text)
             if (p.isEmpty())
                 return true;   // cut short: the parser stops there
             const auto t = p.getAndAdvance();
-            if (t == '<')
+            // A '&' outside quotes ends the parser's reading of the tag: it reads on from there
+            // as the element's content.
+            if (t == '<' || (t == '&' && ! isReadableReference (p)))
                 return false;
             if (quote != 0)
             {

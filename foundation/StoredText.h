@@ -18,7 +18,9 @@ juce::String textFromStoredBytes (const char* bytes, size_t size);
 inline constexpr int kDeepestStoredXml = 256;
 
 /** False for XML text the framework's parser cannot be given: a processing instruction
-    ("<?") after the first element has begun, or elements nested deeper than
+    ("<?") after the first element has begun, an entity other than the predefined ones, a
+    character number not ended by ';' (the parser would step past the end of the text), a
+    '<' that opens no tag, or elements nested deeper than
     kDeepestStoredXml (the parser, and the element tree it builds, go down one call per
     level: a few hundred thousand levels overflow the stack). Before the first element (the
     declaration, comments, the document type) anything goes; the stored forms write no

@@ -22,6 +22,15 @@ TEST (StoredText, ProcessingInstructionsOnlyBeforeTheFirstElement)
         // Entities of the document type may name each other for ever, or a file to read.
         { "entity the document type defines", "<!DOCTYPE x [<!ENTITY a \"&a;\">]><x>&a;</x>", false },
         { "predefined entities and character numbers", "<a b=\"&amp;&LT;&#x41;\">&quot;&apos;&gt;&#65;</a>", true },
+        // After a malformed character number the parser steps one character on, past the
+        // end of the text when the number ends it.
+        { "character number cut by the end", "<a>&#x", false },
+        { "hex digits cut by the end", "<a><b>&#X2", false },
+        { "decimal number without its ';'", "<a>&#65 </a>", false },
+        { "empty number", "<a>&#;</a>", false },
+        { "too many hex digits", "<a>&#x000000041;</a>", false },
+        { "character number cut by the end in a value", "<a b=\"&#x", false },
+        { "character number cut by the end inside a tag", "<a><b c&#X2", false },
         // Where the parser's reading of a tag could differ from its first '>'.
         { "'>' in a quoted value", "<a b=\"/>\"><a b=\"/>\"></a></a>", false },
         { "'<' inside a tag", "<a b='<c>'/>", false },
