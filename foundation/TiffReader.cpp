@@ -196,7 +196,13 @@ namespace
 
 std::unique_ptr<SxImageRgbaBytes> readTiffFile (const juce::String& path, TiffResolution* resolution)
 {
-    std::unique_ptr<TIFF, TiffCloser> tiff (TIFFOpen (path.toRawUTF8(), "r"));
+    // No single buffer of libtiff's may pass what the largest acceptable image takes as
+    // 16-bit RGBA: a header of a few bytes can otherwise state strips of gigabytes.
+    std::unique_ptr<TIFFOpenOptions, decltype (&TIFFOpenOptionsFree)> options (TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc (options.get(), (tmsize_t) (kMaxImagePixels * 8u));
+    std::unique_ptr<TIFF, TiffCloser> tiff (TIFFOpenExt (path.toRawUTF8(), "r", options.get()));
     if (tiff == nullptr)
         return nullptr;
 
