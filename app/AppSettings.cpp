@@ -47,6 +47,35 @@ namespace
         return isReadableXmlText (written) && juce::parseXML (written) != nullptr;
     }
 
+    /** Whether the framework can write element on one line, as its XML reader does with a
+        value held as an element. Its one-line writer indents an element that follows text,
+        and everything inside that one, and then writes line breaks it has none of, reading
+        through a null pointer: before a child element that does not follow text, after a
+        last child that is an element, and before an attribute once the attributes so far
+        pass its line width (taken here as any second attribute). */
+    bool isWritableOnOneLine (const juce::XmlElement& element, bool indented)
+    {
+        if (indented && element.getNumAttributes() > 1)
+            return false;
+        bool lastWasText = false;
+        bool hasChildren = false;
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        {
+            hasChildren = true;
+            if (child->isTextElement())
+            {
+                lastWasText = true;
+                continue;
+            }
+            if (indented && ! lastWasText)
+                return false;
+            if (! isWritableOnOneLine (*child, indented || lastWasText))
+                return false;
+            lastWasText = false;
+        }
+        return ! (indented && hasChildren && ! lastWasText);
+    }
+
     /** One zero-ended text of the binary form, as the framework's readString takes it;
         false when it is not UTF-8 or the unpacked total passes the limit. */
     bool readBinaryText (juce::InputStream& in, juce::MemoryOutputStream& text, int64_t& total)
@@ -87,7 +116,7 @@ namespace
     }
 
     /** The values the framework's XML reader takes from the file: a VALUE element's "val"
-        attribute (a child element is kept as its own text, which the framework writes). */
+        attribute, or its first child written on one line. */
     bool areReadableXmlValues (const juce::File& file)
     {
         juce::MemoryBlock block;
@@ -97,8 +126,13 @@ namespace
         if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
             return true;
         for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getFirstChildElement() == nullptr && ! isStorableValue (value->getStringAttribute ("val")))
+        {
+            const auto* child = value->getFirstChildElement();
+            if (child == nullptr ? ! isStorableValue (value->getStringAttribute ("val"))
+                                 : ! isWritableOnOneLine (*child, false)
+                                       || ! isStorableValue (child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())))
                 return false;
+        }
         return true;
     }
 }

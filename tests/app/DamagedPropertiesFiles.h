@@ -90,6 +90,12 @@ namespace damagedproperties
             { "a value saved as an element the parser refuses", xmlFile ("<VALUE name=\"" + key + "\" val=\"&lt;\xc1\x91\"/>\n") },
             { "binary form with the lowest pair count", binaryFile ("PROP", std::numeric_limits<int>::min(), pair (key, "9")) },
             { "packed form with a key that is not UTF-8", packedFile (2, pair (key, "9") + pair ("k\xe2\x82", "1")) },
+            { "a value element whose text is followed by an element holding one",
+              xmlFile ("<VALUE name=\"" + key + "\"><a>9<b><c/></b></a></VALUE>\n") },
+            { "a value element whose text is followed by an element ending in one",
+              xmlFile ("<VALUE name=\"" + key + "\"><a>9<b>t<c/></b></a></VALUE>\n") },
+            { "a value element whose text is followed by an element with long attributes",
+              xmlFile ("<VALUE name=\"" + key + "\"><a>9<b x=\"" + std::string (70, 'x') + "\" y=\"1\"/></a></VALUE>\n") },
             { "elements nested past the stack", deeplyNested (key, false) },
             { "a value nested past the stack", deeplyNested (key, true) },
         };

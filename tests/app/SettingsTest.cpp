@@ -98,7 +98,8 @@ TEST_F (Settings, FilesTheFrameworkWritesAreNeverTakenAsDamaged)
     // Texts that look like XML instructions, and a value that carries the file past the
     // framework's first read of 8192 bytes (its XML writer puts characters beyond ASCII as
     // references, its binary writer as UTF-8).
-    const juce::String odd = "/photos/<a><?odd?></a>.jpg", xml = "<a b=\"1\">t</a>";
+    const juce::String odd = "/photos/<a><?odd?></a>.jpg", xml = "<a b=\"1\">t</a>",
+                       mixed = "<a x=\"1\" y=\"2\"><b><c/></b>t<d>u</d>v</a>";
     juce::String longValue;
     for (int i = 0; i < 4500; ++i)
         longValue << juce::String::fromUTF8 ("\xc3\xa9");
@@ -115,6 +116,7 @@ TEST_F (Settings, FilesTheFrameworkWritesAreNeverTakenAsDamaged)
             file.setValue (settingskeys::imagePath, odd);
             file.setValue (settingskeys::windowSavedState, xml);
             file.setValue ("long", longValue);
+            file.setValue ("mixed", mixed);
             file.saveIfNeeded();
         }
         EXPECT_TRUE (isReadablePropertiesFile (settingsFile()));
@@ -122,6 +124,7 @@ TEST_F (Settings, FilesTheFrameworkWritesAreNeverTakenAsDamaged)
         juce::PropertiesFile reread (options);
         EXPECT_EQ (reread.getValue (settingskeys::imagePath), odd);
         EXPECT_EQ (reread.getValue ("long"), longValue);
+        EXPECT_TRUE (reread.getValue ("mixed").contains ("t<d>u</d>v"));
         settingsFile().deleteFile();
     }
 
