@@ -11,9 +11,41 @@
 
 namespace
 {
-    /** Images claiming more pixels than this are left out: decoding them legitimately needs
-        gigabytes, which only measures the machine. */
+    /** Images claiming more pixels than this are left out (a TIFF by its tags, a JPEG by its
+        frame header): decoding them legitimately needs gigabytes, and seconds under the
+        sanitizers even when a short scan leaves the decoder only padding to write, which
+        only measures the machine. How the decoders stop on data cut short does not depend
+        on the size, so smaller images cover it. */
     constexpr uint64_t maxFuzzPixels = (uint64_t) 1 << 24;
+
+    /** The pixels the first frame header of JPEG data states, found as the decoder finds it
+        (bytes between markers skipped); 0 when the data has none before its first scan. */
+    uint64_t jpegStatedPixels (const uint8_t* data, size_t size)
+    {
+        if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+            return 0;
+        size_t i = 2;
+        while (i + 1 < size)
+        {
+            if (data[i] != 0xFF || data[i + 1] == 0xFF || data[i + 1] == 0x00)
+            {
+                ++i;
+                continue;
+            }
+            const uint8_t code = data[i + 1];
+            i += 2;
+            if (code == 0x01 || (code >= 0xD0 && code <= 0xD9))
+                continue;   // markers without a length
+            if (code == 0xDA || i + 2 > size)
+                return 0;
+            const bool isFrameHeader = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+            if (isFrameHeader)
+                return i + 7 <= size ? (uint64_t) (data[i + 3] << 8 | data[i + 4]) * (uint64_t) (data[i + 5] << 8 | data[i + 6])
+                                     : 0;
+            i += (size_t) (data[i] << 8 | data[i + 1]);
+        }
+        return 0;
+    }
 
     bool tiffFitsFuzzMemory (const juce::String& path)
     {
@@ -39,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size < 1)
+    if (size < 1 || jpegStatedPixels (data + 1, size - 1) > maxFuzzPixels)
         return 0;
 
     const auto path = writeFuzzInput (data + 1, size - 1, photoFuzzExtension (data[0]));
