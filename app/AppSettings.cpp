@@ -31,22 +31,6 @@ juce::PropertiesFile::Options makeMainSettingsOptions (const juce::String& displ
 
 namespace
 {
-    /** Whether the framework can hold value and save it in a file it reads again: text the
-        XML parser can be given, and, when that text parses as XML (the framework then saves
-        the value as an element of its own), an element whose written form parses again. A
-        value out of a damaged file can parse into an element that is written with a name
-        the parser refuses, and every value of the file would be lost at the next start. */
-    bool isStorableValue (const juce::String& value)
-    {
-        if (! isReadableXmlText (value))
-            return false;
-        const auto element = juce::parseXML (value);
-        if (element == nullptr)
-            return true;
-        const auto written = element->toString (juce::XmlElement::TextFormat().withoutHeader());
-        return isReadableXmlText (written) && juce::parseXML (written) != nullptr;
-    }
-
     /** Whether the framework can write element on one line, as its XML reader does with a
         value held as an element. Its one-line writer indents an element that follows text,
         and everything inside that one, and then writes line breaks it has none of, reading
@@ -74,6 +58,26 @@ namespace
             lastWasText = false;
         }
         return ! (indented && hasChildren && ! lastWasText);
+    }
+
+    /** Whether the framework can hold value and save it in a file it reads again: text the
+        XML parser can be given, and, when that text parses as XML (the framework then saves
+        the value as an element of its own), an element whose written form parses again and
+        can be written on one line when the file is read. A value out of a damaged file can
+        parse into an element that is written with a name the parser refuses, or that the
+        reader cannot write, and every value of the file would be lost at the next start. */
+    bool isStorableValue (const juce::String& value)
+    {
+        if (! isReadableXmlText (value))
+            return false;
+        const auto element = juce::parseXML (value);
+        if (element == nullptr)
+            return true;
+        const auto written = element->toString (juce::XmlElement::TextFormat().withoutHeader());
+        if (! isReadableXmlText (written))
+            return false;
+        const auto reread = juce::parseXML (written);
+        return reread != nullptr && isWritableOnOneLine (*reread, false);
     }
 
     /** One zero-ended text of the binary form, as the framework's readString takes it;

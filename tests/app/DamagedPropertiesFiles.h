@@ -96,6 +96,8 @@ namespace damagedproperties
               xmlFile ("<VALUE name=\"" + key + "\"><a>9<b>t<c/></b></a></VALUE>\n") },
             { "a value element whose text is followed by an element with long attributes",
               xmlFile ("<VALUE name=\"" + key + "\"><a>9<b x=\"" + std::string (70, 'x') + "\" y=\"1\"/></a></VALUE>\n") },
+            { "binary form with a value saved as an element the reader cannot write",
+              binaryFile ("PROP", 1, pair (key, "<a>9<b><c/></b></a>")) },
             { "elements nested past the stack", deeplyNested (key, false) },
             { "a value nested past the stack", deeplyNested (key, true) },
         };
