@@ -42,10 +42,8 @@ namespace
         if (indented && element.getNumAttributes() > 1)
             return false;
         bool lastWasText = false;
-        bool hasChildren = false;
         for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
         {
-            hasChildren = true;
             if (child->isTextElement())
             {
                 lastWasText = true;
@@ -57,7 +55,7 @@ namespace
                 return false;
             lastWasText = false;
         }
-        return ! (indented && hasChildren && ! lastWasText);
+        return ! (indented && element.getFirstChildElement() != nullptr && ! lastWasText);
     }
 
     /** Whether the framework can hold value and save it in a file it reads again: text the

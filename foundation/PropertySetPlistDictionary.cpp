@@ -51,7 +51,10 @@ bool SxPlistDictionary::loadFromFile (const juce::String& filePath)
     if (! file.existsAsFile())
         return false;
 
-    auto root = parseStoredXml (file.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    auto root = parseStoredXml (textOfFileBytes (bytes));
     if (root == nullptr)
         return false;
     adoptDictionary (std::move (root));
