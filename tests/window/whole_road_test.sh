@@ -35,6 +35,9 @@ XML
 # Where things are in the 1280 x 800 window: the canvas left of the adjust panel
 # (x from 1024) and above the preset drawer (y from 660), below the tool strips.
 canvas="1020x570+0+90"
+# The portrait photo fitted before the drawer opened: 452 wide from x 286, from y 87 down
+# under the drawer; the middle of its visible part.
+photo_middle_x=512; photo_middle_y=375
 tab_scene="1082 72"; tab_objects="1120 72"
 darken_row=165; panel_left=1036; panel_right=1266
 ghost_thumbnail="1151 258"; placement_tool="104 72"; reset_objects="1196 124"
@@ -127,6 +130,10 @@ act() {
 differs_from() { [ "$(canvas_difference "$1" "$2")" -gt "$3" ]; }
 changed_from() { differs_from "$2" "$(png "$1")" 4000; }
 same_as() { ! differs_from "$2" "$(png "$1")" 600; }
+# An object comes at a random place, its centre anywhere on the photo's upper left five
+# sixths: by the photo's top edge all but a few rows of its foot are cut off, so any
+# change shows it came (taking it for a refused click would place a second one).
+placed_on() { differs_from "$2" "$(png "$1")" 100; }
 
 # --------------------------------------------------------------------------------------
 # 1. The photo named on the command line opens upright and fitted, with the "Scene" page
@@ -178,11 +185,14 @@ act 2-darkened 'drag $knob $darken_row $target $darken_row; rest' changed_from 1
 #    tool it is dragged elsewhere and moves there.
 objects_page_shown() { tab_lit "$1" $tab_objects && ! tab_lit "$1" $tab_scene; }
 act 3a-objects-page 'click $tab_objects; rest' objects_page_shown
-act 3b-object-placed 'click $ghost_thumbnail; rest' changed_from 2-darkened
+act 3b-object-placed 'click $ghost_thumbnail; rest' placed_on 2-darkened
 read -r ow oh ox oy <<<"$(changed_box "$(png 2-darkened)" "$(png 3b-object-placed)")"
-[ "$ow" -gt 30 ] && [ "$ow" -lt 400 ] && [ "$oh" -gt 30 ] || fail "the placed object is not ghost-sized: $ow x $oh"
+# By the photo's top edge only the ghost's foot shows, a few rows high.
+[ "$ow" -gt 30 ] && [ "$ow" -lt 400 ] && { [ "$oh" -gt 30 ] || [ "$oy" -le 92 ]; } && [ "$oh" -lt 400 ] \
+    || fail "the placed object is not ghost-sized: $ow x $oh at $ox,$oy"
 grab_x=$((ox + ow / 2)); grab_y=$((oy + oh / 2))
-dx=$(( grab_x < 380 ? 150 : -150 )); dy=$(( grab_y < 380 ? 140 : -140 ))
+# Towards the middle of the photo's visible part: an object's centre stays on the photo.
+dx=$(( grab_x < photo_middle_x ? 150 : -150 )); dy=$(( grab_y < photo_middle_y ? 140 : -140 ))
 object_tool_chosen() { tab_lit "$1" $placement_tool; }
 act 3c-object-tool 'click $placement_tool; rest' object_tool_chosen
 move_object 3d-object-moved 2-darkened $grab_x $grab_y $((grab_x + dx)) $((grab_y + dy)) 3c-object-tool
@@ -200,7 +210,7 @@ left_behind=$(compare -metric AE -fuzz 3% "$(png 2-darkened)[20x20+$((grab_x - 1
 # 4. Ctrl+Z twice (the move, then the object) and Ctrl+Shift+Z once (the object again).
 act 4a-undo-move 'xdotool key ctrl+z' changed_from 3d-object-moved
 act 4b-undo-object 'xdotool key ctrl+z' same_as 2-darkened
-act 4c-redo-object 'xdotool key ctrl+shift+z' changed_from 4b-undo-object
+act 4c-redo-object 'xdotool key ctrl+shift+z' placed_on 4b-undo-object
 read -r rw rh rx ry <<<"$(changed_box "$(png 2-darkened)" "$(png 4c-redo-object)")"
 [ $((rx + rw / 2 - grab_x)) -gt -30 ] && [ $((rx + rw / 2 - grab_x)) -lt 30 ] && [ $((ry + rh / 2 - grab_y)) -gt -30 ] \
     && [ $((ry + rh / 2 - grab_y)) -lt 30 ] || fail "redo did not bring the object back where it was placed"
@@ -211,7 +221,7 @@ act 5-preset 'click $((preset_first + 13 * preset_step)) $preset_row; rest' chan
 #    A ghost placed on the preset's look stays with it through the crop.
 #    It comes at a random place; the object tool drags it to the middle of the photo, which
 #    the square crop keeps.
-act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' changed_from 5-preset
+act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' placed_on 5-preset
 read -r ow oh ox oy <<<"$(changed_box "$(png 5-preset)" "$(png 5b-preset-and-ghost)")"
 move_object 5c-ghost-in-the-middle 5-preset $((ox + ow / 2)) $((oy + oh / 2)) 512 420 5b-preset-and-ghost \
     || fail "the ghost did not go to the middle of the photo"
