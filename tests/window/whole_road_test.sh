@@ -223,7 +223,7 @@ act 5-preset 'click $((preset_first + 13 * preset_step)) $preset_row; rest' chan
 #    the square crop keeps.
 act 5b-preset-and-ghost 'click $ghost_thumbnail; rest' placed_on 5-preset
 read -r ow oh ox oy <<<"$(changed_box "$(png 5-preset)" "$(png 5b-preset-and-ghost)")"
-move_object 5c-ghost-in-the-middle 5-preset $((ox + ow / 2)) $((oy + oh / 2)) 512 420 5b-preset-and-ghost \
+move_object 5c-ghost-in-the-middle 5-preset $((ox + ow / 2)) $((oy + oh / 2)) $photo_middle_x 420 5b-preset-and-ghost \
     || fail "the ghost did not go to the middle of the photo"
 
 # 6. Crop "Square" and Apply: the photo turns square and the placed objects are still
