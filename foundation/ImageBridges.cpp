@@ -159,24 +159,36 @@ ImageRGBAPixelDataNoCopy::~ImageRGBAPixelDataNoCopy()
 uint8_t* ImageRGBAPixelDataNoCopy::getPixelMemory() const noexcept
 {
     uint8_t* memory = nullptr;
+    bool fromSource = false;
 
-    if (! link->withImage ([&] (SxImageRgbaBytes& source) { memory = source.getPixels(); }))
-        memory = keptPixels.get();
+    link->withImage ([&] (SxImageRgbaBytes& source)
+    {
+        fromSource = viewing;
+        if (fromSource)
+            memory = source.getPixels();
+    });
 
-    return memory;
+    return fromSource ? memory : keptPixels.get();
 }
 
 void ImageRGBAPixelDataNoCopy::imageGoing (std::shared_ptr<uint8_t> pixels)
 {
     keptPixels = std::move (pixels);
+    viewing = false;
 }
 
 juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
 {
     juce::ImagePixelData::Ptr fresh;
 
-    if (! withSameSizeSource ([&] (SxImageRgbaBytes& source) { fresh = new ImageRGBAPixelDataNoCopy (source); }))
-        fresh = new ImageRGBAPixelData (link, width, height, link->isAlive() ? nullptr : keptPixels.get());
+    link->withImage ([&] (SxImageRgbaBytes& source)
+    {
+        if (viewing)
+            fresh = new ImageRGBAPixelDataNoCopy (source);
+    });
+
+    if (fresh == nullptr)
+        fresh = new ImageRGBAPixelData (link, width, height, keptPixels.get());
 
     return fresh;
 }

@@ -112,9 +112,10 @@ private:
 };
 
 /** Framework pixel data over an SxImageRgbaBytes's own buffer, which wrapAsJuceImage has
-    turned into the framework's layout. When the source is destroyed first, this data keeps
-    the source's last bytes (the buffer itself when the source owned it) and goes on
-    showing them. */
+    turned into the framework's layout. When the source is destroyed first, or its buffer is
+    freed or replaced while it lives (resize, adoptBuffer, a load, swapped-out pixels
+    freed), this data keeps the buffer's last bytes (the buffer itself when the source
+    owned it) and goes on showing them at its own size: it never reads the source again. */
 class ImageRGBAPixelDataNoCopy : public SxImagePixelData,
                                  private SxImageLink::Watcher
 {
@@ -122,16 +123,16 @@ public:
     explicit ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source);
     ~ImageRGBAPixelDataNoCopy() override;
 
-    /** Another view of the same source buffer while the source lives with pixels of this
-        size; otherwise a copy of the source's last bytes once it is gone (zeros while it
-        lives on at another size). */
+    /** Another view of the same source buffer while this data still views it; otherwise a
+        copy of the bytes it kept. */
     juce::ImagePixelData::Ptr clone() override;
 
 private:
     uint8_t* getPixelMemory() const noexcept override;
     void imageGoing (std::shared_ptr<uint8_t> pixels) override;
 
-    std::shared_ptr<uint8_t> keptPixels; // the source's last bytes once it is gone
+    std::shared_ptr<uint8_t> keptPixels; // the buffer's last bytes once the view ended
+    bool viewing = true;                 // changed under the link's lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageRGBAPixelDataNoCopy)
 };

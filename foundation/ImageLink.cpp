@@ -28,8 +28,15 @@ void SxImageLink::removeWatcher (Watcher& w)
 void SxImageLink::imageGone() noexcept
 {
     const std::lock_guard<std::recursive_mutex> guard (lock);
+    bufferGoing();
+    image = nullptr;
+}
 
-    if (! watchers.empty())
+void SxImageLink::bufferGoing() noexcept
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+
+    if (image != nullptr && ! watchers.empty())
     {
         std::shared_ptr<uint8_t> pixels;
 
@@ -53,6 +60,4 @@ void SxImageLink::imageGone() noexcept
             w->imageGoing (pixels);
         watchers.clear();
     }
-
-    image = nullptr;
 }

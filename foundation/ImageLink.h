@@ -19,8 +19,10 @@ class SxImageRgbaBytes;
     holder reads it, and once it is gone withImage reports so instead of touching it.
 
     A holder that reads the image's own buffer directly (a view, not a copy) registers as
-    a watcher: when the image goes, the watcher is handed the buffer's bytes (the buffer
-    itself when the image owned it, otherwise a copy) before the image's pixels go.
+    a watcher: when the image goes, or its buffer is freed or replaced while it lives
+    (a resize, a load, pixels swapped out to disk), the watcher is handed the buffer's
+    bytes (the buffer itself when the image owned it, otherwise a copy) before they go,
+    and is forgotten: from then on it keeps those bytes and no longer reads the image.
 */
 class SxImageLink
 {
@@ -30,8 +32,10 @@ public:
     {
         virtual ~Watcher() = default;
 
-        /** pixels holds the image's last bytes (width x height x 4); null when the image
-            had none or a copy could not be made. The watcher keeps it as long as it needs. */
+        /** pixels holds the last bytes of the image's buffer (width x height x 4 of the size
+            it had); null when the image had none or a copy could not be made. The watcher
+            keeps it as long as it needs. Called once, when the image goes or when its buffer
+            does, whichever comes first. */
         virtual void imageGoing (std::shared_ptr<uint8_t> pixels) = 0;
     };
 
@@ -64,6 +68,11 @@ private:
         pixels (taking an owned buffer away from the image so that it does not free it)
         and forgets the image. */
     void imageGone() noexcept;
+
+    /** Called by the image before it frees or replaces its buffer: hands the watchers the
+        pixels as imageGone does (an owned buffer is taken away from the image, so the image
+        must not free it) and forgets the watchers; the image stays reachable. */
+    void bufferGoing() noexcept;
 
     std::recursive_mutex lock;
     SxImageRgbaBytes* image;

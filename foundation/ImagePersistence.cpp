@@ -237,10 +237,7 @@ bool SxImagePersistence::swapIn (SxImageRgbaBytes& image, bool deleteFile)
 void SxImagePersistence::freeSwappedPixels (SxImageRgbaBytes& image)
 {
     if (image.ownsBuffer && image.swapped && image.pixels != nullptr)
-    {
-        std::free (image.pixels);
-        image.pixels = nullptr;
-    }
+        image.releaseBuffer();
 }
 
 //==============================================================================

@@ -133,6 +133,10 @@ std::shared_ptr<SxImageLink> SxImageRgbaBytes::getLink()
 
 void SxImageRgbaBytes::releaseBuffer() noexcept
 {
+    // Views of the buffer keep its bytes (an owned buffer is taken over by them).
+    if (link != nullptr)
+        link->bufferGoing();
+
     if (ownsBuffer && pixels != nullptr)
         std::free (pixels);
     pixels = nullptr;

@@ -1,11 +1,15 @@
 #include "foundation/ImageBridges.h"
 #include "foundation/ImageFormats.h"
+#include "foundation/ImagePersistence.h"
+#include "foundation/PixelOps.h"
+#include "platform/AppFolders.h"
 #include "foundation/PngFormat.h"
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
@@ -247,6 +251,48 @@ TEST (ImageBridges, FrameworkImagesOutliveTheirSource)
                 EXPECT_EQ (frameworkPixel (*i, 1, 1), (Bytes4 { 50, 100, 200, 255 }));
             }
         }
+    }
+}
+
+TEST (ImageBridges, WrappedImageKeepsItsBytesWhenTheSourceBufferIsReplaced)
+{
+    // The source lives on with another buffer (or none): the framework image keeps the bytes
+    // it showed at its own size, can be drawn into all over, cloned and released, and never
+    // touches the source's new buffer.
+    ASSERT_TRUE (getProductFolder().createDirectory());
+    ASSERT_TRUE (SxImagePersistence::saveRawToAppFolder (SxImageRgbaBytes (4, 4), "bridge-small.raw"));
+    using Replace = std::function<void (SxImageRgbaBytes&)>;
+    const std::pair<const char*, Replace> replacements[] = {
+        { "resize",  [] (SxImageRgbaBytes& s) { resize (s, 4, 4, 1); } },
+        { "adopt",   [] (SxImageRgbaBytes& s) { s.adoptBuffer (static_cast<uint8_t*> (std::calloc (4 * 4 * 4, 1)), 4, 4); } },
+        { "release", [] (SxImageRgbaBytes& s) { s.releaseBuffer(); } },
+        { "load",    [] (SxImageRgbaBytes& s) { ASSERT_TRUE (SxImagePersistence::loadRawFromAppFolder (s, "bridge-small.raw", false)); } },
+        { "swap",    [] (SxImageRgbaBytes& s) { ASSERT_TRUE (SxImagePersistence::swapOut (s, true, true)); } },
+    };
+    for (const auto& [name, replace] : replacements)
+    {
+        SCOPED_TRACE (name);
+        SxImageRgbaBytes source (64, 64);
+        testimages::fill (source, 255, 40, 50, 60);
+        juce::Image image;
+        wrapAsJuceImage (source, image);
+        replace (source);
+        const auto sourceAfter = source.hasPixels() ? testimages::bytesOf (source) : std::vector<uint8_t>();
+
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (200, 100, 50));
+            g.fillRect (1, 1, 63, 63);
+        }
+        const juce::Image copy = image.createCopy();
+        for (const juce::Image* i : std::array<const juce::Image*, 2> { &image, &copy })
+        {
+            EXPECT_EQ (i->getWidth(), 64);
+            EXPECT_EQ (frameworkPixel (*i, 0, 0), (Bytes4 { 60, 50, 40, 255 }));
+            EXPECT_EQ (frameworkPixel (*i, 63, 63), (Bytes4 { 50, 100, 200, 255 }));
+        }
+        if (source.hasPixels())
+            EXPECT_EQ (testimages::bytesOf (source), sourceAfter) << "drawing reached the new buffer";
     }
 }
 
