@@ -5,11 +5,13 @@
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxPanTool.h"
+#include "filters/TextureSource.h"
 #include "foundation/PixelImage.h"
 #include "layers/EffectRegistry.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
+#include "resources/EmbeddedTables.h"
 #include "resources/ImageNameRegistry.h"
 #include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxBounds.h"
@@ -146,6 +148,10 @@ GenericAppComponent::~GenericAppComponent()
 //==============================================================================
 void GenericAppComponent::initialise()
 {
+    // The filters' texture looks find their textures in the embedded tables, which sit above
+    // the filters and are linked here.
+    setTextureLoader (loadTextureAlpha);
+
     // Host detection comes first; it is switched off in this program (the mode stays 0).
     detectHostModeIfEnabled();
 

@@ -93,24 +93,27 @@ void displaceByTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destin
         }
 }
 
-void applyCanvasTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
+bool applyCanvasTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength)
 {
+    if (! (strength >= 0.0f && strength <= kMaxCanvasStrength) || ! source.hasPixels() || ! destination.hasPixels()
+        || source.getWidth() != destination.getWidth() || source.getHeight() != destination.getHeight())
+        return false;
     std::unique_ptr<SxImageAlphaByte> texture (loadFilterTexture ("Canvas"));
-    if (texture == nullptr)
-    {
-        destination.copyFrom (source);
-        return;
-    }
+    if (texture == nullptr || texture->data == nullptr)
+        return false;
     displaceByTexture (source, destination, *texture, strength * 0.15f + 2.0f, strength * 0.75f);
     texture.reset();
     medianFilterRgba (destination, destination, (int) (strength * 0.5f + 1.0f));
+    return true;
 }
 
-void applyFibersTexture (SxImageAlphaByte& mask, float gain)
+bool applyFibersTexture (SxImageAlphaByte& mask, float gain)
 {
+    if (! std::isfinite (gain) || mask.data == nullptr || mask.width < 1 || mask.height < 1)
+        return false;
     std::unique_ptr<SxImageAlphaByte> texture (loadFilterTexture ("Fibers"));
-    if (texture == nullptr || mask.width < 1 || mask.height < 1)
-        return;
+    if (texture == nullptr || texture->data == nullptr)
+        return false;
     bumpToneMask (mask);
     resize (*texture, mask.width, mask.height, 1);
     for (uint64_t i = 0; i < mask.getByteCount() && i < texture->getByteCount(); ++i)
@@ -126,6 +129,7 @@ void applyFibersTexture (SxImageAlphaByte& mask, float gain)
     if (gain != 1.0f)
         for (uint64_t i = 0; i < mask.getByteCount(); ++i)
             mask.data[i] = (uint8_t) truncClamp255 ((float) mask.data[i] * gain);
+    return true;
 }
 
 void randomToneCurves (int seed, float amountR, float amountG, float amountB, std::vector<uint8_t>& curveR,

@@ -26,13 +26,20 @@ void stampColorThroughMask (SxImageRgbaBytes& image, const SxImageAlphaByte& mas
 void displaceByTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, const SxImageAlphaByte& texture,
                         float scale, float amount);
 
+/** The largest strength of the "Canvas" look: the texture is then scaled by 152, already
+    far larger than any photo, and the median's radius is 501. */
+constexpr float kMaxCanvasStrength = 1000.0f;
+
 /** "Canvas": the source displaced by the canvas texture, then a median of radius
-    int(strength / 2 + 1). Without the texture the destination is a plain copy. */
-void applyCanvasTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength);
+    int(strength / 2 + 1). Returns false and leaves the destination as it was when the
+    texture cannot be loaded (no loader installed, see TextureSource.h), when the images
+    lack pixels or differ in size, or when the strength is not within 0..kMaxCanvasStrength. */
+bool applyCanvasTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float strength);
 
 /** "Fibers": the mask through the bump tone table, modulated by the fibre texture stretched
-    over it, then scaled by the gain (unless 1). Without the texture nothing changes. */
-void applyFibersTexture (SxImageAlphaByte& mask, float gain);
+    over it, then scaled by the gain (unless 1). Returns false and leaves the mask as it was
+    when the texture cannot be loaded, the mask is empty or the gain is not finite. */
+bool applyFibersTexture (SxImageAlphaByte& mask, float gain);
 
 /** Three 256-entry curves: the identity plus a seeded mid-tone offset per channel. */
 void randomToneCurves (int seed, float amountR, float amountG, float amountB, std::vector<uint8_t>& curveR,

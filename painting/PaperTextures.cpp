@@ -79,6 +79,14 @@ namespace
         return copy->data != nullptr ? std::move (copy) : nullptr;
     }
 
+    /** Whether a paper look can run: pixels, numbers within +-kMaxPaperNumber and a texture
+        scale above 0. */
+    bool canTakePaper (const SxImageRgbaBytes& image, std::initializer_list<float> numbers, float textureScale)
+    {
+        return image.hasPixels() && textureScale > 0.0f
+            && std::all_of (numbers.begin(), numbers.end(), [] (float v) { return std::abs (v) <= kMaxPaperNumber; });
+    }
+
     uint8_t tiledByte (const SxImageAlphaByte& tile, int x, int y) noexcept
     {
         return tile.data[(size_t) (y % tile.height) * (size_t) tile.width + (size_t) (x % tile.width)];
@@ -99,18 +107,27 @@ PaperTextureChoice choosePaperTextures (int seed)
     return choice;
 }
 
-void applyNamedPaperTexture (SxImageRgbaBytes& image, int seed, float amount, const juce::String& baseName,
+bool applyNamedPaperTexture (SxImageRgbaBytes& image, int seed, float amount, const juce::String& baseName,
                              float textureScale)
 {
+    if (! canTakePaper (image, { amount, textureScale }, textureScale))
+        return false;
+
     auto paper = mixedPaper (baseName, seed, image.getWidth(), image.getHeight(), textureScale, false);
 
-    if (paper != nullptr)
-        shadeMapImage (image, *paper, nullptr, 1.0f, -45.0f, 55.0f, amount * 45.0f + 10.0f, 0.0f, 0.0f);
+    if (paper == nullptr)
+        return false;
+
+    shadeMapImage (image, *paper, nullptr, 1.0f, -45.0f, 55.0f, amount * 45.0f + 10.0f, 0.0f, 0.0f);
+    return true;
 }
 
-void applyGouachePaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor, bool lightPaper,
+bool applyGouachePaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor, bool lightPaper,
                         float textureScale)
 {
+    if (! canTakePaper (image, { amount, depthFactor, textureScale }, textureScale))
+        return false;
+
     SxImageAlphaByte relief (image);
     invert (relief);
     sharpenMaskFractional (relief, relief, 2.2f,
@@ -119,18 +136,25 @@ void applyGouachePaper (SxImageRgbaBytes& image, int seed, float amount, float d
     auto paper = mixedPaper ("Gouche", seed, image.getWidth(), image.getHeight(), textureScale, false);
 
     if (paper == nullptr)
-        return;
+        return false;
 
     blendMask (relief, *paper, lightPaper ? 0.35f : 0.65f);
     shadeMapImage (image, relief, nullptr, 1.0f, -45.0f, 55.0f, (amount * 45.0f + 15.0f) * depthFactor, 0.0f, 0.35f);
+    return true;
 }
 
-void applyRealismPaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor)
+bool applyRealismPaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor)
 {
+    if (! canTakePaper (image, { amount, depthFactor }, 1.0f))
+        return false;
+
     auto paper = mixedPaper ("Realism-", seed, image.getWidth(), image.getHeight(), 1.0f, true);
 
-    if (paper != nullptr)
-        shadeMapImage (image, *paper, nullptr, 1.0f, -45.0f, 55.0f, amount * 50.0f * depthFactor, 0.0f, 0.35f);
+    if (paper == nullptr)
+        return false;
+
+    shadeMapImage (image, *paper, nullptr, 1.0f, -45.0f, 55.0f, amount * 50.0f * depthFactor, 0.0f, 0.35f);
+    return true;
 }
 
 //==============================================================================

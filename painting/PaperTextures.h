@@ -6,8 +6,14 @@ namespace juce { class String; }
 
 /** Paper looks. The three paper operations pick two of four grey textures, named a base
     name followed by a digit 1..4, at random from a seed (reseeding the program-wide
-    generator), mix them and light the image as if its surface had the mixed relief.
-    A texture that cannot be loaded by name leaves the image as it is. */
+    generator), mix them and light the image as if its surface had the mixed relief. The
+    embedded papers are "Gouche1".."Gouche4" and "Realism-1".."Realism-4".
+
+    Each returns false and leaves the image as it is when a texture cannot be loaded by name,
+    the image has no pixels, a number is NaN or beyond +-kMaxPaperNumber (amounts and depth
+    factors are about 1; far larger ones only saturate the light), or the texture scale is
+    not above 0. */
+constexpr float kMaxPaperNumber = 10000.0f;
 
 /** The textures' names "<baseName><p>", "<baseName><q>" and their mixing weight as the
     seed picks them: p, q in 1..4, q drawn once more when it equals p. */
@@ -19,16 +25,18 @@ struct PaperTextureChoice
 
 PaperTextureChoice choosePaperTextures (int seed);
 
-void applyNamedPaperTexture (SxImageRgbaBytes& image, int seed, float amount, const juce::String& baseName,
+/** The two textures' top-left part (texture scale, taken as 1 above 1) stretched over the
+    image, lit with a depth of amount x 45 + 10. */
+bool applyNamedPaperTexture (SxImageRgbaBytes& image, int seed, float amount, const juce::String& baseName,
                              float textureScale);
 
 /** Gouache relief: the inverted, sharpened grey of the image mixed with the "Gouche"
     textures, the paper taking 35 % (light paper) or 65 % of it. */
-void applyGouachePaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor, bool lightPaper,
+bool applyGouachePaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor, bool lightPaper,
                         float textureScale);
 
 /** The "Realism-" textures, each stretched whole over the image. */
-void applyRealismPaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor);
+bool applyRealismPaper (SxImageRgbaBytes& image, int seed, float amount, float depthFactor);
 
 //==============================================================================
 /** Modulates the mask by the texture, resized by scale (at least 1 x 1) and tiled:

@@ -74,7 +74,8 @@ EmbeddedTable getObjectThumbnailTable() noexcept;
 EmbeddedTable getCloudImageTable() noexcept;
 EmbeddedTable getCloudThumbnailTable() noexcept;
 EmbeddedTable getBuiltInPresetTable() noexcept;
-/** The greyscale textures of the filters' texture looks ("Canvas", "Fibers"). */
+/** The greyscale textures: the filters' texture looks' ("Canvas", "Fibers") and the
+    painting's papers ("Gouche1".."Gouche4", "Realism-1".."Realism-4", 1024 x 1024). */
 EmbeddedTable getTextureImageTable() noexcept;
 
 /** Index of the first entry whose name equals name exactly (case and spaces count), or -1.

@@ -40,6 +40,7 @@ namespace
 
 void registerFunItemUiImages (ImageNameRegistry& registry) { registerTable (registry, getFunItemUiImageTable()); }
 void registerInterfaceImages (ImageNameRegistry& registry) { registerTable (registry, getInterfaceImageTable()); }
+void registerTextureImages (ImageNameRegistry& registry)   { registerTable (registry, getTextureImageTable()); }
 
 ImageNameRegistry& getImageNameRegistry()
 {
@@ -48,6 +49,7 @@ ImageNameRegistry& getImageNameRegistry()
         ImageNameRegistry r;
         registerFunItemUiImages (r);
         registerInterfaceImages (r);
+        registerTextureImages (r);
         return r;
     }();
     return registry;

@@ -8,8 +8,9 @@
 //==============================================================================
 /** The process-wide record through which interface code finds embedded images by name:
     three parallel lists (names, sizes, data pointers), filled with the placed-object
-    control images and then the interface images (604 entries) when it is first used, and
-    read-only afterwards, so lookups need no lock. */
+    control images, the interface images and then the grey textures (the looks' and the
+    papers', 614 entries in all) when it is first used, and read-only afterwards, so lookups
+    need no lock. */
 class ImageNameRegistry
 {
 public:
@@ -38,11 +39,12 @@ private:
 /** The registry, created and filled on first use (thread-safe), released at exit. */
 ImageNameRegistry& getImageNameRegistry();
 
-/** Append every entry of the placed-object control table / the interface table, in table
-    order. The registry calls both when it is created; calling them again adds duplicates
-    that the lookups never reach (the first match wins). */
+/** Append every entry of the placed-object control table / the interface table / the
+    texture table, in table order. The registry calls all three when it is created; calling
+    them again adds duplicates that the lookups never reach (the first match wins). */
 void registerFunItemUiImages (ImageNameRegistry& registry);
 void registerInterfaceImages (ImageNameRegistry& registry);
+void registerTextureImages (ImageNameRegistry& registry);
 
 //==============================================================================
 /** A new colour image by name, owned by the caller: the registry; failing that, a named

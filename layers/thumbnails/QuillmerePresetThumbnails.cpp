@@ -189,6 +189,9 @@ SxImageAlphaByte* loadAlphaImageByName (const juce::String&)                    
 // The start-up globals' release is linked with the main component's code: nothing is cached.
 void clearEmbeddedImageCaches() {}
 
+// The main component's start-up installs the texture loader of the filters' looks.
+SxImageAlphaByte* loadTextureAlpha (const juce::String&)                                      { return nullptr; }
+
 //==============================================================================
 int main (int argc, char** argv)
 {

@@ -34,7 +34,8 @@ namespace assetgen
 
     GreyImage drawCloud (const juce::String& name);
 
-    /** A greyscale texture of the filters' texture looks ("Canvas", "Fibers"). */
+    /** A greyscale texture: of the filters' texture looks ("Canvas", "Fibers") or a paper
+        of the painting's paper looks ("Gouche1".."Gouche4", "Realism-1".."Realism-4"). */
     GreyImage drawTexture (const juce::String& name);
 
     //==============================================================================

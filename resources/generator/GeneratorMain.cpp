@@ -62,6 +62,21 @@ namespace
         return rgb;
     }
 
+    /** A one-channel framework image of a grey image. */
+    juce::Image greyImageOf (const GreyImage& grey)
+    {
+        juce::Image image (juce::Image::SingleChannel, grey.width, grey.height, false);
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < grey.height; ++y)
+        {
+            uint8_t* row = data.getLinePointer (y);
+            const uint8_t* in = grey.pixels.data() + (size_t) y * (size_t) grey.width;
+            for (int x = 0; x < grey.width; ++x)
+                row[x * data.pixelStride] = in[x];
+        }
+        return image;
+    }
+
     juce::StringArray readNames (const juce::File& folder, const char* table)
     {
         juce::StringArray lines;
@@ -236,7 +251,7 @@ int main (int argc, char** argv)
     const auto interfaceNames = readNames (namesFolder, "gInterfaceImages");
     const auto presetNames = readNames (namesFolder, "gBuiltInPresetFiles");
     const auto textureNames = readNames (namesFolder, "gTextureImages");
-    if (textureNames.size() != 2 || objectNames.size() != 137 || cloudNames.size() != 20 || uiNames.size() != 19
+    if (textureNames.size() != 10 || objectNames.size() != 137 || cloudNames.size() != 20 || uiNames.size() != 19
         || interfaceNames.size() != 585 || presetNames.size() != 32)
     {
         std::fprintf (stderr, "quill_asset_generator: incomplete name lists in %s\n", namesFolder.getFullPathName().toRawUTF8());
@@ -287,17 +302,7 @@ int main (int argc, char** argv)
         GreyImage cloud = drawCloud (name);
         if (outFolder != juce::File())
             clouds.files[(size_t) i] = { name, "jpg", encodeGreyJpeg (cloud.pixels.data(), cloud.width, cloud.height, 82) };
-        juce::Image full (juce::Image::SingleChannel, cloud.width, cloud.height, false);
-        {
-            juce::Image::BitmapData data (full, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < cloud.height; ++y)
-            {
-                uint8_t* row = data.getLinePointer (y);
-                const uint8_t* in = cloud.pixels.data() + (size_t) y * (size_t) cloud.width;
-                for (int x = 0; x < cloud.width; ++x)
-                    row[x * data.pixelStride] = in[x];
-            }
-        }
+        const juce::Image full = greyImageOf (cloud);
         const int side = juce::jmin (cloud.width, cloud.height);
         cloudThumbImages[(size_t) i] = greyToRgb (full.getClippedImage ({ (cloud.width - side) / 2, 0, side, side })
                                                       .rescaled (200, 200, juce::Graphics::highResamplingQuality));
@@ -340,12 +345,18 @@ int main (int argc, char** argv)
             return 1;
         }
 
+    std::vector<GreyImage> textureImages ((size_t) textureNames.size());
+    parallelFor (textureNames.size(), [&] (int i) { textureImages[(size_t) i] = drawTexture (textureNames[i]); });
+
     if (contactSheet != juce::File())
     {
         std::vector<std::pair<juce::String, juce::Image>> items;
         for (int i = 0; i < objectNames.size(); ++i) items.emplace_back (objectNames[i], objectThumbImages[(size_t) i]);
         for (int i = 0; i < cloudNames.size(); ++i) items.emplace_back (cloudNames[i], cloudThumbImages[(size_t) i]);
         for (auto& p : presetThumbImages) items.push_back (p);
+        // Textures at full scale: their top-left 160 pixels, so the grain shows as it is.
+        for (int i = 0; i < textureNames.size(); ++i)
+            items.emplace_back (textureNames[i], greyToRgb (greyImageOf (textureImages[(size_t) i]).getClippedImage ({ 0, 0, 160, 160 })));
         writeContactSheet (contactSheet, items);
     }
     if (outFolder == juce::File())
@@ -367,7 +378,7 @@ int main (int argc, char** argv)
     OutTable textures { "gTextureImages", std::vector<OutFile> ((size_t) textureNames.size()) };
     parallelFor (textureNames.size(), [&] (int i)
     {
-        const GreyImage texture = drawTexture (textureNames[i]);
+        const GreyImage& texture = textureImages[(size_t) i];
         textures.files[(size_t) i] = { textureNames[i], "jpg", encodeGreyJpeg (texture.pixels.data(), texture.width, texture.height, 90) };
     });
     OutTable named { "gNamedResources", namedResources (namesFolder) };

@@ -1,11 +1,15 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/AppSettings.h"
+#include "filters/TextureFills.h"
+#include "filters/TextureSource.h"
 #include "layers/EffectRegistry.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "tests/support/TestImages.h"
 
 #include <algorithm>
+#include <set>
 
 using StartUp = FreshUserFolder;
 
@@ -53,6 +57,28 @@ TEST_F (StartUp, InitialiseWritesTheVersionAndMakesTheProductGroup)
     StartedComponent second;
     second.initialise();
     EXPECT_EQ (second.getStoredVersion(), 68608);
+}
+
+TEST_F (StartUp, TextureLooksFindTheEmbeddedTexturesOnceStarted)
+{
+    setTextureLoader (nullptr);
+    std::unique_ptr<SxImageRgbaBytes> photo (testimages::makeGradient (48, 40));
+    SxImageRgbaBytes canvas (48, 40);
+    ASSERT_FALSE (applyCanvasTexture (*photo, canvas, 4.0f)) << "no texture before start-up";
+
+    StartedComponent app;
+    app.initialise();
+
+    ASSERT_TRUE (applyCanvasTexture (*photo, canvas, 4.0f));
+    EXPECT_NE (testimages::bytesOf (canvas), testimages::bytesOf (*photo)) << "the canvas look is more than a copy";
+
+    SxImageAlphaByte mask (48, 40);
+    for (int i = 0; i < 48 * 40; ++i)
+        mask.data[i] = (uint8_t) (i % 40);
+    ASSERT_TRUE (applyFibersTexture (mask, 1.0f));
+    // The bump table alone gives only 128 from 50 on; the fibres vary the rest.
+    const std::set<uint8_t> levels (mask.data, mask.data + 48 * 40);
+    EXPECT_GT (levels.size(), 20u);
 }
 
 TEST_F (StartUp, LastVersionIsRewrittenWhateverItHeld)

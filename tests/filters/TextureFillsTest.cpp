@@ -40,12 +40,12 @@ TEST (TextureFills, FibersLookTonesAndModulates)
     SxImageAlphaByte mask (5, 1);
     const uint8_t bytes[] = { 20, 100, 10, 0, 30 };
     std::copy (bytes, bytes + 5, mask.data);
-    applyFibersTexture (mask, 1.0f);
+    EXPECT_FALSE (applyFibersTexture (mask, 1.0f)) << "no texture is reported";
     EXPECT_EQ (bytesOf (mask), std::vector<uint8_t> (bytes, bytes + 5)) << "no texture: nothing changes";
 
     {
         ScopedTextures textures (255);
-        applyFibersTexture (mask, 1.0f);
+        EXPECT_TRUE (applyFibersTexture (mask, 1.0f));
         // 20 -> 193 -> min(255, 128 + int(65 / 128 x 255)); 100 -> 128 stays; 10 -> 96 -> 95.
         // 30 -> int((1 - 10 / 30) x 65 + 128) = 171 -> 128 + int(43 / 128 x 255) = 213.
         EXPECT_EQ (bytesOf (mask), (std::vector<uint8_t> { 255, 128, 95, 0, 213 }));
@@ -63,12 +63,13 @@ TEST (TextureFills, CanvasLookDisplacesThenMedians)
 {
     auto source = makeNoiseImage (20, 16, 4);
     SxImageRgbaBytes out (20, 16);
-    applyCanvasTexture (*source, out, 3.0f);
-    EXPECT_EQ (bytesOf (out), bytesOf (*source)) << "no texture: a plain copy";
+    const auto untouched = bytesOf (out);
+    EXPECT_FALSE (applyCanvasTexture (*source, out, 3.0f)) << "a missing texture is reported";
+    EXPECT_EQ (bytesOf (out), untouched) << "a missing texture leaves the destination alone";
 
     {
         ScopedTextures textures (0);   // value 0: no displacement
-        applyCanvasTexture (*source, out, 3.0f);
+        EXPECT_TRUE (applyCanvasTexture (*source, out, 3.0f));
         SxImageRgbaBytes expected (20, 16);
         medianFilterRgba (*source, expected, 2);
         EXPECT_EQ (bytesOf (out), bytesOf (expected));
@@ -81,6 +82,48 @@ TEST (TextureFills, CanvasLookDisplacesThenMedians)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x)
             EXPECT_EQ (pixelWord (out, x, y), pixelWord (*source, x, y < 2 ? y : y - 2)) << x << "," << y;
+}
+
+TEST (TextureFills, TextureLooksRefuseBadArguments)
+{
+    const ScopedTextures textures (200);
+    const auto source = makeNoiseImage (6, 5, 7);
+    struct Case { const char* name; int width, height; float strength; };
+    const Case canvasCases[] = {
+        { "NaN strength",        6, 5, std::nanf ("") },
+        { "infinite strength",   6, 5, INFINITY },
+        { "huge strength",       6, 5, 1.0e30f },
+        { "negative strength",   6, 5, -1.0f },
+        { "mismatched sizes",    5, 5, 2.0f },
+        { "empty destination",   0, 0, 2.0f },
+    };
+    for (const auto& c : canvasCases)
+    {
+        SxImageRgbaBytes destination (c.width, c.height);
+        const auto before = bytesOf (destination);
+        EXPECT_FALSE (applyCanvasTexture (*source, destination, c.strength)) << c.name;
+        EXPECT_EQ (bytesOf (destination), before) << c.name;
+    }
+    SxImageRgbaBytes empty;
+    SxImageRgbaBytes destination (6, 5);
+    EXPECT_FALSE (applyCanvasTexture (empty, destination, 2.0f)) << "empty source";
+
+    for (const float gain : { std::nanf (""), INFINITY, -INFINITY })
+    {
+        SxImageAlphaByte mask (3, 2);
+        std::fill (mask.data, mask.data + 6, (uint8_t) 33);
+        EXPECT_FALSE (applyFibersTexture (mask, gain)) << gain;
+        EXPECT_EQ (bytesOf (mask), std::vector<uint8_t> (6, 33)) << gain;
+    }
+    SxImageAlphaByte noMask (0, 0);
+    EXPECT_FALSE (applyFibersTexture (noMask, 1.0f));
+    // A huge or zero gain is a valid, saturating one.
+    SxImageAlphaByte mask (3, 2);
+    std::fill (mask.data, mask.data + 6, (uint8_t) 20);
+    EXPECT_TRUE (applyFibersTexture (mask, 1.0e30f));
+    EXPECT_EQ (bytesOf (mask), std::vector<uint8_t> (6, 255));
+    EXPECT_TRUE (applyFibersTexture (mask, 0.0f));
+    EXPECT_EQ (bytesOf (mask), std::vector<uint8_t> (6, 0));
 }
 
 TEST (TextureFills, ToneCurvesStampsAndColourPasses)

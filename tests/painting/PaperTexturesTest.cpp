@@ -1,42 +1,24 @@
 #include "painting/PaperTextures.h"
 #include "resources/ImageNameRegistry.h"
+#include "filters/Blur.h"
+#include "filters/ToneAdjust.h"
+#include "foundation/PixelOps.h"
+#include "foundation/Random.h"
+#include "stylise/shading/HeightShading.h"
 
 #include "tests/support/TestImages.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace
 {
-    /** The eight paper textures are not among the embedded images: register small grey
-        ones of our own under their names, each with a pattern of its own. */
-    void registerTestPapers()
-    {
-        static std::vector<std::unique_ptr<juce::MemoryBlock>> encoded;
-        if (! encoded.empty())
-            return;
-
-        for (const char* base : { "Gouche", "Realism-" })
-            for (int digit = 1; digit <= 4; ++digit)
-            {
-                juce::Image image (juce::Image::RGB, 24, 24, true);
-                for (int y = 0; y < 24; ++y)
-                    for (int x = 0; x < 24; ++x)
-                    {
-                        const auto v = (juce::uint8) (((x * digit + y * (5 - digit)) * 37) & 0xFF);
-                        image.setPixelAt (x, y, juce::Colour (v, v, v));
-                    }
-                juce::MemoryOutputStream out;
-                juce::PNGImageFormat().writeImageToStream (image, out);
-                encoded.push_back (std::make_unique<juce::MemoryBlock> (out.getData(), out.getDataSize()));
-                getImageNameRegistry().add (juce::String (base) + juce::String (digit), (int) encoded.back()->getSize(),
-                                            encoded.back()->getData());
-            }
-    }
-
     std::unique_ptr<SxImageRgbaBytes> photo()
     {
-        return std::unique_ptr<SxImageRgbaBytes> (testimages::makeGradient (20, 16));
+        return std::unique_ptr<SxImageRgbaBytes> (testimages::makeGradient (40, 32));
     }
 
     SxImageAlphaByte maskOf (std::initializer_list<uint8_t> bytes)
@@ -45,12 +27,110 @@ namespace
         std::copy (bytes.begin(), bytes.end(), mask.data);
         return mask;
     }
+
+    /** A registered paper prepared at the image's size as the looks take it: its top-left
+        part (scale, at most 1) drawn over the image, or the whole of it resized; inverted. */
+    std::unique_ptr<SxImageAlphaByte> preparedPaper (const juce::String& name, int width, int height, float scale,
+                                                     bool whole)
+    {
+        std::unique_ptr<SxImageAlphaByte> texture (loadAlphaImageByName (name));
+        if (texture == nullptr)
+            return nullptr;
+        auto out = std::make_unique<SxImageAlphaByte> (width, height);
+        if (whole)
+        {
+            resize (*texture, width, height, 1);
+            std::copy (texture->data, texture->data + (size_t) width * (size_t) height, out->data);
+        }
+        else
+        {
+            const float s = std::min (1.0f, scale);
+            drawScaled (*out, *texture, { 0, 0, (float) texture->width * s - 1, (float) texture->height * s - 1 },
+                        { 0, 0, (float) width - 1, (float) height - 1 }, 4);
+        }
+        for (int i = 0; i < width * height; ++i)
+            out->data[i] = (uint8_t) (255 - out->data[i]);
+        return out;
+    }
+
+    /** The two papers the seed picks, mixed by its blend. */
+    std::unique_ptr<SxImageAlphaByte> mixedPapers (const char* base, int seed, int width, int height, float scale, bool whole)
+    {
+        const auto choice = choosePaperTextures (seed);
+        auto first = preparedPaper (base + juce::String (choice.first), width, height, scale, whole);
+        auto second = preparedPaper (base + juce::String (choice.second), width, height, scale, whole);
+        blendMask (*first, *second, choice.blend);
+        return first;
+    }
+}
+
+TEST (PaperTextures, TheEightPapersAreRegisteredGreyTextures)
+{
+    for (const char* base : { "Gouche", "Realism-" })
+        for (int digit = 1; digit <= 4; ++digit)
+        {
+            const juce::String name = base + juce::String (digit);
+            std::unique_ptr<SxImageAlphaByte> texture (loadAlphaImageByName (name));
+            ASSERT_NE (texture, nullptr) << name;
+            EXPECT_EQ (texture->width, 1024) << name;
+            EXPECT_EQ (texture->height, 1024) << name;
+            const auto [lo, hi] = std::minmax_element (texture->data, texture->data + texture->getByteCount());
+            EXPECT_GT (*hi - *lo, 120) << name << " has relief, not a flat grey";
+        }
+}
+
+TEST (PaperTextures, LooksFollowTheirShareDepthAndScale)
+{
+    // Each look against the same steps taken by hand on the registered papers.
+    const int w = 40, h = 32, seed = 7;
+    auto grey = [&] (const SxImageRgbaBytes& image)
+    {
+        auto g = std::make_unique<SxImageAlphaByte> (image);
+        for (int i = 0; i < w * h; ++i)
+            g->data[i] = (uint8_t) (255 - g->data[i]);
+        sharpenMaskFractional (*g, *g, 2.2f, (float) std::max (w, h) / 1024.0f * 0.8f);
+        return g;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<bool (SxImageRgbaBytes&)> look;
+        std::function<void (SxImageRgbaBytes&)> byHand;
+    };
+    const Case cases[] = {
+        { "named, scale 2 taken as 1",
+          [&] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, seed, 0.6f, "Realism-", 2.0f); },
+          [&] (SxImageRgbaBytes& i) { shadeMapImage (i, *mixedPapers ("Realism-", seed, w, h, 1.0f, false), nullptr, 1, -45, 55, 0.6f * 45 + 10, 0, 0); } },
+        { "named, scale 0.5: the top-left quarter",
+          [&] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, seed, 0.6f, "Gouche", 0.5f); },
+          [&] (SxImageRgbaBytes& i) { shadeMapImage (i, *mixedPapers ("Gouche", seed, w, h, 0.5f, false), nullptr, 1, -45, 55, 0.6f * 45 + 10, 0, 0); } },
+        { "gouache, light paper: 35 %",
+          [&] (SxImageRgbaBytes& i) { return applyGouachePaper (i, seed, 0.5f, 1.5f, true, 1.0f); },
+          [&] (SxImageRgbaBytes& i) { auto g = grey (i); blendMask (*g, *mixedPapers ("Gouche", seed, w, h, 1.0f, false), 0.35f);
+                                      shadeMapImage (i, *g, nullptr, 1, -45, 55, (0.5f * 45 + 15) * 1.5f, 0, 0.35f); } },
+        { "gouache, dark paper: 65 %",
+          [&] (SxImageRgbaBytes& i) { return applyGouachePaper (i, seed, 0.5f, 1.5f, false, 1.0f); },
+          [&] (SxImageRgbaBytes& i) { auto g = grey (i); blendMask (*g, *mixedPapers ("Gouche", seed, w, h, 1.0f, false), 0.65f);
+                                      shadeMapImage (i, *g, nullptr, 1, -45, 55, (0.5f * 45 + 15) * 1.5f, 0, 0.35f); } },
+        { "realism: whole papers resized",
+          [&] (SxImageRgbaBytes& i) { return applyRealismPaper (i, seed, 0.8f, 0.5f); },
+          [&] (SxImageRgbaBytes& i) { shadeMapImage (i, *mixedPapers ("Realism-", seed, w, h, 1.0f, true), nullptr, 1, -45, 55, 0.8f * 50 * 0.5f, 0, 0.35f); } },
+    };
+    std::vector<std::vector<uint8_t>> results;
+    for (const auto& c : cases)
+    {
+        auto looked = photo(), expected = photo();
+        ASSERT_TRUE (c.look (*looked)) << c.name;
+        c.byHand (*expected);
+        EXPECT_EQ (testimages::bytesOf (*looked), testimages::bytesOf (*expected)) << c.name;
+        EXPECT_NE (testimages::bytesOf (*looked), testimages::bytesOf (*photo())) << c.name;
+        results.push_back (testimages::bytesOf (*looked));
+    }
+    EXPECT_NE (results[2], results[3]) << "the paper's share shows";
 }
 
 TEST (PaperTextures, PapersAreRepeatablePerSeed)
 {
-    registerTestPapers();
-
     // A seed that picks another pair or another blend than seed 1.
     const auto first = choosePaperTextures (1);
     int other = 2;
@@ -63,16 +143,16 @@ TEST (PaperTextures, PapersAreRepeatablePerSeed)
     }
     ASSERT_LT (other, 100);
 
-    using Apply = std::function<void (SxImageRgbaBytes&, int)>;
+    using Apply = std::function<bool (SxImageRgbaBytes&, int)>;
     const std::pair<const char*, Apply> papers[] = {
-        { "named",   [] (SxImageRgbaBytes& i, int seed) { applyNamedPaperTexture (i, seed, 0.8f, "Gouche", 1.0f); } },
-        { "gouache", [] (SxImageRgbaBytes& i, int seed) { applyGouachePaper (i, seed, 0.8f, 1.0f, false, 1.0f); } },
-        { "realism", [] (SxImageRgbaBytes& i, int seed) { applyRealismPaper (i, seed, 0.8f, 1.0f); } },
+        { "named",   [] (SxImageRgbaBytes& i, int seed) { return applyNamedPaperTexture (i, seed, 0.8f, "Gouche", 1.0f); } },
+        { "gouache", [] (SxImageRgbaBytes& i, int seed) { return applyGouachePaper (i, seed, 0.8f, 1.0f, false, 1.0f); } },
+        { "realism", [] (SxImageRgbaBytes& i, int seed) { return applyRealismPaper (i, seed, 0.8f, 1.0f); } },
     };
     for (const auto& [name, apply] : papers)
     {
         auto a = photo(), b = photo(), c = photo(), original = photo();
-        apply (*a, 1);
+        EXPECT_TRUE (apply (*a, 1)) << name;
         apply (*b, 1);
         apply (*c, other);
         EXPECT_EQ (testimages::bytesOf (*a), testimages::bytesOf (*b)) << name;
@@ -88,17 +168,35 @@ TEST (PaperTextures, PapersAreRepeatablePerSeed)
         EXPECT_GE (c.second, 1);  EXPECT_LE (c.second, 4);
         EXPECT_GE (c.blend, 0.0f); EXPECT_LT (c.blend, 1.0f);
     }
+}
 
-    // A texture scale above 1 is taken as 1.
-    auto scaled = photo(), whole = photo();
-    applyNamedPaperTexture (*scaled, 3, 0.5f, "Gouche", 2.0f);
-    applyNamedPaperTexture (*whole, 3, 0.5f, "Gouche", 1.0f);
-    EXPECT_EQ (testimages::bytesOf (*scaled), testimages::bytesOf (*whole));
-
-    // A paper that cannot be found leaves the image alone.
-    auto untouched = photo(), original = photo();
-    applyNamedPaperTexture (*untouched, 3, 0.5f, "NoSuchPaper", 1.0f);
-    EXPECT_EQ (testimages::bytesOf (*untouched), testimages::bytesOf (*original));
+TEST (PaperTextures, LooksRefuseMissingPapersAndBadNumbers)
+{
+    const float nan = std::nanf (""), inf = INFINITY;
+    using Apply = std::function<bool (SxImageRgbaBytes&)>;
+    const std::pair<const char*, Apply> cases[] = {
+        { "missing paper",           [] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, 0.5f, "NoSuchPaper", 1.0f); } },
+        { "named, NaN amount",       [=] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, nan, "Gouche", 1.0f); } },
+        { "named, huge amount",      [] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, 1.0e30f, "Gouche", 1.0f); } },
+        { "named, zero scale",       [] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, 0.5f, "Gouche", 0.0f); } },
+        { "named, NaN scale",        [=] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, 0.5f, "Gouche", nan); } },
+        { "named, infinite scale",   [=] (SxImageRgbaBytes& i) { return applyNamedPaperTexture (i, 3, 0.5f, "Gouche", inf); } },
+        { "gouache, NaN depth",      [=] (SxImageRgbaBytes& i) { return applyGouachePaper (i, 3, 0.5f, nan, true, 1.0f); } },
+        { "gouache, infinite amount",[=] (SxImageRgbaBytes& i) { return applyGouachePaper (i, 3, inf, 1.0f, true, 1.0f); } },
+        { "gouache, negative scale", [] (SxImageRgbaBytes& i) { return applyGouachePaper (i, 3, 0.5f, 1.0f, true, -1.0f); } },
+        { "realism, huge depth",     [] (SxImageRgbaBytes& i) { return applyRealismPaper (i, 3, 0.5f, -1.0e30f); } },
+        { "realism, NaN amount",     [=] (SxImageRgbaBytes& i) { return applyRealismPaper (i, 3, nan, 1.0f); } },
+    };
+    for (const auto& [name, apply] : cases)
+    {
+        auto image = photo();
+        EXPECT_FALSE (apply (*image)) << name;
+        EXPECT_EQ (testimages::bytesOf (*image), testimages::bytesOf (*photo())) << name;
+    }
+    SxImageRgbaBytes empty;
+    EXPECT_FALSE (applyNamedPaperTexture (empty, 3, 0.5f, "Gouche", 1.0f));
+    EXPECT_FALSE (applyGouachePaper (empty, 3, 0.5f, 1.0f, false, 1.0f));
+    EXPECT_FALSE (applyRealismPaper (empty, 3, 0.5f, 1.0f));
 }
 
 TEST (PaperTextures, ModulatingAMask)

@@ -259,13 +259,15 @@ TEST (EmbeddedTables, NamedResourcesHaveTheirSizesAndNeedTheExactName)
 }
 
 //==============================================================================
-TEST (ImageNameRegistry, HoldsTheControlAndInterfaceImagesInOrder)
+TEST (ImageNameRegistry, HoldsTheControlInterfaceAndTextureImagesInOrder)
 {
     auto& registry = getImageNameRegistry();
-    ASSERT_EQ (registry.size(), 604);
+    ASSERT_EQ (registry.size(), 614);
     EXPECT_EQ (registry.getName (0), "align_center");
     EXPECT_EQ (registry.getName (19), "activity-window");
     EXPECT_EQ (registry.getName (603), "Tindlewick_Wizard_Page_1_Phone");
+    EXPECT_EQ (registry.getName (604), "Canvas");
+    EXPECT_EQ (registry.getName (613), "Realism-4");
 
     for (const char* name : { "funStuffrotate", "tool_undo", "BackgroundTile" })
     {

@@ -22,7 +22,7 @@ namespace
 
 TEST (TextureLooks, EmbeddedTexturesDecodeAsVariedGreys)
 {
-    ASSERT_EQ (getTextureImageTable().count, 2);
+    ASSERT_EQ (getTextureImageTable().count, 10);
     for (const char* name : { "Canvas", "Fibers" })
     {
         std::unique_ptr<SxImageAlphaByte> texture (loadTextureAlpha (name));
