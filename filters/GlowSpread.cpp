@@ -134,7 +134,7 @@ void medianFilterRgbHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes&
     medianOfRgbWindows (source, destination, (int) (radius + 0.5f));
 }
 
-void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int r)
+void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int r, bool keepDestinationAlpha)
 {
     std::unique_ptr<SxImageRgbaBytes> copy;
     const SxImageRgbaBytes* src = &source;
@@ -180,9 +180,12 @@ void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& desti
             }
             for (int c = 0; c < 3; ++c)
                 out[c + 1] = (uint8_t) histogramPercentileIndex (hist.data() + 256 * c, rank);
-            uint8_t own[4];
-            src->getPixel (own, x, y);
-            out[0] = own[0];
+            if (! keepDestinationAlpha)
+            {
+                uint8_t own[4];
+                src->getPixel (own, x, y);
+                out[0] = own[0];
+            }
         }
     }
 }

@@ -55,9 +55,11 @@ void placeImageAt (SxImageRgbaBytes& destination, const SxImageRgbaBytes& image,
 void medianFilterRgbHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius);
 
 /** The R, G and B medians over the (2r + 1)^2 windows (edge pixels repeating), through
-    per-row channel histograms slid along the rows; alpha from the source. destination may
-    be source; only the area both share is written. */
-void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius);
+    per-row channel histograms slid along the rows; alpha from the source, or the
+    destination's own alpha kept when keepDestinationAlpha. destination may be source; only
+    the area both share is written. */
+void medianOfRgbWindows (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, int radius,
+                         bool keepDestinationAlpha = false);
 
 /** Fills the emboss terms from the light's azimuth and elevation (degrees) and the bump
     width (below 1 counts as 1). */

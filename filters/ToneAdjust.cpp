@@ -139,7 +139,7 @@ void medianFilterRgbWindow (const SxImageRgbaBytes& source, SxImageRgbaBytes& de
             destination.copyFrom (source);
         return;
     }
-    medianOfRgbWindows (source, destination, (int) ((double) radius + 0.5));
+    medianOfRgbWindows (source, destination, (int) ((double) radius + 0.5), true);
 }
 
 void solarizeRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source) noexcept

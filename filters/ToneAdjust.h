@@ -31,8 +31,9 @@ void sharpenMaskFractional (SxImageAlphaByte& destination, const SxImageAlphaByt
 /** The first level whose running count of the 256-bin histogram reaches count; 0 when none. */
 int histogramPercentileLevel (const int* histogram, int count) noexcept;
 
-/** R, G, B medians over windows of radius int(x + 0.5) with edge pixels repeating; alpha
-    from the source. x = 0, or 3x beyond either side, copies. */
+/** R, G, B medians over windows of radius int(x + 0.5) with edge pixels repeating; the
+    destination keeps its own alpha. x = 0 (or NaN), or 3x beyond either side, copies the
+    source, alpha included. Only the area both images share is written. */
 void medianFilterRgbWindow (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float radius);
 
 /** R, G, B of 128 or more become 255 - v; alpha kept. */

@@ -238,6 +238,8 @@ int saveExifThumbnail (const char* path, ExifReader& reader)
     }
 
     const uint8_t* thumbnail = exif->data.get() + 8 + info.thumbnailOffset;
+    if (path == nullptr || *path == 0)
+        return 0;
     if (std::strcmp (path, "-") == 0)
         return std::fwrite (thumbnail, 1, info.thumbnailSize, stdout) == info.thumbnailSize ? 1 : 0;
 

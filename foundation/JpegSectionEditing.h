@@ -62,7 +62,8 @@ const char* resetExifOrientation (ExifReader& reader = getExifReader());
 //==============================================================================
 /** Writes the Exif thumbnail's bytes to path ("-" for the standard output). 0 with
     "Image contains no thumbnail" on the standard error stream when there is none or its
-    bytes are not all in the Exif section; 0 when the file cannot be written; else 1. */
+    bytes are not all in the Exif section; 0 when the path is null or empty or the file
+    cannot be written; else 1. */
 int saveExifThumbnail (const char* path, ExifReader& reader = getExifReader());
 
 /** Replaces the thumbnail at the end of the Exif block with the file's bytes, or removes it

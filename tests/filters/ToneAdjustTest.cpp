@@ -126,23 +126,41 @@ TEST (ToneAdjust, FractionalSharpening)
         }
 }
 
-TEST (ToneAdjust, WindowMedianTakesAlphaFromTheSource)
+TEST (ToneAdjust, WindowMedianKeepsTheDestinationsAlpha)
 {
     auto image = makeNoiseImage (13, 12, 9);
     SxImageRgbaBytes out (13, 12);
     for (uint64_t i = 0; i < out.getPixelCount(); ++i)
-        out.getPixels()[i * 4] = 1;   // a destination alpha that must not survive
+        out.getPixels()[i * 4] = (uint8_t) (i * 7);   // the destination's own alpha stays
     medianFilterRgbWindow (*image, out, 1.6f);
     auto expected = medianreference::bruteForceMedian (image->getPixels(), 13, 12, 4, 2);
     for (size_t i = 0; i < expected.size(); i += 4)
-        expected[i] = image->getPixels()[i];
+        expected[i] = (uint8_t) (i / 4 * 7);
     EXPECT_EQ (bytesOf (out), expected);
 
-    for (float radius : { 0.0f, 4.5f })
+    // In place the destination's alpha is the source's.
+    auto inPlace = makeNoiseImage (13, 12, 9);
+    medianFilterRgbWindow (*inPlace, *inPlace, 1.6f);
+    for (size_t i = 0; i < expected.size(); i += 4)
+        expected[i] = image->getPixels()[i];
+    EXPECT_EQ (bytesOf (*inPlace), expected);
+
+    // Radii that copy the source, alpha included: zero, NaN, too large for a side, huge.
+    for (float radius : { 0.0f, -3.0f, std::nanf (""), 4.5f, 1.0e30f, INFINITY })
     {
-        medianFilterRgbWindow (*image, out, radius);
-        EXPECT_EQ (bytesOf (out), bytesOf (*image)) << radius;
+        SxImageRgbaBytes copied (13, 12);
+        medianFilterRgbWindow (*image, copied, radius);
+        EXPECT_EQ (bytesOf (copied), bytesOf (*image)) << radius;
     }
+
+    // Images of different sizes: only the shared area is written.
+    SxImageRgbaBytes larger (15, 14);
+    medianFilterRgbWindow (*image, larger, 1.0f);
+    EXPECT_EQ (testimages::pixelOf (larger, 14, 13), (std::vector<uint8_t> { 0, 0, 0, 0 }));
+    SxImageRgbaBytes smaller (6, 5);
+    medianFilterRgbWindow (*image, smaller, 1.0f);
+    SxImageRgbaBytes none;
+    medianFilterRgbWindow (none, smaller, 1.0f);
 }
 
 TEST (ToneAdjust, DodgeBurnCompositesAndSketch)

@@ -264,6 +264,19 @@ TEST_F (SectionEditingTest, ThumbnailSaveAndReplace)
     EXPECT_EQ (findJpegSection (0xE1, reader)->size, 134 + 300);
 }
 
+TEST_F (SectionEditingTest, ThumbnailSaveRefusesUnusablePaths)
+{
+    read (jpegHeaders ({ exifWithThumbnail ({ 0xFF, 0xD8, 1, 0xFF, 0xD9 }, true) }));
+    const juce::String missingFolder = scratchFolder().getChildFile ("no-such-folder").getChildFile ("t.jpg").getFullPathName();
+    const std::pair<const char*, const char*> paths[] = {
+        { "null path", nullptr },
+        { "empty path", "" },
+        { "missing folder", missingFolder.toRawUTF8() },
+    };
+    for (const auto& [name, path] : paths)
+        EXPECT_EQ (saveExifThumbnail (path, reader), 0) << name;
+}
+
 TEST_F (SectionEditingTest, DamagedThumbnailsAreRefused)
 {
     // A thumbnail length beyond the block is cut to what is there: only those bytes are saved.
