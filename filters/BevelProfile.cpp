@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace blendrules;
@@ -26,89 +27,139 @@ namespace
         return k;
     }
 
-    /** Steps 1 to 5: the heights (before the final inversion) of the working source. */
-    std::vector<uint8_t> bevelHeights (std::vector<uint8_t> work, int w, int h, int r, bool inside, SxBevelCallback* profile)
+    /** The working source row y (clamped into the image): the source's bytes, inverted
+        unless inside. */
+    void readWorkRow (uint8_t* out, const SxImageAlphaByte& source, int y, int w, int h, bool inside) noexcept
     {
-        if (! inside)
-            for (auto& v : work)
-                v = (uint8_t) (255 - v);
-
-        // Edge pixels, the row above the first and below the last repeating the edge rows.
-        std::vector<uint8_t> edges ((size_t) w * (size_t) h);
-        for (int y = 0; y < h; ++y)
-        {
-            const uint8_t* row = work.data() + (size_t) y * (size_t) w;
-            findMaskEdgesRow (edges.data() + (size_t) y * (size_t) w, work.data() + (size_t) std::max (y - 1, 0) * (size_t) w,
-                              row, work.data() + (size_t) std::min (y + 1, h - 1) * (size_t) w, w);
-        }
-
-        // For every pixel, the row distance to the nearest edge pixel of its column within r
-        // rows (r + 1 when there is none): nearest by |offset|, so its kernel value is the
-        // column's largest.
-        std::vector<int> nearest ((size_t) w * (size_t) h, r + 1);
+        const uint8_t* in = source.data + (size_t) std::clamp (y, 0, h - 1) * (size_t) source.width;
         for (int x = 0; x < w; ++x)
-        {
-            int last = -1000000;
-            for (int y = 0; y < h; ++y)
-            {
-                if (edges[(size_t) y * (size_t) w + (size_t) x] != 0)
-                    last = y;
-                nearest[(size_t) y * (size_t) w + (size_t) x] = std::min (r + 1, y - last);
-            }
-            last = 1000000;
-            for (int y = h - 1; y >= 0; --y)
-            {
-                if (edges[(size_t) y * (size_t) w + (size_t) x] != 0)
-                    last = y;
-                int& n = nearest[(size_t) y * (size_t) w + (size_t) x];
-                n = std::min (n, std::min (r + 1, last - y));
-            }
-        }
+            out[x] = inside ? in[x] : (uint8_t) (255 - in[x]);
+    }
 
+    /** Streams the bevel over the shared area row by row: the edge rows of the next r rows
+        in a ring, and for every column the nearest edge row above and below within r (the
+        kernel's value falls with the row distance, so the nearest is the column's best).
+        Memory grows with width x radius only. finish (height, source byte, x, y) writes. */
+    template <typename Finish>
+    void runBevel (const SxImageAlphaByte& source, SxImageAlphaByte& destination, int requestedRadius, bool inside,
+                   SxBevelCallback* profile, Finish&& finish)
+    {
+        const int w = std::min (source.width, destination.width), h = std::min (source.height, destination.height);
+        if (w < 1 || h < 1 || source.data == nullptr || destination.data == nullptr)
+            return;
+        const int r = std::min (requestedRadius, 4096);
         const auto kernel = bevelKernel (r);
-        std::vector<uint8_t> result ((size_t) w * (size_t) h);
+        constexpr int none = std::numeric_limits<int>::max() / 2;
+
+        // Edge rows y - 1 .. y + r live in a ring of r + 2 rows.
+        const int ringRows = r + 2;
+        std::vector<uint8_t> ring ((size_t) ringRows * (size_t) w), above ((size_t) w), current ((size_t) w), below ((size_t) w);
+        auto edgeRow = [&] (int k) { return ring.data() + (size_t) (k % ringRows) * (size_t) w; };
+        auto computeEdgeRow = [&] (int k)
+        {
+            readWorkRow (above.data(), source, k - 1, w, h, inside);
+            readWorkRow (current.data(), source, k, w, h, inside);
+            readWorkRow (below.data(), source, k + 1, w, h, inside);
+            findMaskEdgesRow (edgeRow (k), above.data(), current.data(), below.data(), w);
+        };
+        // The first edge row at or after `from` within r rows of y, or none.
+        auto nextEdgeAt = [&] (int x, int from, int y)
+        {
+            for (int k = from; k <= std::min (y + r, h - 1); ++k)
+                if (edgeRow (k)[x] != 0)
+                    return k;
+            return none;
+        };
+
+        for (int k = 0; k <= std::min (r, h - 1); ++k)
+            computeEdgeRow (k);
+        std::vector<int> previousEdge ((size_t) w, -none), nextEdge ((size_t) w), distance ((size_t) w);
+        for (int x = 0; x < w; ++x)
+            nextEdge[(size_t) x] = nextEdgeAt (x, 0, 0);
+
+        std::vector<uint8_t> heights ((size_t) w), work ((size_t) w);
         for (int y = 0; y < h; ++y)
+        {
+            if (y > 0)
+            {
+                const int newest = y + r;
+                if (newest < h)
+                    computeEdgeRow (newest);
+                for (int x = 0; x < w; ++x)
+                {
+                    int& next = nextEdge[(size_t) x];
+                    if (next == y - 1)
+                    {
+                        previousEdge[(size_t) x] = y - 1;
+                        next = nextEdgeAt (x, y, y);
+                    }
+                    else if (next == none && newest < h && edgeRow (newest)[x] != 0)
+                    {
+                        next = newest;
+                    }
+                }
+            }
+
+            // Row distance of every column's nearest edge, or none beyond r; the next column
+            // with an edge in reach lets empty stretches be skipped at once.
             for (int x = 0; x < w; ++x)
             {
-                int best = 0;
-                for (int i = std::max (-r, -x); i <= r && x + i < w; ++i)
+                const int d = std::min (y - previousEdge[(size_t) x], nextEdge[(size_t) x] - y);
+                distance[(size_t) x] = d <= r ? d : none;
+            }
+
+            // The best column of the previous pixel, when it lies at or right of this one,
+            // still beats every column to the left (they only moved further away), so only
+            // the columns from here on are searched then.
+            int nextInReach = 0, bestColumn = -1;
+            for (int x = 0; x < w; ++x)
+            {
+                nextInReach = std::max (nextInReach, x - r);
+                while (nextInReach < w && distance[(size_t) nextInReach] == none)
+                    ++nextInReach;
+                if (nextInReach > x + r)
                 {
-                    const int m = nearest[(size_t) y * (size_t) w + (size_t) (x + i)];
-                    if (m <= r)
-                        best = std::max (best, (int) kernel[(size_t) m * (size_t) (r + 1) + (size_t) std::abs (i)]);
+                    // Nothing within r columns up to nextInReach - r: all of it is 0.
+                    const int end = std::min (w, nextInReach - r);
+                    std::fill (heights.begin() + x, heights.begin() + end, (uint8_t) 0);
+                    x = end - 1;
+                    bestColumn = -1;
+                    continue;
                 }
-                const size_t at = (size_t) y * (size_t) w + (size_t) x;
-                int v = std::max ((int) work[at], best);
+                int best = 0;
+                const int from = std::max (nextInReach, bestColumn >= x ? x : x - r);
+                for (int c = std::min (w - 1, x + r); c >= from; --c)
+                {
+                    const int d = distance[(size_t) c];
+                    if (d == none)
+                        continue;
+                    const int k = kernel[(size_t) d * (size_t) (r + 1) + (size_t) std::abs (c - x)];
+                    if (k > best)
+                    {
+                        best = k;
+                        bestColumn = c;
+                    }
+                }
+                if (best == 0)
+                    bestColumn = -1;
+                heights[(size_t) x] = (uint8_t) best;
+            }
+
+            readWorkRow (work.data(), source, y, w, h, inside);
+            uint8_t* out = destination.data + (size_t) y * (size_t) destination.width;
+            for (int x = 0; x < w; ++x)
+            {
+                int v = std::max ((int) work[(size_t) x], (int) heights[(size_t) x]);
                 if (profile != nullptr)
                 {
                     float t = profile->profileHeight ((float) v / 255.0f, (float) x, (float) y, 1.0f);
                     t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
                     v = (int) (t * 255.0f);
                 }
-                result[at] = (uint8_t) v;
+                const uint8_t original = inside ? work[(size_t) x] : (uint8_t) (255 - work[(size_t) x]);
+                out[x] = finish ((uint8_t) v, original);
             }
-        return result;
-    }
-
-    /** Runs the bevel into the destination; finish (heights, source bytes) writes it. */
-    template <typename Finish>
-    void runBevel (const SxImageAlphaByte& source, SxImageAlphaByte& destination, int radius, bool inside,
-                   SxBevelCallback* profile, Finish&& finish)
-    {
-        const int w = std::min (source.width, destination.width), h = std::min (source.height, destination.height);
-        if (w < 1 || h < 1)
-            return;
-        std::vector<uint8_t> work ((size_t) w * (size_t) h);
-        for (int y = 0; y < h; ++y)
-            std::copy (source.data + (size_t) y * (size_t) source.width, source.data + (size_t) y * (size_t) source.width + w,
-                       work.data() + (size_t) y * (size_t) w);
-        const auto heights = bevelHeights (work, w, h, std::min (radius, 4096), inside, profile);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const size_t at = (size_t) y * (size_t) w + (size_t) x;
-                destination.data[(size_t) y * (size_t) destination.width + (size_t) x] = finish (heights[at], work[at]);
-            }
+        }
     }
 }
 

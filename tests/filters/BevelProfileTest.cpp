@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using testimages::bytesOf;
@@ -99,6 +100,65 @@ TEST (BevelProfile, SquareMasksAgainstTheDescription)
     bevelMaskMultiplied (mask, multiplied, 2, false);
     for (int i = 0; i < 14 * 12; ++i)
         EXPECT_EQ (multiplied.data[i], 255 - (int) ((float) mask.data[i] / 255.0f * (float) (255 - plain.data[i])));
+}
+
+TEST (BevelProfile, BlobsOfEveryShapeAgainstTheDescription)
+{
+    // Random blobs on masks from one pixel wide to wider than the radius reaches, radii
+    // from 1 to beyond the mask: the streamed rows give what the description gives.
+    struct Case { int width, height, radius; uint32_t seed; };
+    const Case cases[] = {
+        { 1, 9, 2, 1 }, { 9, 1, 3, 2 }, { 1, 1, 1, 3 }, { 17, 13, 1, 4 }, { 17, 13, 3, 5 },
+        { 23, 19, 6, 6 }, { 12, 30, 9, 7 }, { 8, 6, 20, 8 }, { 40, 7, 5, 9 },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte mask (c.width, c.height);
+        uint32_t state = c.seed;
+        for (int i = 0; i < c.width * c.height; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            mask.data[i] = (state >> 24) < 90 ? (uint8_t) (128 + (state >> 17) % 128) : (uint8_t) ((state >> 17) % 128);
+        }
+        for (bool inside : { true, false })
+        {
+            SxImageAlphaByte out (c.width, c.height);
+            bevelMask (mask, out, c.radius, inside);
+            EXPECT_EQ (bytesOf (out), bruteForceBevel (mask, c.radius, inside))
+                << c.width << " x " << c.height << ", radius " << c.radius << ", inside " << inside;
+        }
+    }
+}
+
+TEST (BevelProfile, BadArgumentsCopyOrKeepToTheSharedArea)
+{
+    SxImageAlphaByte mask (7, 5);
+    for (int i = 0; i < 35; ++i)
+        mask.data[i] = (uint8_t) (i * 37);
+
+    // A radius of 0 or below copies; a huge one is limited and still gives the description's
+    // result (every edge in reach).
+    for (int radius : { 0, -5, std::numeric_limits<int>::min() })
+    {
+        SxImageAlphaByte out (7, 5);
+        bevelMask (mask, out, radius, true);
+        EXPECT_EQ (bytesOf (out), bytesOf (mask)) << radius;
+    }
+    SxImageAlphaByte huge (7, 5);
+    bevelMask (mask, huge, std::numeric_limits<int>::max(), true);
+    EXPECT_EQ (bytesOf (huge), bruteForceBevel (mask, 4096, true));
+
+    // Masks of other sizes: only the area both share is written.
+    SxImageAlphaByte larger (9, 8);
+    std::fill (larger.data, larger.data + 72, (uint8_t) 77);
+    bevelMask (mask, larger, 2, false);
+    EXPECT_EQ (larger.data[8], 77);
+    EXPECT_EQ (larger.data[7 * 9], 77);
+    SxImageAlphaByte smaller (3, 2), none (0, 0);
+    bevelMask (mask, smaller, 2, true);
+    bevelMaskMultiplied (mask, smaller, 2, false);
+    bevelMask (none, smaller, 2, true);
+    bevelMask (mask, none, 2, true);
 }
 
 TEST (BevelProfile, EmptyMasksRadiusZeroAndHelpers)
