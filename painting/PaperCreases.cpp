@@ -270,18 +270,38 @@ namespace
             }
     }
 
-    /** A one-sided fold (type 2) or a two-sided groove (type 9); a width below 1 draws
+    /** The widest fold, groove or flap in pixels: far beyond any image, and safe to take
+        as a whole number. */
+    constexpr float kMaxFoldWidth = 1.0e7f;
+
+    /** |across / w| limited to 0..1. A width below 1 (0 once truncated to whole pixels) is
+        the limit of that ramp: a hard step, 0 on the line and 1 off it. */
+    float foldRamp (float across, float w) noexcept
+    {
+        if (w >= 1.0f)
+            return std::clamp (std::abs (across / w), 0.0f, 1.0f);
+        return across == 0.0f ? 0.0f : 1.0f;
+    }
+
+    /** A smooth crease's reach in whole pixels; 0 (nothing drawn) for NaN or a vast one. */
+    int smoothCreaseReach (float pixels) noexcept
+    {
+        return std::abs (pixels) <= kMaxFoldWidth ? (int) pixels : 0;
+    }
+
+    /** A one-sided fold (type 2) or a two-sided groove (type 9). A width below one pixel is
+        a hard step along the line; an unusable width (NaN, beyond kMaxFoldWidth) draws
         nothing. */
     void foldProfile (FloatMap& map, FloatMap* second, const CreaseLine& line, SxCreaseData& data, bool groove,
                       const Region& limits)
     {
-        const float w = (float) (int) data.mWidth;
-        if (! (w >= 1.0f))
+        if (! (std::abs (data.mWidth) <= kMaxFoldWidth))
             return;
+        const float w = (float) (int) data.mWidth;
 
         const float scale = (float) std::max (map.width, map.height) / 1024.0f;
         const float depth = groove ? data.mDepth * 7.0f : (data.mDepth * 0.5f + 0.5f) * 7.0f;
-        const auto region = regionAround (line, w, limits);
+        const auto region = regionAround (line, std::max (w, 0.0f), limits);
 
         for (int y = region.top; y <= region.bottom; ++y)
             for (int x = region.left; x <= region.right; ++x)
@@ -289,7 +309,7 @@ namespace
                 const double rx = x - (double) line.mPt1.x, ry = y - (double) line.mPt1.y;
                 const float along = (float) (line.uy * ry + line.ux * rx);
                 const float across = (float) (line.ux * ry - line.uy * rx);
-                const float a = std::clamp (std::abs (across / w), 0.0f, 1.0f);
+                const float a = foldRamp (across, w);
                 float v;
 
                 if (groove)
@@ -334,7 +354,7 @@ void renderSmoothCrease (CreaseLine line, FloatMap& map, SxCreaseData& data, con
         return;
 
     line.prepare();
-    const int reach = (int) ((float) std::max (map.width, map.height) * data.mWidth);
+    const int reach = smoothCreaseReach ((float) std::max (map.width, map.height) * data.mWidth);
     if (reach < 1)
         return;
 
@@ -364,7 +384,7 @@ void renderCreasesInBand (FloatMap& map, FloatMap* second, std::vector<CreaseLin
             const auto shape = smoothCreaseDepthAndWidth (crease);
             const float depth = shape.x, width = shape.y;
 
-            const int reach = (int) ((float) std::max (map.width, map.height) * 0.5f * width);
+            const int reach = smoothCreaseReach ((float) std::max (map.width, map.height) * 0.5f * width);
             if (reach < 1)
                 continue;
 
@@ -475,12 +495,15 @@ void renderCreaseFlaps (SxImageRgbaBytes& image, SxImageRgbaBytes& flapImage, Fl
         SxCreaseData crease = data[k];
         const float f = crease.mUneven + 0.2f;
         const int reach = measureCreaseReach (crease, line, width, height);
-        const float w = (float) (int) ((float) reach * reachScale);
-        if (! (w >= 1.0f))
+        const float reachPixels = (float) reach * reachScale;
+        if (! (std::abs (reachPixels) <= kMaxFoldWidth))
             continue;
+        const float w = (float) (int) reachPixels;
 
+        // The region is the line widened by the flap's reach; a flap narrower than a pixel
+        // still clears the whole far side, as far as it was measured.
         const float depth = (crease.mDepth * 0.65f + 0.25f) * 7.0f;
-        const auto region = regionAround (line, w, { 0, 0, width - 1, height - 1 });
+        const auto region = regionAround (line, w >= 1.0f ? w : (float) reach, { 0, 0, width - 1, height - 1 });
 
         for (int y = region.top; y <= region.bottom; ++y)
             for (int x = region.left; x <= region.right; ++x)
@@ -488,7 +511,7 @@ void renderCreaseFlaps (SxImageRgbaBytes& image, SxImageRgbaBytes& flapImage, Fl
                 const double rx = x - (double) line.mPt1.x, ry = y - (double) line.mPt1.y;
                 const float along = (float) (line.uy * ry + line.ux * rx);
                 const float across = (float) (line.ux * ry - line.uy * rx);
-                const float t = std::abs (across / w);
+                const float t = w >= 1.0f ? std::abs (across / w) : foldRamp (across, w);
                 const bool onLine = along >= 0.0f && along < (float) line.length;
 
                 if (t < 1.0f && across > 0.0f && onLine)

@@ -42,8 +42,10 @@ namespace
     {
         SxPropertySet nested;
         nested.fromPlistXml (xml);
-        const int stored = nested.getAllProperties().size();
-        const int count = std::min (nested.getIntValue ("Count", 0), stored);
+        const int count = nested.getIntValue ("Count", 0);
+        if (count < 1 || count > kMaxNestedPointCount)
+            return;
+        list.reserve ((size_t) count);
         for (int i = 0; i < count; ++i)
         {
             const juce::String item = "Item=" + juce::String (i);

@@ -15,11 +15,15 @@ void rescalePoints (PointList& list, const FloatPoint& toSize, const FloatPoint&
     count pairs of float x, float y, all little-endian (4 + 8 x count bytes). */
 void savePointList (const PointList& list, SxPropertySet& set, const juce::String& key);
 
+/** The most points the nested form is read with (8 MB of points); far more than a painted
+    stroke's line holds. */
+constexpr int kMaxNestedPointCount = 1 << 20;
+
 /** Empties the list, then reads it back from key.
     - When the key holds XML, the nested form is read: a set with "Count" (default 0) and,
-      for i from 0, "Item=<i>ValueX" and "Item=<i>ValueY" (each default 0). The count is
-      limited to the number of keys the nested set holds, so a damaged count cannot make
-      millions of points, while a count of 2 beside a single stored value still gives two.
+      for i from 0 to Count - 1, "Item=<i>ValueX" and "Item=<i>ValueY" (each default 0), so
+      a count of 5 beside a single stored value gives five points. A count above
+      kMaxNestedPointCount is taken as damaged and gives an empty list.
     - Otherwise non-empty text is decoded as the block above; the count is limited to the
       pairs the block really holds, and bytes after them are ignored.
     Anything else (no key, damaged text, a negative count) leaves the list empty. */

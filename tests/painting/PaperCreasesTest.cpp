@@ -5,6 +5,8 @@
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -148,7 +150,7 @@ TEST (PaperCreases, BandsAndThreads)
     EXPECT_TRUE (sameMaps (secondOne, secondFour));
 
     // Type 5 leaves the map; a second map of another size is refused; unequal lists use
-    // the shorter; a fold narrower than one pixel is skipped.
+    // the shorter.
     FloatMap map (80, 60), small (10, 10);
     renderPaperCreases (map, nullptr, { lines[0] }, { creaseOf (5, 1, 1) }, nullptr);
     EXPECT_TRUE (allZero (map));
@@ -156,14 +158,45 @@ TEST (PaperCreases, BandsAndThreads)
     EXPECT_TRUE (allZero (map));
     renderPaperCreases (map, nullptr, lines, {}, nullptr);
     EXPECT_TRUE (allZero (map));
-    renderPaperCreases (map, nullptr, { lines[2] }, { creaseOf (2, 0.5f, 0.5f) }, nullptr);
-    EXPECT_TRUE (allZero (map));
     auto smooth = data[0];
     auto prepared = lines[0];
     prepared.prepare();
     prepareCreaseData (smooth, prepared, smooth.mSeed);
     renderSmoothCrease (lines[0], map, smooth, nullptr);
     EXPECT_FALSE (allZero (map));
+}
+
+TEST (PaperCreases, NarrowFoldsAreAHardStepAndBadWidthsDrawNothing)
+{
+    // A diagonal line: (30, 30) lies on it, (40, 20) on its negative side, (20, 40) on its
+    // positive side. Narrower than a pixel, the ramp |across / w| becomes its limit: 0 on
+    // the line, 1 off it (and the uneven term's factor is then 1.45).
+    const CreaseLine line ({ 10, 10 }, { 50, 50 });
+    struct Case { const char* name; int type; float width; float onLine, negative, positive; };
+    const float fold = -1.45f * (0.5f * 0.5f + 0.5f) * 7.0f, groove = -1.45f * 0.5f * 7.0f;
+    const Case cases[] = {
+        { "fold 0.5 wide",     2, 0.5f, 0, fold, 0 },
+        { "fold 0 wide",       2, 0.0f, 0, fold, 0 },
+        { "groove 0.9 wide",   9, 0.9f, 0, groove, groove },
+        { "groove -2 wide",    9, -2.0f, 0, groove, groove },
+        { "fold NaN wide",     2, std::nanf (""), 0, 0, 0 },
+        { "groove huge",       9, 1.0e30f, 0, 0, 0 },
+        { "smooth NaN wide",   1, std::nanf (""), 0, 0, 0 },
+        { "smooth huge",       0, -1.0e30f, 0, 0, 0 },
+    };
+    const ScopedCpuCountOverride cpus (1);
+    for (const auto& c : cases)
+    {
+        FloatMap map (60, 60);
+        renderPaperCreases (map, nullptr, { line }, { creaseOf (c.type, 0.5f, c.width) }, nullptr);
+        EXPECT_FLOAT_EQ (map.samples[30 * 60 + 30], c.onLine) << c.name;
+        EXPECT_FLOAT_EQ (map.samples[20 * 60 + 40], c.negative) << c.name;
+        EXPECT_FLOAT_EQ (map.samples[40 * 60 + 20], c.positive) << c.name;
+    }
+    SxCreaseData smooth = creaseOf (1, 0.5f, std::nanf (""));
+    FloatMap map (60, 60);
+    renderSmoothCrease (line, map, smooth, nullptr);
+    EXPECT_TRUE (allZero (map));
 }
 
 TEST (PaperCreases, FlapsFoldTheImageOver)
@@ -187,6 +220,26 @@ TEST (PaperCreases, FlapsFoldTheImageOver)
     EXPECT_LT (cleared, 40 * 30);
     EXPECT_GT (red, 0);
     EXPECT_FALSE (allZero (map));
+
+    // A reach below one pixel draws no flap but still clears the far side; a reach that is
+    // not a number skips the crease.
+    struct ReachCase { const char* name; float reachScale; bool clears; };
+    const ReachCase reaches[] = { { "reach 0", 0.0f, true }, { "reach 0.01", 0.01f, true },
+                                  { "NaN reach", std::nanf (""), false }, { "vast reach", 1.0e30f, false } };
+    for (const auto& c : reaches)
+    {
+        SxImageRgbaBytes folded (40, 30), none (40, 30);
+        testimages::fill (folded, 255, 0, 0, 255);
+        FloatMap flat (40, 30);
+        renderCreaseFlaps (folded, none, flat, lines, { flap }, nullptr, c.reachScale);
+        int gone = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                gone += testimages::pixelOf (folded, x, y)[0] == 0;
+        EXPECT_EQ (gone, c.clears ? cleared : 0) << c.name;
+        EXPECT_TRUE (allZero (flat)) << c.name;
+        EXPECT_EQ (*std::max_element (none.getPixels(), none.getPixels() + none.getByteCount()), 0) << c.name;
+    }
 
     // Images of other sizes are refused.
     SxImageRgbaBytes other (10, 10), untouched (40, 30);

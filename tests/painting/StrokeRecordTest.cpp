@@ -3,6 +3,7 @@
 #include "foundation/ImagePersistence.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <cstring>
 
 namespace
@@ -144,8 +145,13 @@ TEST (PointListForms, NestedForm)
              { { 1, 2 }, { 3, 4 } } },
         { 0, { { "Item=0ValueX", 1 } }, {} },
         { -3, {}, {} },
-        // A count far beyond what the set holds is limited to its number of keys (here 2).
-        { 2000000000, { { "Item=0ValueX", 9 } }, { { 9, 0 }, { 0, 0 } } },
+        // The count is honoured whatever the set holds: 5 with one stored value gives 5.
+        { 5, { { "Item=0ValueX", 9 } }, { { 9, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } } },
+        { 3, {}, { { 0, 0 }, { 0, 0 }, { 0, 0 } } },
+        // Absurd counts, beyond the fixed bound, are refused.
+        { kMaxNestedPointCount + 1, { { "Item=0ValueX", 9 } }, {} },
+        { 2000000000, { { "Item=0ValueX", 9 } }, {} },
+        { std::numeric_limits<int>::min(), {}, {} },
     };
     for (const auto& c : cases)
     {
