@@ -57,14 +57,22 @@ CubicSegment BezierPath::getSegment (int index) const noexcept
     return { first.point, first.outHandle, next.inHandle, next.point };
 }
 
-template <typename Visit>
-void BezierPath::forEachSample (float steps, Visit&& visit) const
+float BezierPath::boundedSteps (float steps, int segments) noexcept
 {
-    if (nodes.empty() || ! (steps > 0.0f))
+    if (! std::isfinite (steps) || ! (steps > 0.0f))
+        return 0.0f;
+    return std::min ({ steps, (float) kMaxStepsPerSegment, (float) (kMaxSamples / std::max (segments, 1)) });
+}
+
+template <typename Visit>
+void BezierPath::forEachSample (float requestedSteps, Visit&& visit) const
+{
+    const int segments = std::max (1, getNumSegments());
+    const float steps = boundedSteps (requestedSteps, segments);
+    if (nodes.empty() || steps == 0.0f)
         return;
 
     const double d = 1.0 / (double) steps;
-    const int segments = std::max (1, getNumSegments());
 
     for (int i = 0; i < segments; ++i)
     {
@@ -115,11 +123,12 @@ void BezierPath::flattenInPieces (std::vector<PointList>& pieces, float maxLengt
     });
 }
 
-void BezierPath::interpolateThroughNodes (PointList& list, float steps) const
+void BezierPath::interpolateThroughNodes (PointList& list, float requestedSteps) const
 {
     const int n = (int) nodes.size();
+    const float steps = boundedSteps (requestedSteps, n - 1);
 
-    if (closed || n < 2 || ! (steps > 0.0f))
+    if (closed || n < 2 || steps == 0.0f)
         return;
 
     const float d = 1.0f / steps;

@@ -34,8 +34,10 @@ struct CubicSegment
     Segment i runs from node i's point through node i's outHandle and node i + 1's inHandle
     to node i + 1's point; a closed path's last segment ends at node 0. A one-node path has
     one segment whose every point is its node (p0 = c2 = p3 = point, c1 = outHandle).
-    Paths without nodes give empty results; sampling with steps of 0 or less samples
-    nothing. */
+    Paths without nodes give empty results; sampling with steps of 0 or less, or not a
+    finite number, samples nothing. Steps are limited to kMaxStepsPerSegment per segment and
+    to kMaxSamples over the whole path, so a vast step count cannot exhaust memory (nor stall
+    the single-precision walk of interpolateThroughNodes, whose t would stop growing). */
 class BezierPath
 {
 public:
@@ -69,6 +71,13 @@ public:
         t = 0, 1/steps, ... while t < 1 + 1/steps per span (single precision). Handles play
         no part; closed paths and shorter ones append nothing. */
     void interpolateThroughNodes (PointList& list, float steps) const;
+
+    static constexpr int kMaxStepsPerSegment = 1 << 16;
+    static constexpr int kMaxSamples = 1 << 24;
+
+    /** The step count sampling uses for a path of this many segments: 0 when steps is not
+        a finite number above 0, else steps limited as above. */
+    static float boundedSteps (float steps, int segments) noexcept;
 
     /** Moves the handles of every interior node towards the tangent through its neighbours
         (each at half the distance to its neighbour) by amount. Where the neighbours

@@ -122,8 +122,16 @@ FloatPoint CreaseLine::farthestBorderPoint (const FloatRect& rect, float step) c
     const float ux1 = (mPt2.x - mPt1.x) / len, uy1 = (mPt2.y - mPt1.y) / len;
     float bestDistance = -1.0f;
 
-    for (float walked = 0.0f; walked < len; walked += step)
+    // Samples are counted rather than summed, so a step too small to move the sum cannot
+    // loop; a step finer than kMaxBorderSamples along the line is widened to that many.
+    const float walkStep = std::max (step, len / (float) kMaxBorderSamples);
+
+    for (int i = 0; i <= kMaxBorderSamples; ++i)
     {
+        const float walked = i == 0 ? 0.0f : (float) i * walkStep;
+        if (! (walked < len))
+            break;
+
         const FloatPoint sample { mPt1.x + ux1 * walked, mPt1.y + uy1 * walked };
         const auto border = nearestBorderPoint (rect, sample);
         const float d = distanceBetween (sample, border);

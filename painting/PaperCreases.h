@@ -61,8 +61,11 @@ public:
     void extendAcross (const FloatRect& rect) noexcept;
 
     /** The border point farthest from the line, sampled every step from point 1; point 1
-        when there is nothing to sample (a step of 0 or less included). */
+        when there is nothing to sample (a step of 0 or less, or NaN, included). A step finer
+        than the line's length / kMaxBorderSamples is widened to it. */
     FloatPoint farthestBorderPoint (const FloatRect& rect, float step) const noexcept;
+
+    static constexpr int kMaxBorderSamples = 1 << 20;
 
     double dx = 0, dy = 0, length = 0, ux = 0, uy = 0, inverseLength = 0;
 };

@@ -101,6 +101,42 @@ TEST (BezierPath, Flatten)
     EXPECT_EQ (closedList.back().x, 0);
 }
 
+TEST (BezierPath, SamplingRefusesUnusableStepsAndBoundsTheRest)
+{
+    const auto line = straightLine (25);
+    const auto chain = pathThrough ({ { 0, 0 }, { 5, 5 }, { 10, 0 } });
+    struct Case { const char* name; float steps; size_t flatMin, flatMax; };
+    const Case cases[] = {
+        { "NaN",       std::nanf (""), 0, 0 },
+        { "+infinity", INFINITY, 0, 0 },
+        { "-infinity", -INFINITY, 0, 0 },
+        { "zero",      0.0f, 0, 0 },
+        { "negative",  -4.0f, 0, 0 },
+        // A vast count samples at the per-segment limit.
+        { "1e30",      1.0e30f, BezierPath::kMaxStepsPerSegment, BezierPath::kMaxStepsPerSegment + 2 },
+        { "tiny",      1.0e-30f, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        PointList flat, through;
+        std::vector<PointList> pieces;
+        line.flatten (flat, c.steps);
+        line.flattenInPieces (pieces, 1.0f, c.steps);
+        chain.interpolateThroughNodes (through, c.steps);
+        EXPECT_GE (flat.size(), c.flatMin) << c.name;
+        EXPECT_LE (flat.size(), c.flatMax) << c.name;
+        EXPECT_LE (through.size(), 2 * (c.flatMax + 1)) << c.name;
+        if (c.flatMax == 0)
+            EXPECT_TRUE (pieces.empty() && through.empty()) << c.name;
+        else
+            EXPECT_LE (pieces.size(), flat.size()) << c.name;
+    }
+
+    // Over a whole path the samples stay within the overall limit.
+    EXPECT_EQ (BezierPath::boundedSteps (1.0e30f, 1000), (float) (BezierPath::kMaxSamples / 1000));
+    EXPECT_EQ (BezierPath::boundedSteps (4.0f, 1000), 4.0f);
+}
+
 TEST (BezierPath, FlattenInPieces)
 {
     struct Case { const char* name; BezierPath path; float maxLength; float steps; std::vector<std::vector<float>> pieces; };

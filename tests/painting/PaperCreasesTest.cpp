@@ -68,6 +68,13 @@ TEST (PaperCreases, RecordDefaultsAndDerivedValues)
     const CreaseLine across ({ 10, 25 }, { 90, 25 });
     EXPECT_EQ (across.farthestBorderPoint (box, 0).x, 10);    // no step: point 1 at once
     EXPECT_EQ (across.farthestBorderPoint (box, -1).y, 25);
+    EXPECT_EQ (across.farthestBorderPoint (box, std::nanf ("")).x, 10);
+    // Steps too fine to move a running sum end, at the sample limit; one too wide samples
+    // point 1 only (its nearest border is the left edge).
+    const auto fine = across.farthestBorderPoint (box, 1.0e-30f);
+    EXPECT_EQ (fine.y, 0);
+    EXPECT_NEAR (fine.x, 25, 0.01);
+    EXPECT_EQ (across.farthestBorderPoint (box, INFINITY).x, 0);
     CreaseLine extended ({ 40, 25 }, { 60, 25 });
     extended.extendAcross (box);
     EXPECT_FLOAT_EQ (extended.mPt1.x, 0);
