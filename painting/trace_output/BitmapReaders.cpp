@@ -383,13 +383,14 @@ namespace
             throw FormatError { "cannot handle bmp planes" };
         if (bits == 16)
             throw FormatError { "cannot handle bmp 16-bit coding" };
-        // Top-down files store a negative height; such sizes, and colour counts beyond what
-        // the depth can index, are refused.
+        // Top-down files store a negative height; such sizes are refused. A colour table
+        // longer than the depth can index is read whole (the 12-byte form's pixels follow
+        // it), but only the entries an index can reach are kept.
         if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
             throw FormatError { invalid };
         if (bits <= 8 && colours == 0)
             colours = 1u << bits;
-        if (bits == 0 || (bits <= 8 && colours > (1u << bits)) || (bits == 1 && colours < 2))
+        if (bits == 0 || (bits == 1 && colours < 2))
             throw FormatError { invalid };
         if ((int64_t) width * height > greymap_max_samples)
             throw OutOfMemory();
@@ -403,7 +404,8 @@ namespace
                 {
                     const unsigned int c = bmpInt (stream, (int) entrySize);
                     const int sum = (int) (((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff));
-                    table.push_back (sink.entry (sum));
+                    if (i < (1u << bits))
+                        table.push_back (sink.entry (sum));
                     if (i == 0)
                         sum0 = sum;
                     else if (i == 1)

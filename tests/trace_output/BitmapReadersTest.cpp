@@ -243,6 +243,21 @@ TEST (BitmapReaders, BmpForms)
     os2.palette.resize (256, 0xffffff);   // this form always has a full table
     check ("8 bit, 12-byte header", os2, { "01010", "10101" });
 
+    // A table longer than the depth can index is read whole; every index finds its entry.
+    BmpLayout longTable = four;
+    longTable.palette.resize (40, 0xffffff);
+    longTable.palette[15] = 0x000000;
+    longTable.colourCount = 0;
+    longTable.pixels = std::string ("\x1f\x00\x00\x00", 4);
+    check ("4 bit, 40-entry table", longTable, { "110" });
+    BmpLayout longOneBit;
+    longOneBit.width = 2;
+    longOneBit.height = 1;
+    longOneBit.bits = 1;
+    longOneBit.palette = { 0xffffff, 0x000000, 0x000000 };
+    longOneBit.pixels = std::string ("\x40\x00\x00\x00", 4);
+    check ("1 bit, 3-entry table", longOneBit, { "01" });
+
     BmpLayout beyond = eight;
     beyond.pixels[0] = (char) 200;   // an index beyond the two-entry table is background
     check ("index beyond the table", beyond, { "01010", "00101" });
@@ -291,7 +306,7 @@ TEST (BitmapReaders, FailuresAndStreams)
         { "2 planes", [] (BmpLayout& s) { s.planes = 2; }, -2, "cannot handle bmp planes" },
         { "negative height", [] (BmpLayout& s) { s.heightField = 0xfffffffe; }, -2, "invalid bmp file" },
         { "one-entry 1-bit table", [] (BmpLayout& s) { s.bits = 1; s.palette = { 0 }; }, -2, "invalid bmp file" },
-        { "colours beyond the depth", [] (BmpLayout& s) { s.bits = 1; s.palette = { 0, 0, 0 }; }, -2, "invalid bmp file" },
+        { "colour count beyond the file", [] (BmpLayout& s) { s.bits = 8; s.palette = { 0, 0 }; s.colourCount = 0xffffffff; }, -2, "invalid bmp file" },
         { "huge", [] (BmpLayout& s) { s.width = 100000; s.height = 100000; }, -1, nullptr },
         { "unknown coding", [] (BmpLayout& s) { s.compression = 3; }, -2, "invalid bmp file" },
     };
