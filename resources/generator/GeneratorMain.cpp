@@ -134,7 +134,7 @@ namespace
         return source.replaceWithText (s);
     }
 
-    /** A contact sheet of every object, cloud and preset thumbnail with its name. */
+    /** A contact sheet of named images (objects, clouds, preset thumbnails, textures). */
     void writeContactSheet (const juce::File& file, const std::vector<std::pair<juce::String, juce::Image>>& items)
     {
         const int cell = 170, label = 34, columns = 12;
