@@ -111,8 +111,9 @@ void ColorHistoryAddon::loadFromPropertySet (SxPropertySet set)
 {
     colours.clearQuick();
 
-    const int keyCount = set.getAllProperties().size();
-    const int count = juce::jlimit (0, juce::jmax (capacity, keyCount), set.getIntValue ("totalColors", capacity));
+    // Missing colour keys read as transparent black, so the count alone sets the length; an
+    // absurd count from a damaged record is cut to a bound no real history comes near.
+    const int count = juce::jlimit (0, maxStoredColors, set.getIntValue ("totalColors", capacity));
 
     for (int i = 0; i < count; ++i)
         colours.add (packColour (set.getIntValue (key ("ColorAlpha", i), 0), set.getIntValue (key ("ColorRed", i), 0),

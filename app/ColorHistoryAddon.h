@@ -68,8 +68,8 @@ public:
 
     /** Reads "totalColors" (default the capacity) entries of "ColorRed"/"ColorGreen"/
         "ColorBlue"/"ColorAlpha" + index (default 0), tells the listener (not an edit)
-        and saves. The count is bounded by the keys the set holds: never more than
-        max(capacity, number of keys) entries. */
+        and saves. Missing colour keys give transparent black entries; a count below 0
+        gives none and one above maxStoredColors gives that many. */
     void loadFromPropertySet (SxPropertySet set);
 
     /** "totalColors" and the four channel keys of every entry. */
@@ -79,6 +79,9 @@ public:
 
     /** The history file for the product folder named folderName. */
     static juce::File getHistoryFile (const juce::String& folderName);
+
+    /** The most entries a property set can load, whatever its "totalColors" says. */
+    static constexpr int maxStoredColors = 4096;
 
     int capacity = 27;
     ColorHistoryListener* listener = nullptr;

@@ -122,7 +122,8 @@ TEST_F (ColorHistory, PropertySetForms)
     const Case cases[] = {
         { "no totalColors", -1, 0, 27 },
         { "forty written", 40, 40, 40 },
-        { "a count far beyond the keys present", 2000000000, 3, 27 },
+        { "forty without their colour keys", 40, 0, 40 },
+        { "a count far beyond the keys present", 2000000000, 3, ColorHistoryAddon::maxStoredColors },
         { "a negative count", -5, 0, 0 },
     };
 
@@ -149,6 +150,8 @@ TEST_F (ColorHistory, PropertySetForms)
         ASSERT_EQ (history.getColors().size(), c.expected);
         for (int i = 0; i < juce::jmin (c.keysWritten, c.expected); ++i)
             EXPECT_EQ (history.getColors()[i], written[i]);
+        for (int i = c.keysWritten; i < c.expected; ++i)
+            ASSERT_EQ (history.getColors()[i], 0u) << i;   // missing keys: transparent black
         EXPECT_EQ (recorder.calls, 1);
         EXPECT_FALSE (recorder.lastEdited);
     }
