@@ -202,7 +202,14 @@ void SxColorPicker::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void SxColorPicker::closePopUps()
 {
+    // A change made just before the pop-up closed may still wait in the message queue.
+    selector->dispatchPendingMessages();
     selector->removeChangeListener (this);
+    discardPopUps();
+}
+
+void SxColorPicker::discardPopUps()
+{
     auto* app = getAppComponent();
 
     // The box goes first: it keeps a reference to its content until it is deleted.
@@ -241,21 +248,23 @@ void SxColorPicker::openPlainCallOut()
     auto* window = app->getTopLevelComponent();
 
     selector->setBounds (0, 0, 300, 300);
-    closePopUps();
+    discardPopUps();   // a box left from an earlier opening; the selector stays listened to
     const auto area = window->getLocalArea (getParentComponent(), getBounds());
     callOutBox = std::make_unique<SxCallOutBox> (*selector, area, window);
     auto* box = callOutBox.get();
     app->modalShown (box, false);
 
+    // The selector's changes arrive through the message loop, so they reach the picker while
+    // the box's modal loop runs.
     juce::Component::SafePointer<SxColorPicker> self (this);
     box->runModalLoop();
     if (self == nullptr)
         return;   // the picker went while its box was up
 
-    if (notifyOnClose)
-        report (colour);
     if (callOutBox.get() == box && box->dismissed)
         closePopUps();
+    if (notifyOnClose)
+        report (colour);
 }
 
 void SxColorPicker::openDialogPanel()

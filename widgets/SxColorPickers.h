@@ -87,6 +87,8 @@ protected:
     /** Removes the selector from the panel, hides the box and the panel and deletes them
         from the message loop (they may be on the call stack), then forgets them. */
     void closePopUps();
+    /** The same, but the picker keeps listening to its selector. */
+    void discardPopUps();
 
     void report (juce::Colour c);
     void paintSwatch (juce::Graphics& g, bool isMouseOver, bool isButtonDown, bool alphaFill, bool alwaysInnerFrame);

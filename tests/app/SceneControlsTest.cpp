@@ -1,6 +1,8 @@
 // The scene effect's control pages in the product's main component, after a photo opened.
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/SceneAppSupport.h"
+#include "tests/support/ModalSteps.h"
+#include "widgets/SxCallOutBox.h"
 
 #include "layers/QuillmereNames.h"
 #include "resources/EmbeddedTables.h"
@@ -224,13 +226,28 @@ TEST_F (SceneControls, EachSceneSliderWritesOneUndoStepAndOneRender)
         EXPECT_NEAR (scene->*c.field, (float) target, 1.0e-5f);
     }
 
-    // The tone chip reports a colour the same way.
+    // The tone chip: its plain pop-up opened by a click, a colour set in the selector, the
+    // pop-up dismissed. The colour is written once, with one undo step and one render.
     auto* tone = control<SxColorChipSelectionSlider> (0, "toneStrengthSlider");
-    const int snapshotsBefore = snapshots();
-    tone->colorChanged (tone->chip, packColour (255, 10, 200, 30));
-    EXPECT_EQ (scene->toneColor, packColour (255, 10, 200, 30));
-    EXPECT_EQ (snapshots(), snapshotsBefore + 1);
     app->waitForPreviewRender();
+    const int snapshotsBefore = snapshots(), rendersBefore = renders();
+    const auto pictureBefore = shownPicture (*app);
+    const auto chosen = juce::Colour (10, 200, 30);
+    ASSERT_NE (packColour (255, 10, 200, 30), scene->toneColor);
+    testsupport::clickWithModalSteps (*tone->chip, {
+        [&] { tone->chip->getSelector()->setCurrentColour (chosen); },
+        [&]
+        {
+            ASSERT_NE (tone->chip->getCallOutBox(), nullptr);
+            tone->chip->getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        } });
+    app->waitForPreviewRender();
+    EXPECT_EQ (scene->toneColor, packColour (255, 10, 200, 30));
+    EXPECT_EQ (tone->chip->getColour(), chosen);
+    EXPECT_EQ (tone->chip->getCallOutBox(), nullptr);
+    EXPECT_EQ (snapshots(), snapshotsBefore + 1);
+    EXPECT_EQ (renders(), rendersBefore + 1);
+    EXPECT_NE (shownPicture (*app), pictureBefore);
 }
 
 TEST_F (SceneControls, CloudPickLoadsThatCloudAndThePickerFollowsTheModel)

@@ -1,5 +1,6 @@
 #include "CompositeTestApp.h"
 #include "KitTestHelpers.h"
+#include "tests/support/ModalSteps.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxColorPickerCompounds.h"
 #include "widgets/SxColorPickers.h"
@@ -69,21 +70,62 @@ TEST (SxColorPicker, SelectorSlidersAlphaSectionAndReports)
     picker.setUseAlpha (false);
     EXPECT_FALSE (alphaShown());
 
-    // Live changes of the selector report while changing; alpha only when edited.
-    ColourRecorder recorder;
-    picker.callback = &recorder;
-    picker.setColor (packColour (40, 1, 2, 3));
-    picker.changeListenerCallback (nullptr);
-    picker.setUseAlpha (true);
-    picker.setColor (packColour (40, 1, 2, 3));
-    EXPECT_EQ (picker.getSelector()->getCurrentColour(), juce::Colour ((uint8_t) 1, (uint8_t) 2, (uint8_t) 3, (uint8_t) 40));
-    picker.changeListenerCallback (nullptr);
-    picker.setNotifyWhileChanging (false);
-    picker.changeListenerCallback (nullptr);
-    ASSERT_EQ (recorder.reports.size(), 2);
-    EXPECT_EQ (recorder.reports[0].second, packColour (255, 1, 2, 3));
-    EXPECT_EQ (recorder.reports[1].second, packColour (40, 1, 2, 3));
-    EXPECT_EQ (recorder.reports[1].first, &picker);
+}
+
+TEST (SxColorPicker, PlainPopUpFollowsItsSelectorAndReportsAsAsked)
+{
+    struct Case { const char* name; bool whileChanging, onClose, alpha, dismissAtOnce; int reports; uint32_t reported; };
+    const uint32_t opaque = packColour (255, 1, 2, 3), withAlpha = packColour (40, 1, 2, 3);
+    const Case cases[] = {
+        { "defaults: each change", true, false, false, false, 1, opaque },
+        { "dismissed right after the change", true, false, false, true, 1, opaque },
+        { "on close only", false, true, false, false, 1, opaque },
+        { "while changing and on close, with alpha", true, true, true, false, 2, withAlpha },
+        { "neither", false, false, false, false, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CompositeTestApp app (600, 500);
+        SxColorPicker picker ("chipColor", juce::Colours::white, juce::Colours::white, false, false);
+        app.addAndMakeVisible (picker);
+        picker.setBounds (60, 40, 23, 23);
+        picker.setNotifyWhileChanging (c.whileChanging);
+        picker.setNotifyOnClose (c.onClose);
+        picker.setUseAlpha (c.alpha);
+        ColourRecorder recorder;
+        picker.callback = &recorder;
+
+        bool boxWasUp = false;
+        auto change = [&] { picker.getSelector()->setCurrentColour (colourFromPacked (withAlpha)); };
+        auto dismiss = [&]
+        {
+            boxWasUp = picker.getCallOutBox() != nullptr && picker.getCallOutBox()->isVisible() && app.hasModalComponent();
+            if (picker.getCallOutBox() != nullptr)
+                picker.getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        };
+        if (c.dismissAtOnce)
+            testsupport::clickWithModalSteps (picker, { [&] { change(); dismiss(); } });
+        else
+            testsupport::clickWithModalSteps (picker, { change, dismiss });
+
+        EXPECT_TRUE (boxWasUp);
+        EXPECT_EQ (picker.getSelector()->getBounds().withZeroOrigin(), juce::Rectangle<int> (300, 300));
+        ASSERT_EQ (recorder.reports.size(), c.reports);
+        for (const auto& r : recorder.reports)
+        {
+            EXPECT_EQ (r.first, &picker);
+            EXPECT_EQ (r.second, c.reported);
+        }
+        EXPECT_EQ (packedFromColour (picker.getColour()), c.alpha ? withAlpha : withAlpha | 0xffu) << "the swatch follows";
+        EXPECT_EQ (picker.getCallOutBox(), nullptr);
+        EXPECT_FALSE (app.hasModalComponent());
+
+        // Closed, the selector's changes no longer reach the picker.
+        picker.getSelector()->setCurrentColour (juce::Colours::green);
+        kittest::pump();
+        EXPECT_EQ (recorder.reports.size(), c.reports);
+    }
 }
 
 TEST (SxColorPicker, NarrowDialogPanelFillsTheMainComponentAndDoneReportsOnce)

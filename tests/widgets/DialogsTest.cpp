@@ -1,5 +1,7 @@
 #include "CompositeTestApp.h"
 #include "KitTestHelpers.h"
+#include "tests/support/ModalSteps.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxButtons.h"
 #include "widgets/SxColorPickerCompounds.h"
 #include "widgets/SxDialogs.h"
@@ -134,8 +136,13 @@ TEST (SxPreferenceComponent, WritesEveryChangeAtOnceAndKeepsTheSaveLocationChoic
         panel.showTooltipsCheckbox->setChecked (false);
         panel.controlChanged (panel.showTooltipsCheckbox);
 
-        panel.colourChip->colorChanged (panel.colourChip->getPicker(), packColour (128, 10, 20, 30));
+        // The chip's pop-up opened by a click, a colour set in its selector, then dismissed.
+        auto* chip = panel.colourChip->getPicker();
+        testsupport::clickWithModalSteps (*chip, {
+            [chip] { chip->getSelector()->setCurrentColour (juce::Colour ((uint8_t) 10, (uint8_t) 20, (uint8_t) 30, (uint8_t) 128)); },
+            [chip] { chip->getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } });
         EXPECT_EQ (panel.backgroundColour, packColour (128, 10, 20, 30));
+        EXPECT_EQ (chip->getColour(), juce::Colour ((uint8_t) 10, (uint8_t) 20, (uint8_t) 30, (uint8_t) 128));
 
         // Each change is already on disk.
         juce::PropertiesFile onDisk (file, makeMainSettingsOptions ("Quillmere"));
