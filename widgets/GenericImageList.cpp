@@ -71,6 +71,7 @@ GenericImageList::~GenericImageList()
     stopTimer (closedTimer);
     stopTimer (reportTimer);
     stopTimer (dismissedTimer);
+    animator.removeChangeListener (this);
     animator.cancelAllAnimations (false);
     if (auto* app = getAppComponent())
     {
@@ -567,8 +568,14 @@ void GenericImageList::handleAsyncUpdate()
         callback->imageListItemClicked (this, selectedIndex);
 }
 
+void GenericImageList::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    handleAsyncUpdate();
+}
+
 void GenericImageList::buttonClicked (juce::Button* button)
 {
+    animator.addChangeListener (this);   // a second registration is ignored
     const auto name = button->getName();
 
     if (button == closedButton)

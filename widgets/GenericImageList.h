@@ -80,8 +80,9 @@ public:
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerId) override;
     void handleAsyncUpdate() override;
-    /** The panel's own slides are not picks: nobody is told. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    /** The panel's slides (each start and end, from the first button click on) report the
+        current selection again, even though it did not change. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void controlChanged (juce::Component* source) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     using SxComponent::keyPressed;

@@ -158,3 +158,40 @@ TEST (GenericImageList, FramedCancelGoesToItsCallback)
     EXPECT_FALSE (juce::PropertiesFile (app.getSettings()->getFile(), makeMainSettingsOptions ("Quillmere"))
                       .getBoolValue ("shouldCloseImageList", true));
 }
+
+TEST (GenericImageList, SlidingPanelReportsTheSelectionAgainAsItOpensAndCloses)
+{
+    CompositeTestApp app (700, 520);
+    GenericImageList list (false, false, {}, false);
+    kittest::showCloudThumbnails (list, 6, { 10, 10, 50, 50 });
+    app.addAndMakeVisible (list);
+    Picks picks;
+    list.callback = &picks;
+    list.setSelectedIndex (4);
+    auto settle = [&list]
+    {
+        for (int i = 0; i < 200 && (list.getAnimator().hasRunningTasks() || list.isTimerRunning (GenericImageList::openTimer)
+                                    || list.isTimerRunning (GenericImageList::closedTimer)); ++i)
+            kittest::pump (10);
+        kittest::pump (30);
+    };
+
+    // The animator's slides before the first button click are nobody's concern.
+    list.getAnimator().animateComponent (&list, list.getBounds().translated (1, 0), 1.0f, 0, false, 0.5, 0.5, 0);
+    settle();
+    EXPECT_TRUE (picks.indices.isEmpty());
+
+    list.clickImageButton();
+    settle();
+    ASSERT_TRUE (list.isListOpen());
+    const int afterOpening = picks.indices.size();
+    EXPECT_GE (afterOpening, 1);
+
+    list.clickImageButton();
+    settle();
+    EXPECT_FALSE (list.isListOpen());
+    EXPECT_GT (picks.indices.size(), afterOpening);
+    for (int index : picks.indices)
+        EXPECT_EQ (index, 4);   // the selection, unchanged
+    app.removeChildComponent (&list);
+}

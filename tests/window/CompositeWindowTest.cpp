@@ -262,7 +262,7 @@ TEST (CompositeWindow, SlidingThumbnailPanel)
     auto settled = [list] { return ! list->getAnimator().hasRunningTasks() && ! list->isTimerRunning (GenericImageList::openTimer)
                                    && ! list->isTimerRunning (GenericImageList::closedTimer); };
     auto panelX = [list] { return list->getPanel() != nullptr && list->getPanel()->getParentComponent() != nullptr ? list->getPanel()->getX() : -1; };
-    juce::Array<int> picksWhenClosing;
+    juce::Array<int> picksOfSlides, picksOfAutoClose;
     int openedX = 0;
 
     Script script;
@@ -275,27 +275,49 @@ TEST (CompositeWindow, SlidingThumbnailPanel)
                      window.shoot ("thumbnail-panel.png");
                      script.xdotool ({ "key", "Escape" });
                  })
-          // Escape closes it like Close; opening and closing report nothing.
+          // Escape closes it like Close; opening and closing report the selection again.
           .then ([&] { return ! list->isListOpen() && settled(); }, [&]
                  {
                      EXPECT_EQ (panelX(), -1);
-                     EXPECT_TRUE (picks.indices.isEmpty());
+                     list->getAnimator().dispatchPendingMessages();
+                     picksOfSlides = picks.indices;
+                     picks.indices.clear();
                      script.xdotool (clickAt (centreOf (*closedButton)));
                  })
-          // With auto-close a pick closes the panel and reports 350 ms later.
-          .then ([&] { return list->isListOpen() && settled(); }, [&] { script.xdotool (clickAt (centreOf (*list->getTiles()[7]))); })
-          .then ([&] { return ! list->isListOpen(); }, [&] { picksWhenClosing = picks.indices; })
-          .then ([&] { return picks.indices.size() == 1 && settled(); }, [&] { script.xdotool (clickAt (centreOf (*closedButton))); })
+          // With auto-close a pick closes the panel and reports (the closing slide at once,
+          // the pick itself 350 ms later).
+          .then ([&] { return list->isListOpen() && settled(); }, [&]
+                 {
+                     list->getAnimator().dispatchPendingMessages();
+                     picks.indices.clear();
+                     script.xdotool (clickAt (centreOf (*list->getTiles()[7])));
+                 })
+          .then ([&] { return ! list->isListOpen() && settled() && ! list->isTimerRunning (GenericImageList::reportTimer); }, [&]
+                 {
+                     list->getAnimator().dispatchPendingMessages();
+                     list->handleUpdateNowIfNeeded();
+                     picksOfAutoClose = picks.indices;
+                     script.xdotool (clickAt (centreOf (*closedButton)));
+                 })
           // Auto-close off (the check box): a pick reports at once and the panel stays.
           .then ([&] { return list->isListOpen() && settled(); }, [&]
-                 { script.xdotool (clickAt (list->getAutoCloseCheckbox()->getImageButton().getScreenBounds().getCentre())); })
+                 {
+                     script.xdotool (clickAt (list->getAutoCloseCheckbox()->getImageButton().getScreenBounds().getCentre()));
+                     list->getAnimator().dispatchPendingMessages();
+                     picks.indices.clear();
+                 })
           .then ([&] { script.xdotool (clickAt (centreOf (*list->getTiles()[2]))); })
-          .then ([&] { return picks.indices.size() == 2; }, [&] { window.shoot ("thumbnail-panel-open-after-pick.png"); });
+          .then ([&] { return picks.indices.size() == 1; }, [&] { window.shoot ("thumbnail-panel-open-after-pick.png"); });
     script.run();
 
     EXPECT_EQ (openedX, 700 - 256);
-    EXPECT_TRUE (picksWhenClosing.isEmpty());
-    EXPECT_EQ (picks.indices, (juce::Array<int> { 7, 2 }));
+    EXPECT_GE (picksOfSlides.size(), 2) << "the opening and the closing";
+    for (int index : picksOfSlides)
+        EXPECT_EQ (index, 0);
+    EXPECT_GE (picksOfAutoClose.size(), 2) << "the pick and the closing slide";
+    for (int index : picksOfAutoClose)
+        EXPECT_EQ (index, 7);
+    EXPECT_EQ (picks.indices, juce::Array<int> { 2 });
     EXPECT_TRUE (list->isListOpen());
     EXPECT_FALSE (window.app.getSettings()->getBoolValue ("shouldCloseImageList", true));
     EXPECT_EQ (list->selectedIndex, 2);
