@@ -189,7 +189,18 @@ SxComboBox::SxComboBox (const juce::String& name, int maxHeight, bool fontList)
 
 SxComboBox::~SxComboBox()
 {
+    if (isPopupActive())
+        hidePopup();
+    popupArea.reset();
     setLookAndFeel (nullptr);
+}
+
+juce::Label* SxComboBox::findLabel() const
+{
+    for (auto* child : getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
 }
 
 void SxComboBox::setSelectedId (int id, juce::NotificationType notification)
@@ -201,16 +212,116 @@ void SxComboBox::setSelectedId (int id, juce::NotificationType notification)
     const auto text = index >= 0 ? getItemText (index) : juce::String();
     if (id == getSelectedId() && getText() == text)
         return;
-    if (fontListMode && text.isNotEmpty())
-    {
-        juce::Font font (text, text, 17.0f);
-        for (auto* child : getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                label->setFont (font);
-    }
+    if (text.isNotEmpty())
+        if (auto* label = findLabel())
+            label->setFont (juce::Font (text, text, 17.0f));
     juce::ComboBox::setSelectedId (id, notification);
     if (index < 0)
         setText ({}, juce::dontSendNotification);
+}
+
+void SxComboBox::nudgeSelection (int delta)
+{
+    for (int i = getSelectedItemIndex() + delta; juce::isPositiveAndBelow (i, getNumItems()); i += delta)
+        if (isItemEnabled (getItemId (i)))
+        {
+            setSelectedId (getItemId (i));
+            return;
+        }
+}
+
+bool SxComboBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
+    {
+        nudgeSelection (-1);
+        return true;
+    }
+    if (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey)
+    {
+        nudgeSelection (1);
+        return true;
+    }
+    return juce::ComboBox::keyPressed (key);
+}
+
+void SxComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (isPopupActive() || ! wheelEnabled || e.eventComponent != this || wheel.deltaY == 0.0f)
+    {
+        juce::ComboBox::mouseWheelMove (e, wheel);
+        return;
+    }
+    wheelAccumulator += wheel.deltaY * 5.0f;
+    for (; wheelAccumulator > 1.0f; wheelAccumulator -= 1.0f)
+        nudgeSelection (-1);
+    for (; wheelAccumulator < -1.0f; wheelAccumulator += 1.0f)
+        nudgeSelection (1);
+}
+
+void SxComboBox::setScrollWheelEnabled (bool enabled) noexcept
+{
+    wheelEnabled = enabled;
+    juce::ComboBox::setScrollWheelEnabled (enabled);
+}
+
+juce::Component* SxComboBox::makePopupArea (int border)
+{
+    popupArea.reset();
+    auto* top = getTopLevelComponent();
+    if (top == this || ! isShowing())
+        return nullptr;
+
+    // The menu window keeps 24 pixels of its parent area free and lays its entries out in
+    // the rest; the area overlaps the box by one row, which the window then opens against.
+    const auto box = top->getLocalArea (this, getLocalBounds());
+    const int roomBelow = top->getHeight() - box.getBottom(), roomAbove = box.getY();
+    const bool below = roomBelow >= maxPopupHeight || roomBelow >= roomAbove;
+    const int limit = juce::jmin (maxPopupHeight, juce::jmax (1, below ? roomBelow : roomAbove));
+    const int height = limit + 24 + 2 * border;
+    const int y = below ? box.getBottom() - 1 - border : box.getY() + 1 + border - height;
+
+    popupArea = std::make_unique<juce::Component> ("comboBoxPopupArea");
+    popupArea->setInterceptsMouseClicks (false, true);
+    top->addAndMakeVisible (popupArea.get());
+    popupArea->setBounds (0, y, top->getWidth(), height);
+    return popupArea.get();
+}
+
+void SxComboBox::showPopup()
+{
+    auto* label = findLabel();
+    if (label == nullptr)
+        return;
+
+    auto menu = *getRootMenu();
+    if (menu.getNumItems() > 0)
+    {
+        const int selected = getSelectedId();
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (auto& item = it.getItem(); item.itemID != 0)
+                item.isTicked = item.itemID == selected;
+    }
+    else
+        menu.addItem (1, getTextWhenNoChoicesAvailable(), false, false);
+
+    auto& lf = getLookAndFeel();
+    menu.setLookAndFeel (&lf);
+    auto options = lf.getOptionsForComboBoxPopupMenu (*this, *label);
+    if (maxPopupHeight >= 0)
+        if (auto* area = makePopupArea (lf.getPopupMenuBorderSizeWithOptions (options)))
+            options = options.withParentComponent (area);
+    menu.showMenuAsync (options, juce::ModalCallbackFunction::forComponent (popupFinished, this));
+}
+
+void SxComboBox::popupFinished (int result, SxComboBox* box)
+{
+    if (box == nullptr)
+        return;
+    box->popupArea.reset();
+    box->hidePopup();
+    if (result != 0)
+        box->setSelectedId (result);
 }
 
 //==============================================================================
@@ -279,8 +390,9 @@ void SxPopoverComboBox::addItem (const juce::String& title)
 void SxPopoverComboBox::showPopover (juce::Component* anchor)
 {
     const int n = (int) entries.size();
-    // Every entry lies inside the content: it is as tall as the entries' pitch times their number.
-    const int contentHeight = n * entryPitch;
+    // The content is entryExtent pixels per entry while the entries sit every entryPitch:
+    // from three entries on, the last one reaches below it.
+    const int contentHeight = n * entryExtent;
     const int h = juce::jmin (contentHeight, maxListHeight);
 
     if (scroller == nullptr)

@@ -52,9 +52,20 @@ public:
     void update() override {}
 
     /** As the framework's: nothing happens when id is selected and shown already; otherwise
-        the label (in font-list mode, in the entry's font) shows the entry's text, empty for an
-        unknown id, and a change is sent as notification asks. */
+        the label takes the font whose typeface and style are the entry's text (height 17)
+        and shows the text, empty for an unknown id, and a change is sent as notification
+        asks. Picks from the list, arrow keys and wheel steps all come through here (the
+        framework's own method is not virtual). */
     virtual void setSelectedId (int id, juce::NotificationType notification = juce::sendNotificationAsync);
+
+    /** Shows the list in the framework's menu window; with a maxPopupHeight of 0 or more the
+        window lays its entries out within that height (scrolling beyond it), placed below
+        the box, or above it when there is more room there. */
+    void showPopup() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    /** Whether wheel steps move the selection (the framework's flag has no getter). */
+    void setScrollWheelEnabled (bool enabled) noexcept;
 
     int getMaxPopupHeight() const noexcept { return maxPopupHeight; }
     SxComboBoxLookAndFeel& getLook() noexcept { return look; }
@@ -62,8 +73,18 @@ public:
     bool fontListMode;
 
 private:
+    static void popupFinished (int result, SxComboBox* box);
+    juce::Label* findLabel() const;
+    /** A click-through strip of the top-level component, as tall as the list may be plus the
+        menu window's margins; the menu window, placed inside it, keeps within the limit. */
+    juce::Component* makePopupArea (int border);
+    void nudgeSelection (int delta);
+
     int maxPopupHeight;
     SxComboBoxLookAndFeel look;
+    std::unique_ptr<juce::Component> popupArea;
+    float wheelAccumulator = 0.0f;
+    bool wheelEnabled = true;
 };
 
 /** A caption and a combo box filling the rest of a 20-pixel row; the box's changes go to the
@@ -107,8 +128,9 @@ public:
     void buttonClicked (juce::Button* button) override;
     void controlChanged (juce::Component*) override {}
 
-    /** Entries sit every entryPitch pixels; the content is that tall per entry. */
-    static constexpr int entryPitch = 37, entryHeight = 32;
+    /** Entries entryHeight tall sit every entryPitch pixels; the list is entryExtent tall per
+        entry. */
+    static constexpr int entryPitch = 37, entryHeight = 32, entryExtent = 35;
 
     SxScroller* getScroller() const noexcept       { return scroller; }
     juce::Component* getContent() const noexcept   { return content; }

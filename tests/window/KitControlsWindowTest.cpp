@@ -10,6 +10,7 @@
 #include "widgets/SxComboBoxes.h"
 #include "widgets/SxImageListVariants.h"
 #include "widgets/SxOffsetControl.h"
+#include "widgets/SxScroller.h"
 
 #include <gtest/gtest.h>
 
@@ -187,11 +188,70 @@ TEST (KitControlsWindow, PopoverListClickReportsItsIndexAndClosesTheBox)
     ASSERT_NE (box.getCallOutBox(), nullptr);
     ASSERT_TRUE (waitFor ([&] { return box.getEntryButton (2)->isShowing(); }));
     saveWindowShot (window, "popover-list.png");
+    EXPECT_EQ (box.getScroller()->getScreenBounds().getHeight(), 105) << "35 pixels per entry";
 
     xdotool (clickAt (centreOf (*box.getEntryButton (2))));
     EXPECT_TRUE (waitFor ([&] { return box.getCallOutBox() == nullptr; }));
     EXPECT_EQ (picks.reports, juce::StringArray ("layerMenu 2"));
     EXPECT_FALSE (window.app.hasModalComponent());
+}
+
+TEST (KitControlsWindow, ComboBoxListKeepsItsHeightLimitAndAPickTakesTheEntrysFont)
+{
+    KitWindow window;
+    struct Changes : juce::ComboBox::Listener
+    {
+        void comboBoxChanged (juce::ComboBox* box) override { ids.add (box->getSelectedId()); }
+        juce::Array<int> ids;
+    } changes;
+
+    // A row (its box may show a list 120 pixels tall) and a plain box keeping the framework's
+    // own limit, 30 entries each.
+    juce::Component rowHolder, plainHolder;
+    window.app.addAndMakeVisible (rowHolder);
+    rowHolder.setBounds (40, 60, 300, 20);
+    SxLabelComboBox row ("blendRow", "Blend", &changes);
+    rowHolder.addAndMakeVisible (row);
+    SxComboBox plain ("plainBox", -1, false);
+    window.app.addAndMakeVisible (plain);
+    plain.setBounds (400, 60, 200, 20);
+    for (int i = 1; i <= 30; ++i)
+    {
+        row.addItem ("Entry " + juce::String (i), i);
+        plain.addItem ("Entry " + juce::String (i), i);
+    }
+    auto* box = row.getComboBox();
+    auto menuShown = [] (juce::ComboBox& b) { return b.isPopupActive() && juce::Component::getCurrentlyModalComponent() != nullptr; };
+
+    xdotool (clickAt (centreOf (*box)));
+    ASSERT_TRUE (waitFor ([&] { return menuShown (*box); }));
+    const auto menu = juce::Component::getCurrentlyModalComponent()->getScreenBounds();
+    saveWindowShot (window, "combo-box-list.png");
+    EXPECT_EQ (menu.getHeight(), 120) << "30 entries of 18 pixels scroll within the limit";
+    EXPECT_EQ (menu.getY(), box->getScreenBounds().getBottom());
+
+    // The third entry, picked with the pointer: the box's own selection path shows it in the
+    // entry's font and the row's listener hears of it.
+    xdotool (clickAt ({ menu.getCentreX(), menu.getY() + 2 + 18 * 2 + 9 }));
+    ASSERT_TRUE (waitFor ([&] { return ! box->isPopupActive() && changes.ids.size() == 1; }));
+    saveWindowShot (window, "combo-box-picked.png");
+    EXPECT_EQ (box->getSelectedId(), 3);
+    EXPECT_EQ (changes.ids, juce::Array<int> { 3 });
+    auto* label = dynamic_cast<juce::Label*> (box->getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getFont().getTypefaceName(), "Entry 3");
+    EXPECT_EQ (label->getFont().getHeight(), 17.0f);
+    EXPECT_FALSE (window.app.hasModalComponent());
+
+    // Without a limit the framework's own one holds: the list stands far taller.
+    xdotool (clickAt (centreOf (plain)));
+    ASSERT_TRUE (waitFor ([&] { return menuShown (plain); }));
+    const auto tallMenu = juce::Component::getCurrentlyModalComponent()->getScreenBounds();
+    EXPECT_GT (tallMenu.getHeight(), 400);
+    xdotool ({ "key", "Escape" });
+    EXPECT_TRUE (waitFor ([&] { return ! plain.isPopupActive(); }));
+    window.app.removeChildComponent (&plain);
+    rowHolder.removeChildComponent (&row);
 }
 
 TEST (KitControlsWindow, MultiSelectTilesToggleUnderRealClicks)
@@ -205,12 +265,14 @@ TEST (KitControlsWindow, MultiSelectTilesToggleUnderRealClicks)
     xdotool (clickAt (centreOf (list)));
     ASSERT_TRUE (waitFor ([&] { return list.isListOpen() && list.getTiles()[3]->isShowing()
                                        && ! list.getAnimator().isAnimating (list.getPanel()); }));
+    list.getAnimator().dispatchPendingMessages();
+    const auto reportsOfOpening = picks.reports;   // the opening re-reports the selection
     for (int tile : { 1, 3, 0, 1 })
         xdotool (clickAt (centreOf (*list.getTiles()[(size_t) tile])));
     EXPECT_EQ (list.selectedNames, juce::StringArray (gCloudThumbnailsNames[3], gCloudThumbnailsNames[0]));
     saveWindowShot (window, "multi-select.png");
     pump (100);
-    EXPECT_TRUE (picks.reports.isEmpty());
+    EXPECT_EQ (picks.reports, reportsOfOpening) << "toggling tiles reports nothing";
     EXPECT_TRUE (list.isListOpen());
     list.closeList();
     waitFor ([&] { return ! window.app.hasModalComponent(); });
