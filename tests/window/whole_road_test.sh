@@ -22,14 +22,7 @@ export MAGICK_THREAD_LIMIT=1   # many small ImageMagick calls on a busy machine
 settings="$XDG_CONFIG_HOME/Quillmere/Quillmere.plist"
 
 # A fixed window (no window manager moves it) and no tooltips over the screenshots.
-mkdir -p "$(dirname "$settings")"
-cat > "$settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="windowSavedState" val="0 0 1280 800"/>
-  <VALUE name="showToolTips" val="0"/>
-</PROPERTIES>
-XML
+fixed_window_settings "$settings"
 "$photo_tool" "$work/photo.jpg" 3000 2000 || fail "no test photo"
 
 # Where things are in the 1280 x 800 window: the canvas left of the adjust panel

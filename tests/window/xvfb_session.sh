@@ -25,6 +25,19 @@ start_xvfb_session() {
     "$session_closer" --intern
 }
 
+# Writes a main settings file $1 that opens the window fixed at 0 0 1280 800 (no window
+# manager moves it) without tooltips over the screenshots.
+fixed_window_settings() {
+    mkdir -p "$(dirname "$1")"
+    cat > "$1" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="windowSavedState" val="0 0 1280 800"/>
+  <VALUE name="showToolTips" val="0"/>
+</PROPERTIES>
+XML
+}
+
 # The id of the window titled $1 (default Quillmere), once it has stayed the same mapped
 # window for half a second (the framework may replace a window while it sets it up); empty
 # when none came within 75 seconds.
