@@ -302,6 +302,10 @@ void Quillmere::imageListItemClickedByName (const juce::String& listName, int in
 {
     if (listName == "cloudStrengthImageListSlider")
     {
+        // The picker reports its selection again as its panel slides open and shut; a
+        // report of the cloud already shown is no edit: no undo step, no render.
+        if (index >= 0 && index < kCloudImageCount && cloudFileName == cloudImageNames[index])
+            return;
         if (index >= 0 && index < kCloudImageCount)
         {
             cloudImage.reset();

@@ -267,6 +267,26 @@ TEST_F (SceneControls, CloudPickLoadsThatCloudAndThePickerFollowsTheModel)
     EXPECT_NE (shownPicture (*app), pictureBefore);
     EXPECT_EQ (app->getUndoStore().getSnapshot (snapshots()).getValue ("cloudFileName", {}), cloudImageNames[choice]);
 
+    // Opening and closing the picker's panel reports the same cloud again: no undo step, no
+    // render, so the next undo still takes the pick back.
+    const int snapshotsAfterPick = snapshots(), rendersAfterPick = renders();
+    auto* list = cloud->picker;
+    auto settle = [list]
+    {
+        for (int i = 0; i < 300 && (list->getAnimator().hasRunningTasks() || list->isTimerRunning (GenericImageList::openTimer)
+                                    || list->isTimerRunning (GenericImageList::closedTimer)); ++i)
+            pump (10);
+        pump (50);
+    };
+    list->clickImageButton();
+    settle();
+    ASSERT_TRUE (list->isListOpen());
+    list->clickImageButton();
+    settle();
+    EXPECT_FALSE (list->isListOpen());
+    EXPECT_EQ (snapshots(), snapshotsAfterPick);
+    EXPECT_EQ (renders(), rendersAfterPick);
+
     // Undo puts the picker back on the earlier cloud.
     const auto earlier = app->getUndoStore().getSnapshot (snapshots() - 1).getValue ("cloudFileName", {});
     app->undo();
