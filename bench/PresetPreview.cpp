@@ -1,12 +1,14 @@
 // Renders one scene preset over one photo to a PNG, for looking at the result; not part of
 // the application.
 //
-//   preset_preview <preset> <photo> <output.png> [--final]
+//   preset_preview <preset> <photo> <output.png> [--final | --saved]
 //
 // <preset> is the name of a built-in preset ("Ghost Scene") or the path of a ".pre" file in
 // the plist form; <photo> any JPEG or PNG. The preview is rendered from a working copy
 // fitted into 1100 x 1100 as the application makes it; --final renders the photo at full
-// size the way saving does.
+// size the way saving does; --saved renders it so and writes it as saving the photo writes
+// it (JPEG, PNG or TIFF by the output's ending, 72 dpi), to compare saved files between
+// builds.
 
 #include "app/GenericAppComponent.h"
 #include "foundation/PixelImage.h"
@@ -107,11 +109,12 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (argc < 4)
     {
-        std::cerr << "usage: preset_preview <preset name or .pre file> <photo> <output.png> [--final]\n";
+        std::cerr << "usage: preset_preview <preset name or .pre file> <photo> <output.png> [--final | --saved]\n";
         return 2;
     }
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const bool final = argc > 4 && juce::String (argv[4]) == "--final";
+    const bool saved = argc > 4 && juce::String (argv[4]) == "--saved";
+    const bool final = saved || (argc > 4 && juce::String (argv[4]) == "--final");
 
     SxPropertySet preset;
     if (! readPreset (argv[1], preset))
@@ -146,8 +149,10 @@ int main (int argc, char** argv)
         ctx.isFinalRender = true;
     }
     ctx.renderScale = renderScaleOf (*ctx.inputImage);
-    const auto* result = scene.getRenderedImage (ctx);
-    if (result == nullptr || ! writePng (*result, cwd.getChildFile (argv[3])))
+    auto* result = scene.getRenderedImage (ctx);
+    const auto output = cwd.getChildFile (argv[3]);
+    if (result == nullptr
+        || ! (saved ? host.saveRenderedPhoto (*result, output, true) == output : writePng (*result, output)))
     {
         std::cerr << "cannot write " << argv[3] << "\n";
         return 1;
