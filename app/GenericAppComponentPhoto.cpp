@@ -396,9 +396,7 @@ juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juc
         properties.set ("resX", resolutionX);
         properties.set ("resY", resolutionY);
 
-        juce::Image image;
-        createJuceImageCopy (result, image);
-        ok = writeImageToFile (image, properties, target);
+        ok = writePhotoToFile (result, properties, target);
     }
 
     if (! ok)

@@ -194,6 +194,29 @@ juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
 }
 
 //==============================================================================
+void roundTripThroughFrameworkCopy (const uint8_t* in, uint8_t* out) noexcept
+{
+    uint8_t framework[4];
+    premultiplyTruncating (in, framework);
+    juce::PixelARGB p (framework[kA], framework[kR], framework[kG], framework[kB]);
+    p.unpremultiply();
+    out[0] = p.getAlpha();
+    out[1] = p.getRed();
+    out[2] = p.getGreen();
+    out[3] = p.getBlue();
+}
+
+bool isOpaqueRow (const uint8_t* row, int width) noexcept
+{
+    uint8_t all = 255;
+
+    for (int x = 0; x < width; ++x)
+        all &= row[(size_t) x * 4];
+
+    return all == 255;
+}
+
+//==============================================================================
 void createJuceImageCopy (SxImageRgbaBytes& image, juce::Image& out)
 {
     out = image.hasPixels() ? juce::Image (new ImageRGBAPixelData (image)) : juce::Image();

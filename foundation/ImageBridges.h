@@ -138,6 +138,16 @@ private:
 };
 
 //==============================================================================
+/** The straight A, R, G, B pixel that the framework copy of in (createJuceImageCopy, which
+    premultiplies by truncation) gives back when un-premultiplied as the framework does
+    (juce::PixelARGB::unpremultiply): an opaque pixel unchanged, alpha 0 with zero colours,
+    a translucent one with what the premultiplying lost. in and out may be the same bytes. */
+void roundTripThroughFrameworkCopy (const uint8_t* in, uint8_t* out) noexcept;
+
+/** True when every one of the width A, R, G, B pixels from row has alpha 255. */
+bool isOpaqueRow (const uint8_t* row, int width) noexcept;
+
+//==============================================================================
 /** Stores into out a framework image over a new ImageRGBAPixelData of image (replacing
     what out held); an image without pixels gives a null image. The framework image is
     independent of image's lifetime (see SxImagePixelData). */

@@ -167,6 +167,25 @@ bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& prop
     });
 }
 
+bool writePhotoToFile (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties, const juce::File& file)
+{
+    if (! photo.hasPixels())
+        return false;
+
+    // Fresh format objects, as writeImageToFile takes them from the default list.
+    if (JPEGImageFormat().usesFileExtension (file))
+        return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
+            return JPEGImageFormat().writePhotoWithProperties (photo, properties, output);
+        });
+
+    if (PNGImageFormat().usesFileExtension (file))
+        return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
+            return PNGImageFormat().writePhotoWithProperties (photo, properties, output);
+        });
+
+    return false;
+}
+
 //==============================================================================
 namespace
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelImage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -115,6 +117,13 @@ bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& prop
     such as a JPEG quality, is used and may be updated). */
 bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& properties,
                        PropertyImageFormat& format, const juce::File& file);
+
+/** Writes photo (straight A, R, G, B) to a JPEG or PNG file, as the extension names, byte for
+    byte as writeImageToFile writes its framework copy (createJuceImageCopy), but from the
+    photo's own rows, without a photo-sized copy; through a temporary file as writeImageToFile.
+    False for another extension, a photo without pixels, or a failed write or rename. */
+bool writePhotoToFile (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                       const juce::File& file);
 
 //==============================================================================
 /** "markerCount" as an integer; 0 when absent. */

@@ -1,5 +1,6 @@
 #include "JpegFormat.h"
 
+#include "ImageBridges.h"
 #include "PixelOps.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -478,15 +480,32 @@ namespace
         return (uint16_t) (int64_t) density; // an integer, kept in 16 bits
     }
 
-    /** Inputs of one compression, owned by the caller (see DecodeResult). */
+    /** Inputs of one compression, owned by the caller (see DecodeResult). rowAt gives the
+        codec row y in the layout colourSpace and components name; the codec only reads it. */
     struct EncodeJob
     {
-        juce::Image image;
+        int width = 0, height = 0;
+        J_COLOR_SPACE colourSpace = JCS_RGB;
+        int components = 3;
+        std::function<JSAMPROW (int y)> rowAt;
         std::vector<MarkerToWrite> markers;
         std::vector<JSAMPLE> rowBuffer;
         uint16_t densityX = 72, densityY = 72;
         int qualityPercent = 85;
     };
+
+    /** Markers, density and quality of a write with the given properties and quality. */
+    void setUpEncodeJob (EncodeJob& job, const juce::NamedValueSet& properties, float& quality)
+    {
+        if (! (quality >= 0.0f)) // also catches a NaN
+            quality = 0.85f;
+
+        job.markers = collectMarkers (properties);
+        job.densityX = densityProperty (properties, "resX");
+        job.densityY = densityProperty (properties, "resY");
+        // Halves round to even, as the framework's rounding does.
+        job.qualityPercent = juce::jlimit (0, 100, (int) std::nearbyint (quality * 100.0f));
+    }
 
     bool encodeJpeg (EncodeJob& job, Destination& destination)
     {
@@ -509,13 +528,10 @@ namespace
         destination.pub.term_destination = termDestination;
         cinfo.dest = &destination.pub;
 
-        const RawPixels pixels = getRawPixels (job.image, juce::Image::BitmapData::readOnly);
-        const bool directRows = job.image.getFormat() == juce::Image::RGB && pixels.pixelStride == 3;
-
-        cinfo.image_width = (JDIMENSION) job.image.getWidth();
-        cinfo.image_height = (JDIMENSION) job.image.getHeight();
-        cinfo.input_components = 3;
-        cinfo.in_color_space = directRows ? JCS_EXT_BGR : JCS_RGB;
+        cinfo.image_width = (JDIMENSION) job.width;
+        cinfo.image_height = (JDIMENSION) job.height;
+        cinfo.input_components = job.components;
+        cinfo.in_color_space = job.colourSpace;
         jpeg_set_defaults (&cinfo);
 
         cinfo.write_JFIF_header = TRUE;
@@ -532,34 +548,9 @@ namespace
             jpeg_write_marker (&cinfo, marker.code, static_cast<const JOCTET*> (marker.payload.getData()),
                                (unsigned int) marker.payload.getSize());
 
-        const int width = job.image.getWidth();
-
         while (cinfo.next_scanline < cinfo.image_height)
         {
-            const uint8_t* source = pixels.data + (size_t) cinfo.next_scanline * pixels.lineStride;
-            JSAMPROW row;
-
-            if (directRows)
-            {
-                row = const_cast<JSAMPROW> (source); // the codec only reads input rows
-            }
-            else
-            {
-                // ARGB: colour un-premultiplied, alpha dropped.
-                row = job.rowBuffer.data();
-                JSAMPLE* out = row;
-
-                for (int x = 0; x < width; ++x, source += pixels.pixelStride, out += 3)
-                {
-                    juce::PixelARGB p (source[juce::PixelARGB::indexA], source[juce::PixelARGB::indexR],
-                                       source[juce::PixelARGB::indexG], source[juce::PixelARGB::indexB]);
-                    p.unpremultiply();
-                    out[0] = p.getRed();
-                    out[1] = p.getGreen();
-                    out[2] = p.getBlue();
-                }
-            }
-
+            JSAMPROW row = job.rowAt ((int) cinfo.next_scanline);
             jpeg_write_scanlines (&cinfo, &row, 1);
         }
 
@@ -630,17 +621,75 @@ bool JPEGImageFormat::writeImageWithProperties (const juce::Image& image, const 
     if (! image.isValid())
         return false;
 
-    if (! (quality >= 0.0f)) // also catches a NaN
-        quality = 0.85f;
+    EncodeJob job;
+    setUpEncodeJob (job, properties, quality);
+
+    const juce::Image source = asRgbOrArgb (image);
+    const RawPixels pixels = getRawPixels (source, juce::Image::BitmapData::readOnly);
+    const bool directRows = source.getFormat() == juce::Image::RGB && pixels.pixelStride == 3;
+    const int width = source.getWidth();
+
+    job.width = width;
+    job.height = source.getHeight();
+    job.colourSpace = directRows ? JCS_EXT_BGR : JCS_RGB;
+    job.components = 3;
+    job.rowBuffer.resize ((size_t) width * 3);
+    job.rowAt = [&] (int y) {
+        const uint8_t* in = pixels.data + (size_t) y * pixels.lineStride;
+
+        if (directRows)
+            return const_cast<JSAMPROW> (in);
+
+        // ARGB: colour un-premultiplied, alpha dropped.
+        JSAMPLE* out = job.rowBuffer.data();
+
+        for (int x = 0; x < width; ++x, in += pixels.pixelStride, out += 3)
+        {
+            juce::PixelARGB p (in[juce::PixelARGB::indexA], in[juce::PixelARGB::indexR],
+                               in[juce::PixelARGB::indexG], in[juce::PixelARGB::indexB]);
+            p.unpremultiply();
+            out[0] = p.getRed();
+            out[1] = p.getGreen();
+            out[2] = p.getBlue();
+        }
+
+        return job.rowBuffer.data();
+    };
+
+    auto destination = std::make_unique<Destination>();
+    destination->output = &output;
+    return encodeJpeg (job, *destination);
+}
+
+bool JPEGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                                                juce::OutputStream& output)
+{
+    if (! photo.hasPixels())
+        return false;
 
     EncodeJob job;
-    job.image = asRgbOrArgb (image);
-    job.markers = collectMarkers (properties);
-    job.rowBuffer.resize ((size_t) image.getWidth() * 3);
-    job.densityX = densityProperty (properties, "resX");
-    job.densityY = densityProperty (properties, "resY");
-    // Halves round to even, as the framework's rounding does.
-    job.qualityPercent = juce::jlimit (0, 100, (int) std::nearbyint (quality * 100.0f));
+    setUpEncodeJob (job, properties, quality);
+
+    const int width = photo.getWidth();
+    job.width = width;
+    job.height = photo.getHeight();
+    // The codec skips the first byte of each pixel, the alpha.
+    job.colourSpace = JCS_EXT_XRGB;
+    job.components = 4;
+    job.rowBuffer.resize ((size_t) width * 4);
+    job.rowAt = [&] (int y) {
+        const uint8_t* in = photo.getRowPointer (y);
+
+        if (isOpaqueRow (in, width))
+            return const_cast<JSAMPROW> (in);
+
+        JSAMPLE* out = job.rowBuffer.data();
+
+        for (int x = 0; x < width; ++x)
+            roundTripThroughFrameworkCopy (in + x * 4, out + x * 4);
+
+        return out;
+    };
 
     auto destination = std::make_unique<Destination>();
     destination->output = &output;

@@ -52,6 +52,12 @@ public:
 
     std::unique_ptr<PropertyImageFormat> createCopy() const override;
 
+    /** Writes photo (straight A, R, G, B) byte for byte as writeImageWithProperties writes its
+        framework copy (createJuceImageCopy), without making that copy: opaque rows go to the
+        codec as they stand, a translucent pixel as the copy would give it back. */
+    bool writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                                   juce::OutputStream& output);
+
 private:
     float quality = -1.0f;
 

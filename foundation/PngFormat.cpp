@@ -1,7 +1,10 @@
 #include "PngFormat.h"
 
+#include "ImageBridges.h"
+
 #include <cmath>
 #include <csetjmp>
+#include <functional>
 #include <vector>
 
 #include <png.h>
@@ -179,12 +182,25 @@ namespace
     }
 
     //==============================================================================
+    /** Inputs of one compression: fillRow puts row y into row as 8-bit R, G, B (and A when
+        hasAlpha) samples. */
     struct EncodeJob
     {
-        juce::Image image;
+        int width = 0, height = 0;
+        bool hasAlpha = false;
+        std::function<void (int y, uint8_t* row)> fillRow;
         std::vector<uint8_t> row;
         png_uint_32 resolutionX = 0, resolutionY = 0;
     };
+
+    void setUpEncodeJob (EncodeJob& job, int width, int height, const juce::NamedValueSet& properties)
+    {
+        job.width = width;
+        job.height = height;
+        job.row.resize ((size_t) width * 4);
+        job.resolutionX = PNGImageFormat::pixelsPerMetre ((float) getResolutionProperty (properties, "resX"));
+        job.resolutionY = PNGImageFormat::pixelsPerMetre ((float) getResolutionProperty (properties, "resY"));
+    }
 
     bool encodePng (EncodeJob& job, WriteTarget& target)
     {
@@ -201,12 +217,9 @@ namespace
             return false;
         }
 
-        const bool hasAlpha = job.image.getFormat() == juce::Image::ARGB;
-        const int width = job.image.getWidth();
-
         png_set_write_fn (png, &target, writeToStream, flushStream);
-        png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) job.image.getHeight(), 8,
-                      hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+        png_set_IHDR (png, info, (png_uint_32) job.width, (png_uint_32) job.height, 8,
+                      job.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                       PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
 
         png_color_8 significantBits {};
@@ -215,33 +228,9 @@ namespace
         png_set_pHYs (png, info, job.resolutionX, job.resolutionY, PNG_RESOLUTION_METER);
         png_write_info (png, info);
 
-        const RawPixels pixels = getRawPixels (job.image, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < job.image.getHeight(); ++y)
+        for (int y = 0; y < job.height; ++y)
         {
-            const uint8_t* source = pixels.data + (size_t) y * pixels.lineStride;
-            uint8_t* out = job.row.data();
-
-            for (int x = 0; x < width; ++x, source += pixels.pixelStride)
-            {
-                if (hasAlpha)
-                {
-                    juce::PixelARGB p (source[juce::PixelARGB::indexA], source[juce::PixelARGB::indexR],
-                                       source[juce::PixelARGB::indexG], source[juce::PixelARGB::indexB]);
-                    p.unpremultiply();
-                    *out++ = p.getRed();
-                    *out++ = p.getGreen();
-                    *out++ = p.getBlue();
-                    *out++ = p.getAlpha();
-                }
-                else
-                {
-                    *out++ = source[juce::PixelRGB::indexR];
-                    *out++ = source[juce::PixelRGB::indexG];
-                    *out++ = source[juce::PixelRGB::indexB];
-                }
-            }
-
+            job.fillRow (y, job.row.data());
             png_write_row (png, job.row.data());
         }
 
@@ -304,11 +293,63 @@ bool PNGImageFormat::writeImageWithProperties (const juce::Image& image, const j
     if (! image.isValid())
         return false;
 
+    const juce::Image source = asRgbOrArgb (image);
+    const RawPixels pixels = getRawPixels (source, juce::Image::BitmapData::readOnly);
+
     EncodeJob job;
-    job.image = asRgbOrArgb (image);
-    job.row.resize ((size_t) image.getWidth() * 4);
-    job.resolutionX = pixelsPerMetre ((float) getResolutionProperty (properties, "resX"));
-    job.resolutionY = pixelsPerMetre ((float) getResolutionProperty (properties, "resY"));
+    setUpEncodeJob (job, source.getWidth(), source.getHeight(), properties);
+    job.hasAlpha = source.getFormat() == juce::Image::ARGB;
+    job.fillRow = [&] (int y, uint8_t* out) {
+        const uint8_t* in = pixels.data + (size_t) y * pixels.lineStride;
+
+        for (int x = 0; x < job.width; ++x, in += pixels.pixelStride)
+        {
+            if (job.hasAlpha)
+            {
+                juce::PixelARGB p (in[juce::PixelARGB::indexA], in[juce::PixelARGB::indexR],
+                                   in[juce::PixelARGB::indexG], in[juce::PixelARGB::indexB]);
+                p.unpremultiply();
+                *out++ = p.getRed();
+                *out++ = p.getGreen();
+                *out++ = p.getBlue();
+                *out++ = p.getAlpha();
+            }
+            else
+            {
+                *out++ = in[juce::PixelRGB::indexR];
+                *out++ = in[juce::PixelRGB::indexG];
+                *out++ = in[juce::PixelRGB::indexB];
+            }
+        }
+    };
+
+    WriteTarget target;
+    target.output = &output;
+    return encodePng (job, target);
+}
+
+bool PNGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                                               juce::OutputStream& output)
+{
+    if (! photo.hasPixels())
+        return false;
+
+    EncodeJob job;
+    setUpEncodeJob (job, photo.getWidth(), photo.getHeight(), properties);
+    job.hasAlpha = true; // as the framework copy, which always has alpha
+    job.fillRow = [&] (int y, uint8_t* out) {
+        const uint8_t* in = photo.getRowPointer (y);
+
+        for (int x = 0; x < job.width; ++x, in += 4, out += 4)
+        {
+            uint8_t pixel[4];
+            roundTripThroughFrameworkCopy (in, pixel);
+            out[0] = pixel[1];
+            out[1] = pixel[2];
+            out[2] = pixel[3];
+            out[3] = pixel[0];
+        }
+    };
 
     WriteTarget target;
     target.output = &output;

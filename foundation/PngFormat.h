@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageFormats.h"
+#include "PixelImage.h"
 
 /** PNG on libpng, carrying the resolution in the pHYs chunk.
 
@@ -37,6 +38,12 @@ public:
                                    juce::OutputStream& output) override;
 
     std::unique_ptr<PropertyImageFormat> createCopy() const override { return std::make_unique<PNGImageFormat>(); }
+
+    /** Writes photo (straight A, R, G, B) byte for byte as writeImageWithProperties writes its
+        framework copy (createJuceImageCopy), without making that copy: RGB with alpha, a
+        translucent pixel as the copy would give it back. */
+    bool writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                                   juce::OutputStream& output);
 
     /** Pixels per metre for a resolution in dots per inch: dpi x 39.3701 truncated, limited
         to what a pHYs chunk can hold (0 for a negative or non-finite value). */

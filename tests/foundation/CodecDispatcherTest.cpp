@@ -1,4 +1,5 @@
 #include "CodecFixtures.h"
+#include "foundation/ImageBridges.h"
 #include "foundation/ImageFormats.h"
 #include "foundation/JpegFormat.h"
 #include "foundation/KraFormat.h"
@@ -176,6 +177,57 @@ TEST (CodecDispatcher, FailedSaveLeavesThePreviousFile)
 
     // No temporary file is left behind.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+    folder.deleteRecursively();
+}
+
+// A photo's own rows make the same file as its premultiplied framework copy did, for opaque
+// and translucent pixels (whose colours the copy's truncation changes), in both formats.
+TEST (CodecDispatcher, PhotoWriteMatchesItsFrameworkCopyByteForByte)
+{
+    const auto folder = freshFolder();
+    juce::NamedValueSet properties;
+    properties.set ("resX", 300.0f);
+    properties.set ("resY", 150.0f);
+    setMarker (properties, 1, 0xFE, juce::MemoryBlock ("kept comment", 12));
+    properties.set ("markerCount", 1);
+
+    const struct { const char* name; bool translucent; } cases[] = {
+        { "opaque.jpg", false }, { "translucent.jpg", true }, { "opaque.png", false }, { "translucent.png", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Odd sizes (not whole JPEG blocks); the translucent photo has opaque rows between
+        // rows of every kind of alpha.
+        SxImageRgbaBytes photo (37, 23);
+        for (int y = 0; y < photo.getHeight(); ++y)
+        {
+            uint8_t* p = photo.getRowPointer (y);
+            for (int x = 0; x < photo.getWidth(); ++x, p += 4)
+            {
+                const uint8_t alphas[] = { 0, 1, 127, 128, 254, 255 };
+                p[0] = c.translucent && y % 3 != 0 ? alphas[(x + y) % 6] : 255;
+                p[1] = (uint8_t) (x * 7 + y);
+                p[2] = (uint8_t) (255 - y * 11);
+                p[3] = (uint8_t) ((x * y * 13) & 255);
+            }
+        }
+
+        const auto direct = folder.getChildFile (c.name);
+        const auto viaCopy = folder.getChildFile (juce::String ("copy-") + c.name);
+        juce::Image copy;
+        createJuceImageCopy (photo, copy);
+        ASSERT_TRUE (writeImageToFile (copy, properties, viaCopy));
+        ASSERT_TRUE (writePhotoToFile (photo, properties, direct));
+        EXPECT_EQ (contentsOf (direct), contentsOf (viaCopy));
+    }
+
+    // Only JPEG and PNG are written so; a photo without pixels is refused, no file made.
+    SxImageRgbaBytes tiny (2, 2);
+    EXPECT_FALSE (writePhotoToFile (tiny, {}, folder.getChildFile ("photo.tif")));
+    EXPECT_FALSE (writePhotoToFile (SxImageRgbaBytes(), {}, folder.getChildFile ("empty.jpg")));
+    EXPECT_FALSE (folder.getChildFile ("photo.tif").exists() || folder.getChildFile ("empty.jpg").exists());
     folder.deleteRecursively();
 }
 
