@@ -174,14 +174,24 @@ namespace
         reportRate (state, kPreviewWidth, kPreviewHeight);
     }
 
-    void finalRender (benchmark::State& state)
+    void finalRenders (benchmark::State& state, bool afterPreview)
     {
         BenchScene bench;
         auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
+        if (afterPreview)
+            bench.preview();
         for (auto _ : state)
             benchmark::DoNotOptimize (bench.finalRender (*photo));
         reportRate (state, kPhotoWidth, kPhotoHeight);
     }
+
+    void finalRender (benchmark::State& state) { finalRenders (state, false); }
+
+    /** The first final render of a process, after a preview as in the application: the
+        cloud is fitted to the photo and the objects are decoded at full size for the first
+        time. Only the first run of a process shows it: run it alone, once a process,
+        --benchmark_filter=firstFinalRender. */
+    void firstFinalRender (benchmark::State& state) { finalRenders (state, true); }
 
     /** A final render between previews, as when a picture is saved while editing: the
         output and the cloud change size twice and the objects are decoded at full size and
@@ -317,6 +327,7 @@ BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (previewObjectLooks)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (previewObjectDrawing)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (firstFinalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (1);
 BENCHMARK (finalRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (finalBetweenPreviews)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (stepSharpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

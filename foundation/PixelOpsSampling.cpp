@@ -395,72 +395,79 @@ void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const 
     const PixelRange r = destinationRange (d, image.width, image.height);
     if (mode == 4)
         mode = (d.right - d.left) > (s.right - s.left) ? 1 : 3;
+    if (mode == 3 && ! (d.right > d.left && d.bottom > d.top))
+        return;
+    if (r.y0 > r.y1 || r.x0 > r.x1 || mode < 0 || mode > 3)
+        return;
 
     // Endpoint to endpoint: the destination's extent maps onto the source's.
     const float spanX = s.right - s.left, spanY = s.bottom - s.top;
     const int bx = std::max (truncToInt (d.right - d.left), 1), by = std::max (truncToInt (d.bottom - d.top), 1);
     const int SW = source.width, SH = source.height;
 
-    switch (mode)
+    // Every destination row depends only on the source and itself: rows go in bands (a
+    // cloud fitted to a whole photo is a photo's worth of samples).
+    runRowBands (r.y0, r.y1, 0, [&] (int firstRow, int lastRow)
     {
-        case 0:
-            for (int Y = r.y0; Y <= r.y1; ++Y)
-            {
-                const int sy = truncToInt (((float) Y - d.top) * spanY / (float) by + s.top);
-                uint8_t* out = byteAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
-                {
-                    const int sx = truncToInt (((float) X - d.left) * spanX / (float) bx + s.left);
-                    out[X] = (sx >= 0 && sy >= 0 && sx < SW && sy < SH) ? *byteAt (source, sx, sy) : 0;
-                }
-            }
-            break;
-
-        case 1: case 2:
+        switch (mode)
         {
-            const float rx = 1.0f / (float) bx, ry = 1.0f / (float) by;
-            for (int Y = r.y0; Y <= r.y1; ++Y)
-            {
-                const float sy = ((float) Y - d.top) * spanY * ry + s.top;
-                uint8_t* out = byteAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
+            case 0:
+                for (int Y = firstRow; Y <= lastRow; ++Y)
                 {
-                    const float sx = ((float) X - d.left) * spanX * rx + s.left;
-                    out[X] = mode == 1 ? sampleMaskBilinear (source, sx, sy) : sample (source, out[X], sx, sy, 2);
+                    const int sy = truncToInt (((float) Y - d.top) * spanY / (float) by + s.top);
+                    uint8_t* out = byteAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
+                    {
+                        const int sx = truncToInt (((float) X - d.left) * spanX / (float) bx + s.left);
+                        out[X] = (sx >= 0 && sy >= 0 && sx < SW && sy < SH) ? *byteAt (source, sx, sy) : 0;
+                    }
                 }
-            }
-            break;
-        }
+                break;
 
-        case 3:
-        {
-            if (! (d.right > d.left && d.bottom > d.top))
-                return;
-            const float rx = 1.0f / (d.right - d.left), ry = 1.0f / (d.bottom - d.top);
-            for (int Y = r.y0; Y <= r.y1; ++Y)
+            case 1: case 2:
             {
-                const Span rows = areaSpan (((float) Y - d.top) * spanY * ry + s.top, ((float) (Y + 1) - d.top) * spanY * ry + s.top, SH);
-                uint8_t* out = byteAt (image, 0, Y);
-                for (int X = r.x0; X <= r.x1; ++X)
+                const float rx = 1.0f / (float) bx, ry = 1.0f / (float) by;
+                for (int Y = firstRow; Y <= lastRow; ++Y)
                 {
-                    const Span cols = areaSpan (((float) X - d.left) * spanX * rx + s.left, ((float) (X + 1) - d.left) * spanX * rx + s.left, SW);
-                    int count = 0, sum = 0;
-                    for (int row = truncToInt (rows.from); (float) row < rows.to; ++row)
-                        for (int col = truncToInt (cols.from); (float) col < cols.to; ++col)
-                        {
-                            ++count;
-                            if (row >= 0 && col >= 0)
-                                sum += *byteAt (source, col, row);
-                        }
-                    out[X] = (uint8_t) (count > 0 ? truncToInt ((float) sum * (1.0f / (float) count)) : 0);
+                    const float sy = ((float) Y - d.top) * spanY * ry + s.top;
+                    uint8_t* out = byteAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
+                    {
+                        const float sx = ((float) X - d.left) * spanX * rx + s.left;
+                        out[X] = mode == 1 ? sampleMaskBilinear (source, sx, sy) : sample (source, out[X], sx, sy, 2);
+                    }
                 }
+                break;
             }
-            break;
-        }
 
-        default:
-            break;
-    }
+            case 3:
+            {
+                const float rx = 1.0f / (d.right - d.left), ry = 1.0f / (d.bottom - d.top);
+                for (int Y = firstRow; Y <= lastRow; ++Y)
+                {
+                    const Span rows = areaSpan (((float) Y - d.top) * spanY * ry + s.top, ((float) (Y + 1) - d.top) * spanY * ry + s.top, SH);
+                    uint8_t* out = byteAt (image, 0, Y);
+                    for (int X = r.x0; X <= r.x1; ++X)
+                    {
+                        const Span cols = areaSpan (((float) X - d.left) * spanX * rx + s.left, ((float) (X + 1) - d.left) * spanX * rx + s.left, SW);
+                        int count = 0, sum = 0;
+                        for (int row = truncToInt (rows.from); (float) row < rows.to; ++row)
+                            for (int col = truncToInt (cols.from); (float) col < cols.to; ++col)
+                            {
+                                ++count;
+                                if (row >= 0 && col >= 0)
+                                    sum += *byteAt (source, col, row);
+                            }
+                        out[X] = (uint8_t) (count > 0 ? truncToInt ((float) sum * (1.0f / (float) count)) : 0);
+                    }
+                }
+                break;
+            }
+
+            default:
+                break;
+        }
+    });
 }
 
 //==============================================================================
