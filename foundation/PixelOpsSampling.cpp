@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined (__SSE2__)
  #include <emmintrin.h>
@@ -185,19 +186,34 @@ namespace
         bilinearPixel (image.getRowPointer (sy.i0), image.getRowPointer (sy.i1), sx, sy.f, out);
     }
 
+    /** The neighbours of a mask coordinate along one axis and the 8.8 fixed-point weight of
+        the second: the coordinate is not clamped (the position is the caller's), but its
+        neighbours are. */
+    struct MaskTap
+    {
+        int i0, i1, m;
+    };
+
+    inline MaskTap maskTap (float v, int size) noexcept
+    {
+        const int i0 = clampIndex (truncToInt (v), size);
+        return { i0, i0 < size - 1 ? i0 + 1 : i0, truncToInt ((v - (float) i0) * 256.0f) };
+    }
+
+    /** Across by x on both rows (rounding), then down by my. */
+    inline uint8_t blendMaskTaps (const uint8_t* r0, const uint8_t* r1, const MaskTap& x, int my) noexcept
+    {
+        const int64_t top = ((int64_t) r0[x.i0] * (256 - x.m) + (int64_t) x.m * r0[x.i1] + 127) >> 8;
+        const int64_t bottom = ((int64_t) r1[x.i0] * (256 - x.m) + (int64_t) x.m * r1[x.i1] + 127) >> 8;
+        const int64_t v = (top * (256 - my) + (int64_t) my * bottom + 127) >> 8;
+        return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+
     /** sample mode 1 of a mask, 8.8 fixed point. */
     inline uint8_t sampleMaskBilinear (const SxImageAlphaByte& image, float x, float y) noexcept
     {
-        // x is not clamped (the position is the caller's), but its neighbours are, like y's.
-        const int y0 = clampIndex (truncToInt (y), image.height), x0 = clampIndex (truncToInt (x), image.width);
-        const int y1 = y0 < image.height - 1 ? y0 + 1 : y0, x1 = x0 < image.width - 1 ? x0 + 1 : x0;
-        const int mx = truncToInt ((x - (float) x0) * 256.0f), my = truncToInt ((y - (float) y0) * 256.0f);
-        const uint8_t* r0 = byteAt (image, 0, y0);
-        const uint8_t* r1 = byteAt (image, 0, y1);
-        const int64_t top = ((int64_t) r0[x0] * (256 - mx) + (int64_t) mx * r0[x1] + 127) >> 8;
-        const int64_t bottom = ((int64_t) r1[x0] * (256 - mx) + (int64_t) mx * r1[x1] + 127) >> 8;
-        const int64_t v = (top * (256 - my) + (int64_t) my * bottom + 127) >> 8;
-        return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+        const MaskTap ty = maskTap (y, image.height);
+        return blendMaskTaps (byteAt (image, 0, ty.i0), byteAt (image, 0, ty.i1), maskTap (x, image.width), ty.m);
     }
 
     /** The destination range of a scaled copy: d clipped to the destination image. */
@@ -405,9 +421,16 @@ void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const 
     const int bx = std::max (truncToInt (d.right - d.left), 1), by = std::max (truncToInt (d.bottom - d.top), 1);
     const int SW = source.width, SH = source.height;
 
-    // Every destination row depends only on the source and itself: rows go in bands (a
-    // cloud fitted to a whole photo is a photo's worth of samples).
-    runRowBands (r.y0, r.y1, 0, [&] (int firstRow, int lastRow)
+    // Bilinear sampling: the columns' neighbours and weights are the same on every row.
+    const float rx = 1.0f / (float) bx, ry = 1.0f / (float) by;
+    std::vector<MaskTap> columns;
+    if (mode == 1)
+        for (int X = r.x0; X <= r.x1; ++X)
+            columns.push_back (maskTap (((float) X - d.left) * spanX * rx + s.left, SW));
+
+    // Every destination row depends only on the source and itself: a large draw (a cloud
+    // fitted to a whole photo) goes in row bands.
+    const auto drawRows = [&] (int firstRow, int lastRow)
     {
         switch (mode)
         {
@@ -424,32 +447,38 @@ void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const 
                 }
                 break;
 
-            case 1: case 2:
-            {
-                const float rx = 1.0f / (float) bx, ry = 1.0f / (float) by;
+            case 1:
+                for (int Y = firstRow; Y <= lastRow; ++Y)
+                {
+                    const MaskTap ty = maskTap (((float) Y - d.top) * spanY * ry + s.top, SH);
+                    const uint8_t* r0 = byteAt (source, 0, ty.i0);
+                    const uint8_t* r1 = byteAt (source, 0, ty.i1);
+                    uint8_t* out = byteAt (image, r.x0, Y);
+                    for (size_t i = 0; i < columns.size(); ++i)
+                        out[i] = blendMaskTaps (r0, r1, columns[i], ty.m);
+                }
+                break;
+
+            case 2:
                 for (int Y = firstRow; Y <= lastRow; ++Y)
                 {
                     const float sy = ((float) Y - d.top) * spanY * ry + s.top;
                     uint8_t* out = byteAt (image, 0, Y);
                     for (int X = r.x0; X <= r.x1; ++X)
-                    {
-                        const float sx = ((float) X - d.left) * spanX * rx + s.left;
-                        out[X] = mode == 1 ? sampleMaskBilinear (source, sx, sy) : sample (source, out[X], sx, sy, 2);
-                    }
+                        out[X] = sample (source, out[X], ((float) X - d.left) * spanX * rx + s.left, sy, 2);
                 }
                 break;
-            }
 
             case 3:
             {
-                const float rx = 1.0f / (d.right - d.left), ry = 1.0f / (d.bottom - d.top);
+                const float ax = 1.0f / (d.right - d.left), ay = 1.0f / (d.bottom - d.top);
                 for (int Y = firstRow; Y <= lastRow; ++Y)
                 {
-                    const Span rows = areaSpan (((float) Y - d.top) * spanY * ry + s.top, ((float) (Y + 1) - d.top) * spanY * ry + s.top, SH);
+                    const Span rows = areaSpan (((float) Y - d.top) * spanY * ay + s.top, ((float) (Y + 1) - d.top) * spanY * ay + s.top, SH);
                     uint8_t* out = byteAt (image, 0, Y);
                     for (int X = r.x0; X <= r.x1; ++X)
                     {
-                        const Span cols = areaSpan (((float) X - d.left) * spanX * rx + s.left, ((float) (X + 1) - d.left) * spanX * rx + s.left, SW);
+                        const Span cols = areaSpan (((float) X - d.left) * spanX * ax + s.left, ((float) (X + 1) - d.left) * spanX * ax + s.left, SW);
                         int count = 0, sum = 0;
                         for (int row = truncToInt (rows.from); (float) row < rows.to; ++row)
                             for (int col = truncToInt (cols.from); (float) col < cols.to; ++col)
@@ -467,7 +496,12 @@ void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const 
             default:
                 break;
         }
-    });
+    };
+
+    if ((int64_t) (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) >= kBandedScalingPixels)
+        runRowBands (r.y0, r.y1, 0, drawRows);
+    else
+        drawRows (r.y0, r.y1);
 }
 
 //==============================================================================

@@ -212,6 +212,41 @@ TEST (PixelOpsSampling, LargeScaledDrawsDoNotDependOnTheThreads)
     }
 }
 
+// A large mask (a cloud fitted to a photo) is drawn in row bands: the bytes do not depend on
+// the threads, and each bilinear one is the single sample at its position, also where the
+// destination starts off the image.
+TEST (PixelOpsSampling, LargeMaskDrawsDoNotDependOnTheThreads)
+{
+    const auto mask = makeMaskPattern (300, 200, 9);
+    const FloatRect s { 0.0f, 0.0f, 300.0f, 200.0f }, d { -3.5f, 2.0f, 1103.0f, 690.0f };
+    for (const int mode : { 0, 1, 3 })
+    {
+        std::vector<uint8_t> reference;
+        for (const int threads : { 1, 2, 5 })
+        {
+            const ScopedCpuCountOverride count (threads);
+            SxImageAlphaByte scaled (1100, 700);
+            drawScaled (scaled, *mask, s, d, mode);
+            const std::vector<uint8_t> bytes (scaled.data, scaled.data + 1100 * 700);
+            if (threads == 1)
+                reference = bytes;
+            else
+                EXPECT_EQ (bytes, reference) << mode << " " << threads;
+        }
+        if (mode != 1)
+            continue;
+        // Endpoint to endpoint: column X reads the source at (X - d.left) x 300 / 1106.
+        uint8_t out = 0;
+        for (int y = 2; y < 691; y += 7)
+            for (int x = 0; x < 1100; ++x)
+            {
+                const float sx = ((float) x - d.left) * 300.0f * (1.0f / 1106.0f);
+                const float sy = ((float) y - d.top) * 200.0f * (1.0f / 688.0f);
+                ASSERT_EQ (reference[(size_t) y * 1100 + (size_t) x], sample (*mask, out, sx, sy, 1)) << x << "," << y;
+            }
+    }
+}
+
 TEST (PixelOpsSampling, ResizeAveragesBlocks)
 {
     // 4 x 4 to 2 x 2 with mode 4: each result pixel is the truncated mean of a 2 x 2 block.
