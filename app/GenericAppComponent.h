@@ -339,6 +339,10 @@ public:
         previous file stays); failures are reported to the user unless quietly. */
     juce::File saveRenderedPhoto (SxImageRgbaBytes& result, juce::File file, bool quietly = false);
 
+    /** The same for a result not needed afterwards (the save's own): the memory of its rows
+        goes back to the system as they are written. */
+    juce::File saveRenderedPhoto (std::unique_ptr<SxImageRgbaBytes> result, juce::File file, bool quietly = false);
+
     /** The window title the photo gave; also set as the main window's name. */
     const juce::String& getTitleText() const noexcept { return titleText; }
 
@@ -865,6 +869,7 @@ private:
     void loadUndoSnapshot (SxPropertySet set);
     void endModalBusyPanel();
     void stopRunningPreviewRender();
+    juce::File writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent);
 
     std::unique_ptr<juce::Component> busyPanel;
     bool interfaceRestored = false;

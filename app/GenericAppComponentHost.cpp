@@ -300,7 +300,7 @@ void GenericAppComponent::writeBackToHost()
 
     // Lightroom and Aperture: the result replaces the photo file they handed over.
     auto result = renderFullResolution();
-    if (result != nullptr && saveRenderedPhoto (*result, photoFile).existsAsFile())
+    if (result != nullptr && saveRenderedPhoto (std::move (result), photoFile).existsAsFile())
         quitWithoutAsking();
 }
 

@@ -355,10 +355,20 @@ void GenericAppComponent::savePhoto()
     if (chosen.isEmpty() || chosen[0] == juce::File())
         return;
 
-    saveRenderedPhoto (*result, chosen[0]);
+    saveRenderedPhoto (std::move (result), chosen[0]);
 }
 
 juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly)
+{
+    return writeRenderedPhoto (result, target, quietly, false);
+}
+
+juce::File GenericAppComponent::saveRenderedPhoto (std::unique_ptr<SxImageRgbaBytes> result, juce::File target, bool quietly)
+{
+    return result != nullptr ? writeRenderedPhoto (*result, target, quietly, true) : juce::File();
+}
+
+juce::File GenericAppComponent::writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent)
 {
     auto* settingsFile = getSettings();
     const juce::File lastPath (settingsFile != nullptr ? settingsFile->getValue (settingskeys::imagePath) : juce::String());
@@ -396,7 +406,7 @@ juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juc
         properties.set ("resX", resolutionX);
         properties.set ("resY", resolutionY);
 
-        ok = writePhotoToFile (result, properties, target);
+        ok = spent ? writeSpentPhotoToFile (result, properties, target) : writePhotoToFile (result, properties, target);
     }
 
     if (! ok)

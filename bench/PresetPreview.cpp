@@ -73,6 +73,12 @@ namespace
         return out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out);
     }
 
+    /** The save's own road: the result handed over and spent by the write. */
+    bool savedAsTheApplicationSaves (PreviewHost& host, const SxImageRgbaBytes& result, const juce::File& file)
+    {
+        return host.saveRenderedPhoto (std::unique_ptr<SxImageRgbaBytes> (cloneRgbaImage (result)), file, true) == file;
+    }
+
     /** The working copy: the photo fitted into 1100 x 1100, aspect kept. */
     std::unique_ptr<SxImageRgbaBytes> makeWorkingCopy (const SxImageRgbaBytes& photo)
     {
@@ -152,7 +158,7 @@ int main (int argc, char** argv)
     auto* result = scene.getRenderedImage (ctx);
     const auto output = cwd.getChildFile (argv[3]);
     if (result == nullptr
-        || ! (saved ? host.saveRenderedPhoto (*result, output, true) == output : writePng (*result, output)))
+        || ! (saved ? savedAsTheApplicationSaves (host, *result, output) : writePng (*result, output)))
     {
         std::cerr << "cannot write " << argv[3] << "\n";
         return 1;

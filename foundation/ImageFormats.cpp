@@ -167,23 +167,47 @@ bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& prop
     });
 }
 
+namespace
+{
+    bool writePhotoRows (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties, const juce::File& file,
+                         const std::function<void (int rowsTaken)>& rowsTaken)
+    {
+        if (! photo.hasPixels())
+            return false;
+
+        // Fresh format objects, as writeImageToFile takes them from the default list.
+        if (JPEGImageFormat().usesFileExtension (file))
+            return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
+                return JPEGImageFormat().writePhotoWithProperties (photo, properties, output, rowsTaken);
+            });
+
+        if (PNGImageFormat().usesFileExtension (file))
+            return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
+                return PNGImageFormat().writePhotoWithProperties (photo, properties, output, rowsTaken);
+            });
+
+        return false;
+    }
+}
+
 bool writePhotoToFile (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties, const juce::File& file)
 {
-    if (! photo.hasPixels())
-        return false;
+    return writePhotoRows (photo, properties, file, nullptr);
+}
 
-    // Fresh format objects, as writeImageToFile takes them from the default list.
-    if (JPEGImageFormat().usesFileExtension (file))
-        return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
-            return JPEGImageFormat().writePhotoWithProperties (photo, properties, output);
-        });
+bool writeSpentPhotoToFile (SxImageRgbaBytes& photo, const juce::NamedValueSet& properties, const juce::File& file)
+{
+    // Pages go back in steps of many rows: one call each, the codec's pace barely touched.
+    constexpr int kRowsAStep = 64;
+    int released = 0;
 
-    if (PNGImageFormat().usesFileExtension (file))
-        return writeFileThroughTemporary (file, [&] (juce::OutputStream& output) {
-            return PNGImageFormat().writePhotoWithProperties (photo, properties, output);
-        });
-
-    return false;
+    return writePhotoRows (photo, properties, file, [&] (int rowsTaken) {
+        if (rowsTaken - released >= kRowsAStep || rowsTaken == photo.getHeight())
+        {
+            photo.releaseRowMemory (released, rowsTaken);
+            released = rowsTaken;
+        }
+    });
 }
 
 //==============================================================================

@@ -125,6 +125,14 @@ bool writeImageToFile (const juce::Image& image, const juce::NamedValueSet& prop
 bool writePhotoToFile (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
                        const juce::File& file);
 
+/** The same for a photo that is not needed afterwards: the memory of its rows goes back to
+    the system as the codec takes them (SxImageRgbaBytes::releaseRowMemory), so the write
+    never holds the whole photo and the codec's own whole-image buffers (a JPEG's
+    coefficients for its optimised tables) at once. The photo's bytes are unspecified
+    afterwards, whether the write succeeded or not. */
+bool writeSpentPhotoToFile (SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
+                            const juce::File& file);
+
 //==============================================================================
 /** "markerCount" as an integer; 0 when absent. */
 int getMarkerCount (const juce::NamedValueSet& properties);

@@ -488,6 +488,7 @@ namespace
         J_COLOR_SPACE colourSpace = JCS_RGB;
         int components = 3;
         std::function<JSAMPROW (int y)> rowAt;
+        std::function<void (int rowsTaken)> taken;   // optional: rows 0 .. rowsTaken - 1 are done with
         std::vector<MarkerToWrite> markers;
         std::vector<JSAMPLE> rowBuffer;
         uint16_t densityX = 72, densityY = 72;
@@ -552,6 +553,8 @@ namespace
         {
             JSAMPROW row = job.rowAt ((int) cinfo.next_scanline);
             jpeg_write_scanlines (&cinfo, &row, 1);
+            if (job.taken)
+                job.taken ((int) cinfo.next_scanline);
         }
 
         jpeg_finish_compress (&cinfo);
@@ -662,7 +665,8 @@ bool JPEGImageFormat::writeImageWithProperties (const juce::Image& image, const 
 }
 
 bool JPEGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
-                                                juce::OutputStream& output)
+                                                juce::OutputStream& output,
+                                                const std::function<void (int rowsTaken)>& rowsTaken)
 {
     if (! photo.hasPixels())
         return false;
@@ -677,6 +681,7 @@ bool JPEGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, c
     job.colourSpace = JCS_EXT_XRGB;
     job.components = 4;
     job.rowBuffer.resize ((size_t) width * 4);
+    job.taken = rowsTaken;
     job.rowAt = [&] (int y) {
         const uint8_t* in = photo.getRowPointer (y);
 

@@ -3,6 +3,7 @@
 #include "ImageFormats.h"
 #include "PixelImage.h"
 
+#include <functional>
 #include <memory>
 
 /** JPEG on libjpeg-turbo, keeping a photo's metadata: the reader keeps every APP0..APP15 and
@@ -54,9 +55,12 @@ public:
 
     /** Writes photo (straight A, R, G, B) byte for byte as writeImageWithProperties writes its
         framework copy (createJuceImageCopy), without making that copy: opaque rows go to the
-        codec as they stand, a translucent pixel as the copy would give it back. */
+        codec as they stand, a translucent pixel as the copy would give it back. rowsTaken,
+        when given, is told after every row how many rows from the top the codec is done
+        with (it never reads them again). */
     bool writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
-                                   juce::OutputStream& output);
+                                   juce::OutputStream& output,
+                                   const std::function<void (int rowsTaken)>& rowsTaken = nullptr);
 
 private:
     float quality = -1.0f;

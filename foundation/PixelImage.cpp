@@ -3,6 +3,7 @@
 #include "ImageLink.h"
 #if JUCE_LINUX
  #include <sys/mman.h>
+ #include <unistd.h>
 #endif
 
 #include "../platform/AppFolders.h"
@@ -129,6 +130,23 @@ std::shared_ptr<SxImageLink> SxImageRgbaBytes::getLink()
     if (link == nullptr)
         link.reset (new SxImageLink (*this));
     return link;
+}
+
+void SxImageRgbaBytes::releaseRowMemory (int firstRow, int endRow) noexcept
+{
+    firstRow = std::max (firstRow, 0);
+    endRow = std::min (endRow, height);
+    if (pixels == nullptr || ! ownsBuffer || firstRow >= endRow)
+        return;
+#if JUCE_LINUX
+    // Only whole pages inside the rows: the bytes around them may be another row's or the
+    // allocator's.
+    const auto page = (uintptr_t) sysconf (_SC_PAGESIZE);
+    const auto from = ((uintptr_t) getRowPointer (firstRow) + page - 1) & ~(page - 1);
+    const auto to = (uintptr_t) getRowPointer (endRow) & ~(page - 1);
+    if (to > from)
+        madvise ((void*) from, to - from, MADV_DONTNEED);
+#endif
 }
 
 void SxImageRgbaBytes::releaseBuffer() noexcept

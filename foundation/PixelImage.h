@@ -120,6 +120,12 @@ public:
     /** Frees an owned buffer and leaves the image without pixels. */
     void releaseBuffer() noexcept;
 
+    /** Gives the memory of the whole pages inside rows firstRow .. endRow - 1 of an owned
+        buffer back to the system, for rows that are not needed again (a result on its way
+        to a file): their bytes are unspecified afterwards (zeros on Linux), the rest of the
+        image is untouched. Nothing for a buffer the image does not own. */
+    void releaseRowMemory (int firstRow, int endRow) noexcept;
+
     //==============================================================================
     /** Rectangle copies to and from a framework ARGB image of this image's size, with their
         own premultiply rounding; see ImageBridges.h. */

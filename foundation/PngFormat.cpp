@@ -189,6 +189,7 @@ namespace
         int width = 0, height = 0;
         bool hasAlpha = false;
         std::function<void (int y, uint8_t* row)> fillRow;
+        std::function<void (int rowsTaken)> taken;   // optional: rows 0 .. rowsTaken - 1 are done with
         std::vector<uint8_t> row;
         png_uint_32 resolutionX = 0, resolutionY = 0;
     };
@@ -232,6 +233,8 @@ namespace
         {
             job.fillRow (y, job.row.data());
             png_write_row (png, job.row.data());
+            if (job.taken)
+                job.taken (y + 1);
         }
 
         png_write_end (png, info);
@@ -329,7 +332,8 @@ bool PNGImageFormat::writeImageWithProperties (const juce::Image& image, const j
 }
 
 bool PNGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
-                                               juce::OutputStream& output)
+                                               juce::OutputStream& output,
+                                               const std::function<void (int rowsTaken)>& rowsTaken)
 {
     if (! photo.hasPixels())
         return false;
@@ -337,6 +341,7 @@ bool PNGImageFormat::writePhotoWithProperties (const SxImageRgbaBytes& photo, co
     EncodeJob job;
     setUpEncodeJob (job, photo.getWidth(), photo.getHeight(), properties);
     job.hasAlpha = true; // as the framework copy, which always has alpha
+    job.taken = rowsTaken;
     job.fillRow = [&] (int y, uint8_t* out) {
         const uint8_t* in = photo.getRowPointer (y);
 

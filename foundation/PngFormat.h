@@ -3,6 +3,8 @@
 #include "ImageFormats.h"
 #include "PixelImage.h"
 
+#include <functional>
+
 /** PNG on libpng, carrying the resolution in the pHYs chunk.
 
     Reading gives an ARGB image (premultiplied) when the file has an alpha channel or a
@@ -41,9 +43,11 @@ public:
 
     /** Writes photo (straight A, R, G, B) byte for byte as writeImageWithProperties writes its
         framework copy (createJuceImageCopy), without making that copy: RGB with alpha, a
-        translucent pixel as the copy would give it back. */
+        translucent pixel as the copy would give it back. rowsTaken, when given, is told
+        after every row how many rows from the top the codec is done with. */
     bool writePhotoWithProperties (const SxImageRgbaBytes& photo, const juce::NamedValueSet& properties,
-                                   juce::OutputStream& output);
+                                   juce::OutputStream& output,
+                                   const std::function<void (int rowsTaken)>& rowsTaken = nullptr);
 
     /** Pixels per metre for a resolution in dots per inch: dpi x 39.3701 truncated, limited
         to what a pHYs chunk can hold (0 for a negative or non-finite value). */

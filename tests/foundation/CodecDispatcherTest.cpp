@@ -181,7 +181,9 @@ TEST (CodecDispatcher, FailedSaveLeavesThePreviousFile)
 }
 
 // A photo's own rows make the same file as its premultiplied framework copy did, for opaque
-// and translucent pixels (whose colours the copy's truncation changes), in both formats.
+// and translucent pixels (whose colours the copy's truncation changes), in both formats; so
+// does a spent photo, whose rows' memory goes back while the codec works (tall enough for
+// several steps of whole pages).
 TEST (CodecDispatcher, PhotoWriteMatchesItsFrameworkCopyByteForByte)
 {
     const auto folder = freshFolder();
@@ -200,7 +202,7 @@ TEST (CodecDispatcher, PhotoWriteMatchesItsFrameworkCopyByteForByte)
         SCOPED_TRACE (c.name);
         // Odd sizes (not whole JPEG blocks); the translucent photo has opaque rows between
         // rows of every kind of alpha.
-        SxImageRgbaBytes photo (37, 23);
+        SxImageRgbaBytes photo (1101, 151);
         for (int y = 0; y < photo.getHeight(); ++y)
         {
             uint8_t* p = photo.getRowPointer (y);
@@ -221,6 +223,10 @@ TEST (CodecDispatcher, PhotoWriteMatchesItsFrameworkCopyByteForByte)
         ASSERT_TRUE (writeImageToFile (copy, properties, viaCopy));
         ASSERT_TRUE (writePhotoToFile (photo, properties, direct));
         EXPECT_EQ (contentsOf (direct), contentsOf (viaCopy));
+
+        const auto spent = folder.getChildFile (juce::String ("spent-") + c.name);
+        ASSERT_TRUE (writeSpentPhotoToFile (photo, properties, spent));
+        EXPECT_EQ (contentsOf (spent), contentsOf (viaCopy));
     }
 
     // Only JPEG and PNG are written so; a photo without pixels is refused, no file made.

@@ -2,6 +2,8 @@
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,27 @@ TEST (PixelImage, ForeignBufferIsNotFreed)
         setPixelUnchecked (wrapped, 0x01020304u, 1, 1);
     }
     EXPECT_EQ (buffer[12], 0x04); // written through, still alive after the image went
+}
+
+// Released rows give back only whole pages inside them: every other byte, of the rows
+// around and of a buffer the image does not own, stays as it was.
+TEST (PixelImage, ReleasedRowsKeepTheBytesAroundThem)
+{
+    SxImageRgbaBytes image (1001, 40);   // rows of 4004 bytes, not on page boundaries
+    std::memset (image.getPixels(), 7, (size_t) image.getByteCount());
+    image.releaseRowMemory (10, 25);
+    const uint8_t* bytes = image.getPixels();
+    const size_t first = (size_t) image.getLineStride() * 10, end = (size_t) image.getLineStride() * 25;
+    EXPECT_EQ (std::count (bytes, bytes + first, 7), (std::ptrdiff_t) first);
+    EXPECT_EQ (std::count (bytes + end, bytes + image.getByteCount(), 7), (std::ptrdiff_t) (image.getByteCount() - end));
+#if defined (__linux__)
+    EXPECT_GT (std::count (bytes + first, bytes + end, 0), 0);   // given back, read as zeros
+#endif
+
+    std::vector<uint8_t> buffer (1001 * 40 * 4, 9);
+    SxImageRgbaBytes wrapped (1001, 40, buffer.data());
+    wrapped.releaseRowMemory (0, 40);
+    EXPECT_EQ (std::count (buffer.begin(), buffer.end(), 9), (std::ptrdiff_t) buffer.size());
 }
 
 TEST (PixelImage, IdsAndRejectedSizes)

@@ -3,7 +3,7 @@
 # side, as the whole-road test's) under a private Xvfb display, pinned to two cores. Prints
 # the time from the start to the first rendered preview on the canvas, the time of a save
 # (the full-resolution render before the save dialog plus the write after it; typing the
-# name is not counted) and the process's peak memory.
+# name is not counted) and the process's peak memory, before the save and after it.
 #     whole_road_measure.sh BUILD_FOLDER [CORES]     (CORES default 2,3)
 set -u
 build=$(readlink -f "$1"); cores="${2:-2,3}"
@@ -34,6 +34,7 @@ shown=$(now)
 echo "start to first preview: $(seconds "$started" "$shown") s"
 
 sleep 2
+echo "peak memory before the save: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$test_pid/status")"
 xdotool mousemove 500 400 click 1   # the window takes the keyboard
 sleep 0.5
 asked=$(now)
@@ -41,6 +42,7 @@ xdotool key ctrl+s
 for _ in $(seq 2400); do dialog=$(xwininfo -root -tree | awk '/"Save Image Location"/ { print $1; exit }'); [ -n "$dialog" ] && break; sleep 0.05; done
 [ -n "$dialog" ] || fail "no save dialog"
 dialog_up=$(now)
+rendered_peak=$(awk '/VmHWM/ { print $2, $3 }' "/proc/$test_pid/status")
 read -r gx gy _ _ <<<"$(geometry "$dialog")"
 xdotool mousemove $((gx + 343)) $((gy + 389)) click 1 key ctrl+a
 xdotool type --delay 5 "out.jpg"
@@ -52,6 +54,7 @@ for _ in $(seq 2400); do
 done
 written=$(now)
 echo "save: $(awk -v a="$(seconds "$asked" "$dialog_up")" -v b="$(seconds "$confirmed" "$written")" 'BEGIN { printf "%.2f", a + b }') s (render $(seconds "$asked" "$dialog_up") s, write $(seconds "$confirmed" "$written") s)"
+echo "peak memory after the render: $rendered_peak"
 identify "$work/out.jpg"
 grep -E "VmHWM" "/proc/$test_pid/status"
 quit_app "$window" "$work/app.log"
