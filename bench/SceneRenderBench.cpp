@@ -159,6 +159,21 @@ namespace
         reportRate (state, kPreviewWidth, kPreviewHeight);
     }
 
+    /** A preview after the scene's strength changed, as when its slider is dragged: the
+        objects' looks do not depend on it. */
+    void previewAfterStrengthChange (benchmark::State& state)
+    {
+        BenchScene bench;
+        bench.preview();
+        int step = 0;
+        for (auto _ : state)
+        {
+            bench.scene.strength = (++step & 1) != 0 ? 0.6f : 0.5f;
+            benchmark::DoNotOptimize (bench.preview());
+        }
+        reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
     /** Moving one object: the clean copy restored and the objects redrawn in its box. */
     void regionRender (benchmark::State& state)
     {
@@ -240,7 +255,11 @@ namespace
         auto ctx = previewContext (bench);
         for (auto _ : state)
             for (auto* item : bench.scene.getFunItems())
-                static_cast<QuillmereItem*> (item)->applySceneLook (ctx);
+            {
+                auto* sceneItem = static_cast<QuillmereItem*> (item);
+                sceneItem->processedFrom = {};   // made again every time, as after a change of the look
+                sceneItem->applySceneLook (ctx);
+            }
         reportRate (state, kPreviewWidth, kPreviewHeight);
     }
 
@@ -323,6 +342,7 @@ namespace
 BENCHMARK (renderChecksums)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (copyImage)->Args ({ kPreviewWidth, kPreviewHeight })->Args ({ kPhotoWidth, kPhotoHeight })->Unit (benchmark::kMillisecond);
 BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (previewAfterStrengthChange)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (previewObjectLooks)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -46,6 +46,12 @@ SxImageRgbaBytes* QuillmereItem::getImage()
     return processedImage.get();
 }
 
+bool QuillmereItem::LookInputs::operator== (const LookInputs& other) const noexcept
+{
+    return look == other.look && image == other.image && imageId == other.imageId && processedId == other.processedId
+        && radius == other.radius && amount == other.amount && blend == other.blend;
+}
+
 void QuillmereItem::objectSliderChanged (juce::Slider* slider)
 {
     if (slider != nullptr && slider->getName() == "objectBlendSlider" && owner != nullptr)

@@ -11,8 +11,8 @@ class Quillmere;
     scene and its scene-looked image.
 
     image holds the decoded object (fitted into 900 x 900 for previews, full size during a
-    final render); processedImage holds it after the scene look, rebuilt by every full
-    render of the owner.
+    final render); processedImage holds it after the scene look, rebuilt by a full render
+    of the owner when what it was made from has changed (processedFrom).
 */
 class QuillmereItem : public SxFunItem,
                       public juce::Slider::Listener
@@ -52,9 +52,25 @@ public:
         is unknown. */
     bool reloadImage (bool fullSize);
 
+    /** What processedImage was made from: the render makes it again only when one of
+        these changed. The cloud and the scene's strength are laid over the object as it is
+        drawn, so changing them keeps it. Images are told apart by their ids as well, so a
+        new image at a freed one's address is never taken for it. */
+    struct LookInputs
+    {
+        std::shared_ptr<const void> look;   // the owner's scene look tables, kept alive
+        const SxImageRgbaBytes* image = nullptr;
+        juce::String imageId, processedId;
+        double radius = 0.0, amount = 0.0;
+        float blend = 0.0f;
+
+        bool operator== (const LookInputs& other) const noexcept;
+    };
+
     //==============================================================================
     float objectBlend = -1.0f;
     std::unique_ptr<SxImageRgbaBytes> processedImage;
+    LookInputs processedFrom;   // valid while processedImage is the image it names
     juce::String objectName;
     Quillmere* owner = nullptr;   // not owned
 

@@ -294,9 +294,12 @@ static void reloadObjectImages (const std::vector<QuillmereItem*>& items, bool f
 }
 
 /** The scene look of one object's image, as a task of the look job; false (nothing to
-    do) without an owner or an image. Run on the rendering thread before the job starts,
-    after a final render has decoded the object at full size; processedImage is made. */
-static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, SharpeningTask& task)
+    do) without an owner or an image, or when processedImage was made from the same inputs.
+    Run on the rendering thread before the job starts, after a final render has decoded
+    the object at full size; processedImage is made, and inputs tells what from: the caller
+    stores it in processedFrom once the job has run. */
+static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, SharpeningTask& task,
+                               QuillmereItem::LookInputs& inputs)
 {
     auto* owner = item.owner;
     if (owner == nullptr)
@@ -305,23 +308,30 @@ static bool prepareObjectLook (QuillmereItem& item, const RenderContext& ctx, Sh
     const SxImageRgbaBytes* image = item.image;
     if (image == nullptr || ! image->hasPixels())
         return false;
+    item.updateCorners();
 
-    // Every row of processedImage is written by the sweep, so a new one needs no copy.
-    auto& processed = item.processedImage;
-    if (processed == nullptr || processed->getWidth() != image->getWidth() || processed->getHeight() != image->getHeight())
-        processed = std::make_unique<SxImageRgbaBytes> (image->getWidth(), image->getHeight());
-
+    const auto look = owner->sceneLookTables();
     const float blend = item.objectBlend * 0.75f + 0.25f;
     const float towardsImage = (float) (1.0 - (double) blend);
-    item.updateCorners();
+    auto& processed = item.processedImage;
+    inputs = { look, image, image->getId(), processed != nullptr ? processed->getId() : juce::String(),
+               (double) ctx.renderScale * 100.0, (double) owner->contrastStrength * 0.75 + 0.25, blend };
+    if (processed != nullptr && inputs == item.processedFrom)
+        return false;
+
+    // Every row of processedImage is written by the sweep, so a new one needs no copy.
+    item.processedFrom = {};
+    if (processed == nullptr || processed->getWidth() != image->getWidth() || processed->getHeight() != image->getHeight())
+        processed = std::make_unique<SxImageRgbaBytes> (image->getWidth(), image->getHeight());
+    inputs.processedId = processed->getId();
 
     // Sharpen, look and blend in one sweep of the rows: the look and the blend are per
     // pixel, and the blend reads only the unprocessed image.
     task.destination = processed.get();
     task.source = image;
-    task.radius = (double) ctx.renderScale * 100.0;
-    task.amount = (double) owner->contrastStrength * 0.75 + 0.25;
-    task.finish = [look = owner->sceneLookTables(), image, blend, towardsImage] (int y, uint8_t* row, int count)
+    task.radius = inputs.radius;
+    task.amount = inputs.amount;
+    task.finish = [look, image, blend, towardsImage] (int y, uint8_t* row, int count)
     {
         look->apply (row, count);
         if (blend < 1.0f)
@@ -388,13 +398,20 @@ void Quillmere::render (RenderContext& ctx)
             sceneItems.push_back (sceneItem);
     if (ctx.isFinalRender)
         reloadObjectImages (sceneItems, true);
+    std::vector<std::pair<QuillmereItem*, QuillmereItem::LookInputs>> looked;
     for (auto* sceneItem : sceneItems)
     {
         SharpeningTask task;
-        if (prepareObjectLook (*sceneItem, ctx, task))
+        QuillmereItem::LookInputs inputs;
+        if (prepareObjectLook (*sceneItem, ctx, task, inputs))
+        {
             tasks.push_back (std::move (task));
+            looked.emplace_back (sceneItem, std::move (inputs));
+        }
     }
     runSharpeningTasks (tasks);
+    for (auto& [sceneItem, inputs] : looked)
+        sceneItem->processedFrom = std::move (inputs);
 
     if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
         cleanCopy->copyFrom (*output);
@@ -483,8 +500,12 @@ void QuillmereItem::applySceneLook (const RenderContext& ctx)
     if (ctx.isFinalRender)
         reloadImage (true);
     SharpeningTask task;
-    if (prepareObjectLook (*this, ctx, task))
+    LookInputs inputs;
+    if (prepareObjectLook (*this, ctx, task, inputs))
+    {
         runSharpeningTasks ({ task });
+        processedFrom = std::move (inputs);
+    }
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "foundation/PixelOps.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -260,6 +261,52 @@ TEST (QuillmereRender, ObjectBlendAndCloudOnObjects)
         }
         // The object is opaque: the scene pixel becomes the object's pixel.
         EXPECT_EQ (testimages::pixelOf (*out, 20, 15), p) << c.blend << " " << (int) c.cloud;
+    }
+}
+
+// An object's scene-looked image is made again only when what it is made from changes: a
+// new cloud or strength (laid over objects as they are drawn) keeps it, as a mark put into
+// it shows; any other change gives the image made afresh.
+TEST (QuillmereRender, ObjectLooksAreKeptWhenOnlyTheCloudOrStrengthChanges)
+{
+    const auto object = makeObject();
+    struct Case
+    {
+        const char* change;
+        std::function<void (QuillmereTestScene&, QuillmereItem&, RenderContext&)> make;
+        bool keeps;
+    };
+    const Case cases[] = {
+        { "cloud", [] (QuillmereTestScene& s, QuillmereItem&, RenderContext&) { s.scene->cloudImage = makeConstantMask (40, 30, 90); }, true },
+        { "strength", [] (QuillmereTestScene& s, QuillmereItem&, RenderContext&) { s.scene->strength = 0.9f; }, true },
+        { "object blend", [] (QuillmereTestScene&, QuillmereItem& item, RenderContext&) { item.objectBlend = 0.3f; }, false },
+        { "contrast", [] (QuillmereTestScene& s, QuillmereItem&, RenderContext&) { s.scene->contrastStrength = 0.4f; }, false },
+        { "tone colour", [] (QuillmereTestScene& s, QuillmereItem&, RenderContext&) { s.scene->toneColor = packColour (255, 20, 90, 200); }, false },
+        { "render scale", [] (QuillmereTestScene&, QuillmereItem&, RenderContext& ctx) { ctx.renderScale = 0.06f; }, false },
+        { "object image", [&] (QuillmereTestScene&, QuillmereItem& item, RenderContext&) { item.setImage (cloneRgbaImage (*object)); }, false },
+        { "processed image dropped", [] (QuillmereTestScene&, QuillmereItem& item, RenderContext&) { item.releaseProcessedImage(); item.getImage(); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        QuillmereTestScene s (40, 30);
+        setLook (*s.scene);
+        s.scene->cloudImage = makeCloudRamp (40, 30);
+        auto* item = s.place (*object, { 14, 12 }, { 15, 11 }, 0.4, 0.6f);
+        auto ctx = previewContext (s.workingCopy());
+        ASSERT_NE (s.scene->getRenderedImage (ctx), nullptr);
+        ASSERT_NE (item->processedImage, nullptr);
+        item->processedImage->getRowPointer (5)[20] ^= 0x5A;
+        const auto marked = testimages::bytesOf (*item->processedImage);
+
+        c.make (s, *item, ctx);
+        s.scene->setDirty (true);
+        ASSERT_NE (s.scene->getRenderedImage (ctx), nullptr);
+        if (c.keeps)
+            EXPECT_EQ (testimages::bytesOf (*item->processedImage), marked);
+        else
+            EXPECT_EQ (testimages::bytesOf (*item->processedImage),
+                       testimages::bytesOf (*referenceObject (*s.scene, *object, item->objectBlend, ctx.renderScale)));
     }
 }
 
