@@ -61,6 +61,14 @@ namespace
 
     int64_t cloudKey (int width, int height) noexcept { return (int64_t) width << 32 | (int64_t) (uint32_t) height; }
 
+    /** One object pixel to draw: its scene column and its sample. */
+    struct DrawnSample
+    {
+        int x;
+        float u, v;
+        uint8_t pixel[4];
+    };
+
     /** The cloud laid over object pixels (bytes A, R, G, B) with one grain amount: by the
         cloud byte c the grain moves p by (c - 127) x amount, weighted by c / 255; then the
         overlay of grey c, weighted the same way. A cloud of 0 leaves p as it was. The
@@ -74,6 +82,38 @@ namespace
             {
                 shift[c] = amount * (float) (c - 127);
                 weight[c] = (float) c / 255.0f;
+            }
+            // compositePixelOver's inverses of the alpha sums.
+            inverse[0] = 0.0f;
+            for (int i = 1; i < 511; ++i)
+                inverse[i] = (float) (1.0 / (double) i);
+        }
+
+        /** Draws the samples into the scene row: each through the cloud byte under it (none
+            without a cloud row) and composited over the scene pixel, as apply and
+            compositePixelOver do one pixel after another. */
+        void draw (uint8_t* row, const uint8_t* cloudRow, DrawnSample* samples, size_t count) const noexcept
+        {
+            size_t i = 0;
+           #if defined (__SSE2__)
+            for (; i + 4 <= count; i += 4)
+                drawFour (row, cloudRow, samples + i);
+           #endif
+            for (; i < count; ++i)
+            {
+                uint8_t* p = samples[i].pixel;
+                const int x = samples[i].x;
+
+                // A transparent pixel stays transparent through the cloud (every step mixes
+                // alpha 0 with alpha 0) and composites to nothing.
+                if (p[0] == 0)
+                    continue;
+
+                // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
+                if (cloudRow != nullptr && cloudRow[x] != 0)
+                    apply (p, cloudRow[x]);
+
+                compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
             }
         }
 
@@ -91,15 +131,146 @@ namespace
         }
 
     private:
-        float shift[256], weight[256];
-    };
+       #if defined (__SSE2__)
+        /** Four pixels of one kind side by side, a channel to a vector of 32-bit lanes. */
+        struct Lanes
+        {
+            __m128i c[4];   // A, R, G, B
+        };
 
-    /** One object pixel to draw: its scene column and its sample. */
-    struct DrawnSample
-    {
-        int x;
-        float u, v;
-        uint8_t pixel[4];
+        static Lanes unpack (__m128i words) noexcept
+        {
+            const __m128i byte = _mm_set1_epi32 (0xFF);
+            return { { _mm_and_si128 (words, byte), _mm_and_si128 (_mm_srli_epi32 (words, 8), byte),
+                       _mm_and_si128 (_mm_srli_epi32 (words, 16), byte), _mm_srli_epi32 (words, 24) } };
+        }
+
+        static __m128i pack (const Lanes& p) noexcept
+        {
+            return _mm_or_si128 (_mm_or_si128 (p.c[0], _mm_slli_epi32 (p.c[1], 8)),
+                                 _mm_or_si128 (_mm_slli_epi32 (p.c[2], 16), _mm_slli_epi32 (p.c[3], 24)));
+        }
+
+        /** Each lane limited to 0 .. 255 (the values stay well inside 16 bits). */
+        static __m128i clampToBytes (__m128i v) noexcept
+        {
+            const __m128i words = _mm_packs_epi32 (v, v);
+            return _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_packus_epi16 (words, words), _mm_setzero_si128()),
+                                       _mm_setzero_si128());
+        }
+
+        static __m128i select (__m128i mask, __m128i ifSet, __m128i otherwise) noexcept
+        {
+            return _mm_or_si128 (_mm_and_si128 (mask, ifSet), _mm_andnot_si128 (mask, otherwise));
+        }
+
+        /** (int) (float) x / 255 for 0 <= x < 2^24: single precision holds x exactly and its
+            correctly rounded quotient never crosses an integer, so this is x / 255. */
+        static __m128i divideBy255 (__m128i x) noexcept
+        {
+            return _mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (x), _mm_set1_ps (255.0f)));
+        }
+
+        /** lerpPixelInline of every lane: p becomes v x t + p x (1 - t), truncated, limited. */
+        static void lerp (Lanes& p, const Lanes& v, __m128 t) noexcept
+        {
+            const __m128 keep = _mm_sub_ps (_mm_set1_ps (1.0f), t);
+            for (int c = 0; c < 4; ++c)
+                p.c[c] = clampToBytes (_mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (v.c[c]), t),
+                                                                     _mm_mul_ps (_mm_cvtepi32_ps (p.c[c]), keep))));
+        }
+
+        /** compositePixelOver of every lane: src over dst. */
+        void composite (Lanes& dst, const Lanes& src) const noexcept
+        {
+            const __m128i sa = src.c[0];
+            const __m128i t = _mm_mullo_epi16 (_mm_sub_epi32 (_mm_set1_epi32 (255), sa), dst.c[0]);   // < 2^16
+            const __m128i half = _mm_set1_epi32 (128);
+            const __m128i w = _mm_srli_epi32 (_mm_add_epi32 (_mm_add_epi32 (t, _mm_srli_epi32 (_mm_add_epi32 (t, half), 8)), half), 8);
+            const __m128i a = _mm_add_epi32 (sa, w);
+            alignas (16) int32_t sums[4];
+            _mm_store_si128 ((__m128i*) sums, a);
+            const __m128 inv = _mm_setr_ps (inverse[sums[0]], inverse[sums[1]], inverse[sums[2]], inverse[sums[3]]);
+
+            const __m128i none = _mm_cmpeq_epi32 (sa, _mm_setzero_si128());
+            const __m128i whole = _mm_cmpeq_epi32 (sa, _mm_set1_epi32 (255));
+            Lanes mixed;
+            mixed.c[0] = a;
+            for (int c = 1; c < 4; ++c)
+            {
+                // Each product below 2^16 (bytes times bytes): 16-bit lanes hold it whole.
+                const __m128i sum = _mm_add_epi32 (_mm_mullo_epi16 (src.c[c], sa), _mm_mullo_epi16 (dst.c[c], w));
+                mixed.c[c] = _mm_cvttps_epi32 (_mm_mul_ps (_mm_cvtepi32_ps (sum), inv));
+            }
+            for (int c = 0; c < 4; ++c)
+                dst.c[c] = select (none, dst.c[c], select (whole, src.c[c], mixed.c[c]));
+        }
+
+        /** draw for four samples, lane by lane the same arithmetic as apply and
+            compositePixelOver. A transparent sample and a cloud byte of 0 need no lanes of
+            their own: every step then gives the pixel back exactly (a mix by 0 adds 0 x v to
+            1 x p; a source alpha of 0 leaves the destination). */
+        void drawFour (uint8_t* row, const uint8_t* cloudRow, const DrawnSample* s) const noexcept
+        {
+            // Four transparent samples (an object's surroundings) draw nothing.
+            if ((s[0].pixel[0] | s[1].pixel[0] | s[2].pixel[0] | s[3].pixel[0]) == 0)
+                return;
+
+            int cloud[4] = {};
+            uint8_t* scene[4];
+            for (int n = 0; n < 4; ++n)
+            {
+                cloud[n] = cloudRow != nullptr ? cloudRow[s[n].x] : 0;
+                scene[n] = row + (size_t) s[n].x * 4u;
+            }
+
+            Lanes p = unpack (_mm_setr_epi32 ((int) loadPixel (s[0].pixel), (int) loadPixel (s[1].pixel),
+                                              (int) loadPixel (s[2].pixel), (int) loadPixel (s[3].pixel)));
+            if ((cloud[0] | cloud[1] | cloud[2] | cloud[3]) != 0)
+                throughCloud (p, cloud);
+
+            // Over the scene.
+            Lanes d = unpack (_mm_setr_epi32 ((int) loadPixel (scene[0]), (int) loadPixel (scene[1]),
+                                              (int) loadPixel (scene[2]), (int) loadPixel (scene[3])));
+            composite (d, p);
+            alignas (16) uint32_t out[4];
+            _mm_store_si128 ((__m128i*) out, pack (d));
+            for (int n = 0; n < 4; ++n)
+                storePixel (scene[n], out[n]);
+        }
+
+        /** apply of four pixels, each with its own cloud byte. */
+        void throughCloud (Lanes& p, const int* cloud) const noexcept
+        {
+            const __m128 moves = _mm_setr_ps (shift[cloud[0]], shift[cloud[1]], shift[cloud[2]], shift[cloud[3]]);
+            const __m128 t = _mm_setr_ps (weight[cloud[0]], weight[cloud[1]], weight[cloud[2]], weight[cloud[3]]);
+            const __m128i grey = _mm_setr_epi32 (cloud[0], cloud[1], cloud[2], cloud[3]);
+
+            // The grain: g = p moved by the shift of its cloud byte, then p mixed towards g.
+            Lanes g;
+            g.c[0] = p.c[0];
+            for (int c = 1; c < 4; ++c)
+                g.c[c] = clampToBytes (_mm_cvttps_epi32 (_mm_add_ps (_mm_cvtepi32_ps (p.c[c]), moves)));
+            lerp (p, g, t);
+
+            // The overlay of the grey over p, composited over g; p mixed towards it.
+            Lanes overlay;
+            overlay.c[0] = p.c[0];
+            const __m128i full = _mm_set1_epi32 (255), low = _mm_set1_epi32 (128);
+            for (int c = 1; c < 4; ++c)
+            {
+                const __m128i v = p.c[c];
+                const __m128i dark = divideBy255 (_mm_slli_epi32 (_mm_mullo_epi16 (v, grey), 1));
+                const __m128i light = _mm_sub_epi32 (full, divideBy255 (_mm_slli_epi32 (
+                                          _mm_mullo_epi16 (_mm_sub_epi32 (full, v), _mm_sub_epi32 (full, grey)), 1)));
+                overlay.c[c] = select (_mm_cmplt_epi32 (v, low), dark, light);
+            }
+            composite (g, overlay);
+            lerp (p, g, t);
+        }
+       #endif
+
+        float shift[256], weight[256], inverse[511];
     };
 
     /** The samples of an object image along rows of the scene: each scene pixel mapped into
@@ -582,23 +753,7 @@ namespace
             uint8_t* row = scene.getRowPointer (y);
             const uint8_t* cloudRow = cloudFits ? cloud->data + (size_t) y * (size_t) cloud->width : nullptr;
             const size_t count = sampler.sampleRow (y, area.firstColumn, area.lastColumn, samples.data());
-
-            for (size_t i = 0; i < count; ++i)
-            {
-                uint8_t* p = samples[i].pixel;
-                const int x = samples[i].x;
-
-                // A transparent pixel stays transparent through the cloud (every step mixes
-                // alpha 0 with alpha 0) and composites to nothing.
-                if (p[0] == 0)
-                    continue;
-
-                // A cloud of 0 mixes by t = 0: the pixel stays exactly as it is.
-                if (cloudRow != nullptr && cloudRow[x] != 0)
-                    cloudLayer.apply (p, cloudRow[x]);
-
-                compositePixelOver (row + (size_t) x * 4u, loadPixel (p));
-            }
+            cloudLayer.draw (row, cloudRow, samples.data(), count);
         }
     }
 }

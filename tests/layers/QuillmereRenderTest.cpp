@@ -264,6 +264,51 @@ TEST (QuillmereRender, ObjectBlendAndCloudOnObjects)
     }
 }
 
+// Objects are drawn through the cloud several pixels a step: every pixel of a uniform
+// object over a cloud of many values equals the cloud's steps and the compositing worked
+// one pixel at a time, for opaque, translucent and nearly transparent objects.
+TEST (QuillmereRender, CloudOverObjectsEqualsItsStepsPixelByPixel)
+{
+    for (const uint8_t alpha : { 255, 200, 64, 1 })
+        for (const bool cloudy : { true, false })
+        {
+            SCOPED_TRACE (juce::String ((int) alpha) + (cloudy ? " cloud" : " no cloud"));
+            QuillmereTestScene s (40, 30);
+            setLook (*s.scene);
+            s.scene->cloudImage = makeCloudRamp (40, 30);
+            const auto object = makeSolid (16, 16, alpha, 180, 90, 40);
+            auto* item = s.place (*object, { 20, 15 }, { 16, 16 }, 0.0, 1.0f);
+            auto ctx = previewContext (s.workingCopy());
+            ctx.noCloudOnObjects = ! cloudy;
+            const auto* out = s.scene->getRenderedImage (ctx);
+            ASSERT_NE (out, nullptr);
+            ASSERT_NE (s.scene->cleanCopy, nullptr);
+
+            const auto sampled = testimages::pixelOf (*item->processedImage, 8, 8);
+            const float amount = s.scene->strength * 1.85f + 0.35f;
+            for (int y = 9; y <= 21; ++y)
+                for (int x = 14; x <= 26; ++x)
+                {
+                    uint8_t p[4] = { sampled[0], sampled[1], sampled[2], sampled[3] };
+                    const uint8_t c = s.scene->cloudImage->data[(size_t) y * 40 + (size_t) x];
+                    if (cloudy && c != 0)
+                    {
+                        const float k = amount * (float) ((int) c - 127), t = (float) c / 255.0f;
+                        uint8_t g[4] = { p[0] };
+                        for (int i = 1; i < 4; ++i)
+                            g[i] = (uint8_t) juce::jlimit (0, 255, (int) ((float) p[i] + k));
+                        lerpPixel (p, loadPixel (g), t);
+                        overlayColorWithGray (g, loadPixel (p), c);
+                        lerpPixel (p, loadPixel (g), t);
+                    }
+                    const auto under = testimages::pixelOf (*s.scene->cleanCopy, x, y);
+                    uint8_t expected[4] = { under[0], under[1], under[2], under[3] };
+                    compositePixelOver (expected, loadPixel (p));
+                    ASSERT_EQ (testimages::pixelOf (*out, x, y), std::vector<uint8_t> (expected, expected + 4)) << x << "," << y;
+                }
+        }
+}
+
 // An object's scene-looked image is made again only when what it is made from changes: a
 // new cloud or strength (laid over objects as they are drawn) keeps it, as a mark put into
 // it shows; any other change gives the image made afresh.
