@@ -10,8 +10,10 @@
 #include "layers/QuillmereItem.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -194,7 +196,10 @@ namespace
         BenchScene bench;
         auto photo = makePhoto (kPhotoWidth, kPhotoHeight);
         if (afterPreview)
+        {
             bench.preview();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+        }
         for (auto _ : state)
             benchmark::DoNotOptimize (bench.finalRender (*photo));
         reportRate (state, kPhotoWidth, kPhotoHeight);
@@ -202,9 +207,11 @@ namespace
 
     void finalRender (benchmark::State& state) { finalRenders (state, false); }
 
-    /** The first final render of a process, after a preview as in the application: the
-        cloud is fitted to the photo and the objects are decoded at full size for the first
-        time. Only the first run of a process shows it: run it alone, once a process,
+    /** The first final render of a process, after a preview and a pause as in the
+        application, where a save comes a while after the objects were placed: the cloud is
+        fitted to the photo for the first time, and the objects' full-size images are
+        decoded then unless the preview has had them prepared meanwhile. Only the first run
+        of a process shows it: run it alone, once a process,
         --benchmark_filter=firstFinalRender. */
     void firstFinalRender (benchmark::State& state) { finalRenders (state, true); }
 

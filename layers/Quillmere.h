@@ -35,6 +35,8 @@ class GenericImageList;
     keeps message-thread changes of parameters, objects and caches from overlapping a
     render; the workers read the parameters without a lock.
 */
+class FullSizeObjectPreparation;
+
 class Quillmere : public Layer,
                   public SxBrushToolCallback,
                   public FunStuffDelegate,
@@ -241,6 +243,7 @@ public:
 private:
     std::shared_ptr<const SceneLookTables> lookTables;
     juce::OwnedArray<SxFunItem> funItems;
+    std::unique_ptr<FullSizeObjectPreparation> fullSizeObjects;   // made by the first preview with objects
 
     void deleteAllFunItems();
     void clearObjectControls();

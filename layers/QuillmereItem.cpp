@@ -7,6 +7,8 @@
 #include "widgets/SxBounds.h"
 #include "widgets/SxSliderCompounds.h"
 
+#include <algorithm>
+
 QuillmereItem::~QuillmereItem() = default;
 
 void QuillmereItem::buildControls (juce::Component* container)
@@ -93,4 +95,66 @@ bool QuillmereItem::reloadImage (bool fullSize)
     const bool loaded = decoded != nullptr;
     setImage (decoded.release());
     return loaded;
+}
+
+//==============================================================================
+FullSizeObjectPreparation::~FullSizeObjectPreparation()
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        stopping = true;
+        queue.clear();
+    }
+    if (worker.joinable())
+        worker.join();
+}
+
+void FullSizeObjectPreparation::prepare (const juce::StringArray& names)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    for (const auto& name : names)
+        if (name.isNotEmpty() && ! isReady (name) && std::find (queue.begin(), queue.end(), name) == queue.end())
+            queue.push_back (name);
+    if (running || queue.empty() || stopping)
+        return;
+    // The last thread has left its loop (running is false): joining it does not wait.
+    if (worker.joinable())
+        worker.join();
+    running = true;
+    worker = std::thread ([this] { run(); });
+}
+
+void FullSizeObjectPreparation::waitUntilDone()
+{
+    std::unique_lock<std::mutex> guard (lock);
+    done.wait (guard, [this] { return ! running; });
+}
+
+bool FullSizeObjectPreparation::isReady (const juce::String& name)
+{
+    return objectCache().share (name, 0) != nullptr;
+}
+
+void FullSizeObjectPreparation::run()
+{
+    for (;;)
+    {
+        juce::String name;
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            if (stopping || queue.empty())
+            {
+                running = false;
+                done.notify_all();
+                return;
+            }
+            name = queue.front();
+            queue.pop_front();
+        }
+        // As reloadImage (true) keeps it; a final render that decodes it meanwhile only
+        // keeps the same bytes again.
+        if (! isReady (name))
+            if (std::shared_ptr<const SxImageRgbaBytes> decoded { Quillmere::loadObjectByName (name) })
+                objectCache().keep (name, 0, std::move (decoded));
+    }
 }

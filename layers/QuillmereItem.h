@@ -2,6 +2,11 @@
 
 #include "layers/FunItem.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 struct RenderContext;
 class Quillmere;
 
@@ -76,4 +81,39 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereItem)
+};
+
+//==============================================================================
+/**
+    The placed objects' full-size images decoded ahead of a final render, on a thread of
+    its own, into the cache reloadImage (true) reads: the first save after objects were
+    placed then copies them instead of decoding each PNG. Destroying it waits for the
+    decode under way, if any, and drops the rest.
+*/
+class FullSizeObjectPreparation
+{
+public:
+    FullSizeObjectPreparation() = default;
+    ~FullSizeObjectPreparation();
+
+    /** Queues the names whose full-size images are not kept yet (empty names are left
+        out) and starts the thread when it is not running. */
+    void prepare (const juce::StringArray& names);
+
+    /** Waits until every queued name has been decoded. */
+    void waitUntilDone();
+
+    /** True when the full-size image of name is kept, ready to be copied. */
+    static bool isReady (const juce::String& name);
+
+private:
+    void run();
+
+    std::mutex lock;
+    std::condition_variable done;
+    std::deque<juce::String> queue;
+    bool running = false, stopping = false;
+    std::thread worker;
+
+    JUCE_DECLARE_NON_COPYABLE (FullSizeObjectPreparation)
 };

@@ -584,6 +584,17 @@ void Quillmere::render (RenderContext& ctx)
     for (auto& [sceneItem, inputs] : looked)
         sceneItem->processedFrom = std::move (inputs);
 
+    // The full-size images a save will need are decoded meanwhile, on a thread of their own.
+    if (! ctx.isFinalRender && ! sceneItems.empty())
+    {
+        juce::StringArray names;
+        for (auto* sceneItem : sceneItems)
+            names.add (sceneItem->objectName);
+        if (fullSizeObjects == nullptr)
+            fullSizeObjects = std::make_unique<FullSizeObjectPreparation>();
+        fullSizeObjects->prepare (names);
+    }
+
     if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)
         cleanCopy->copyFrom (*output);
 }

@@ -80,3 +80,30 @@ TEST (DecodedImageCache, ObjectsReloadWithTheBytesOfDecodingThemAgain)
     EXPECT_FALSE (item.reloadImage (false));
     EXPECT_EQ (item.image, nullptr);
 }
+
+// Objects' full-size images decoded ahead on a thread of their own are the ones a final
+// render then reloads; an unknown name is skipped, and going away with work still queued
+// waits only for the decode under way.
+TEST (DecodedImageCache, FullSizeObjectsArePreparedAhead)
+{
+    {
+        FullSizeObjectPreparation preparation;
+        preparation.prepare ({ "skeleton", "no such object", "", "skeleton", "haunted-house" });
+        preparation.waitUntilDone();
+        EXPECT_TRUE (FullSizeObjectPreparation::isReady ("skeleton"));
+        EXPECT_TRUE (FullSizeObjectPreparation::isReady ("haunted-house"));
+        EXPECT_FALSE (FullSizeObjectPreparation::isReady ("no such object"));
+
+        std::unique_ptr<SxImageRgbaBytes> decoded (Quillmere::loadObjectByName ("skeleton"));
+        QuillmereItem item;
+        item.objectName = "skeleton";
+        ASSERT_TRUE (item.reloadImage (true));
+        EXPECT_TRUE (sameBytes (*item.image, *decoded));
+        preparation.prepare ({ "skeleton" });   // kept already: nothing to do
+        preparation.waitUntilDone();
+    }
+    {
+        FullSizeObjectPreparation preparation;
+        preparation.prepare ({ "castle", "crow", "c_pumpkin01", "haunted-house", "skeleton" });
+    }
+}
