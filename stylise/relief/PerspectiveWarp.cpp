@@ -33,9 +33,12 @@ namespace
         }
     }
 
+    /** The map must cover the image pixel for pixel, as the lighting passes require:
+        positions beyond a smaller map would all read its last column or row. */
     bool canWarp (const SxImageRgbaBytes& image, const FloatMap& heightMap) noexcept
     {
-        return image.hasPixels() && heightMap.samples != nullptr;
+        return image.hasPixels() && heightMap.samples != nullptr
+            && sameSize (heightMap, image.getWidth(), image.getHeight());
     }
 }
 

@@ -7,9 +7,9 @@
 /** A perspective warp: moves an image's content away from a centre in proportion to a
     height map, so raised parts swell towards the viewer. Every pixel takes the bilinear
     sample of a private copy of the image at its displaced position; a perspective of 0 or
-    a height map of zeros leaves the image as it was. The height map may be of another size
-    than the image (positions are limited to it) but must have samples; otherwise, or for
-    an image without pixels, nothing changes. */
+    a height map of zeros leaves the image as it was. The height map must have samples and
+    the image's size, as in the lighting passes; otherwise, or for an image without pixels,
+    nothing changes. */
 
 /** Moves point away from centre by the height h under it (cut and limited to the map):
     x' = x - (x - cx) / (width x 0.5) x h x 2.75 x factor, y alike with the height, then

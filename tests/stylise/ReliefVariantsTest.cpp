@@ -63,6 +63,27 @@ TEST (PerspectiveWarp, NoDisplacementLeavesTheImage)
     }
 }
 
+TEST (PerspectiveWarp, HeightMapOfAnotherSizeIsRefused)
+{
+    // A smaller map once let every pixel beyond it sample the map's last column: a 20 x 10
+    // image under a 10 x 10 map of zeros at perspective 0 changed 100 bytes.
+    struct Case { const char* name; int mapW, mapH; float perspective; };
+    for (const Case c : { Case { "narrower", 10, 10, 0.0f }, Case { "wider", 21, 10, 0.0f },
+                          Case { "shorter", 20, 9, 3.0f }, Case { "no samples", 0, 0, 3.0f } })
+    {
+        FloatMap map (c.mapW, c.mapH);
+        SxMaterial material;
+        material.perspective = c.perspective;
+        const auto before = makeRamp (20, 10);
+        auto banded = makeRamp (20, 10), whole = makeRamp (20, 10), band = makeRamp (20, 10);
+        perspectiveWarp (*banded, map, material, { 10.0f, 5.0f });
+        perspectiveWarpImage (*whole, map, material);
+        perspectiveWarpBand (*before, *band, map, material, { 10.0f, 5.0f }, kAll);
+        for (const auto* image : { banded.get(), whole.get(), band.get() })
+            EXPECT_EQ (bytesOf (*image), bytesOf (*before)) << c.name;
+    }
+}
+
 TEST (PerspectiveWarp, RaisedPartsSwell)
 {
     // One raised pixel right of the centre samples from nearer the centre:
