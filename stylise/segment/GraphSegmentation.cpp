@@ -8,6 +8,13 @@
 #include <cmath>
 #include <new>
 
+namespace
+{
+    /** Beyond this a mask would not fit an int's count of taps; the segmentation itself
+        refuses sigmas larger than the image long before. */
+    constexpr float kLargestMaskSigma = 1.0e6f;
+}
+
 FloatPlane::FloatPlane (int w, int h)
     : data ((size_t) std::max (w, 0) * (size_t) std::max (h, 0), 0.0f), width (std::max (w, 0)), height (std::max (h, 0))
 {
@@ -57,7 +64,8 @@ void DisjointSetForest::join (int x, int y) noexcept
 //==============================================================================
 std::vector<float> makeGaussianMask (float sigma)
 {
-    const float s = std::max (sigma, 0.01f);
+    // NaN counts as the smallest sigma; the upper limit keeps the tap count an int.
+    const float s = sigma > 0.01f ? std::min (sigma, kLargestMaskSigma) : 0.01f;
     const int taps = (int) std::ceil (s * 4.0f) + 1;
     std::vector<float> mask ((size_t) taps);
     for (int i = 0; i < taps; ++i)
@@ -143,6 +151,11 @@ std::unique_ptr<DisjointSetForest> segmentGraph (int vertices, std::vector<Segme
 }
 
 //==============================================================================
+bool segmentationSigmaFits (float sigma, int width, int height) noexcept
+{
+    return std::isfinite (sigma) && sigma <= (float) std::max (width, height);
+}
+
 namespace
 {
     /** Steps 1 to 5 shared by both colourings: the forest after the minimum-size pass. */
@@ -210,6 +223,8 @@ std::unique_ptr<RgbPlane> segmentRgbPlane (const RgbPlane& plane, float sigma, f
                                            int& segments, bool randomColours)
 {
     const int w = plane.width, h = plane.height;
+    if (! segmentationSigmaFits (sigma, w, h))
+        return nullptr;
     auto forest = buildSegments (plane, sigma, k, minimumSize);
     segments = forest->numSets();
 
@@ -257,9 +272,9 @@ std::unique_ptr<RgbPlane> segmentRgbPlane (const RgbPlane& plane, float sigma, f
 std::unique_ptr<RgbPlane> segmentRgbPlanePalette (const RgbPlane& plane, float sigma, float k, int minimumSize,
                                                   int& segments, const std::vector<uint32_t>& palette)
 {
-    if (palette.empty())
-        return nullptr;
     const int w = plane.width, h = plane.height;
+    if (palette.empty() || ! segmentationSigmaFits (sigma, w, h))
+        return nullptr;
     auto forest = buildSegments (plane, sigma, k, minimumSize);
     segments = forest->numSets();
 
@@ -279,9 +294,18 @@ std::unique_ptr<RgbPlane> segmentRgbPlanePalette (const RgbPlane& plane, float s
 //==============================================================================
 namespace
 {
-    template <typename Segmenter>
-    bool segmentImageWith (SxImageRgbaBytes& image, Segmenter&& segmenter)
+    /** The minimum size cut towards zero; sizes beyond every image merge everything alike,
+        so they are limited to a value an int holds. */
+    int minimumSizeOf (float minimumSize) noexcept
     {
+        return minimumSize > 0.0f ? (int) std::min (minimumSize, (float) (INT_MAX / 2)) : 0;
+    }
+
+    template <typename Segmenter>
+    bool segmentImageWith (SxImageRgbaBytes& image, float k, float minimumSize, Segmenter&& segmenter)
+    {
+        if (std::isnan (k) || std::isnan (minimumSize))
+            return false;
         if (! image.hasPixels())
             return true;
         try
@@ -310,10 +334,10 @@ namespace
 
 bool segmentImageGraph (SxImageRgbaBytes& image, float sigma, float k, float minimumSize)
 {
-    return segmentImageWith (image, [&] (const RgbPlane& plane)
+    return segmentImageWith (image, k, minimumSize, [&] (const RgbPlane& plane)
     {
         int segments = 0;
-        return segmentRgbPlane (plane, sigma, k, (int) minimumSize, segments, false);
+        return segmentRgbPlane (plane, sigma, k, minimumSizeOf (minimumSize), segments, false);
     });
 }
 
@@ -322,10 +346,10 @@ bool segmentImageGraphPalette (SxImageRgbaBytes& image, float sigma, float k, fl
 {
     if (palette.empty())
         return false;
-    return segmentImageWith (image, [&] (const RgbPlane& plane)
+    return segmentImageWith (image, k, minimumSize, [&] (const RgbPlane& plane)
     {
         int segments = 0;
-        return segmentRgbPlanePalette (plane, sigma, k, (int) minimumSize, segments, palette);
+        return segmentRgbPlanePalette (plane, sigma, k, minimumSizeOf (minimumSize), segments, palette);
     });
 }
 

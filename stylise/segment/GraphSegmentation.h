@@ -70,7 +70,7 @@ private:
 
 //==============================================================================
 /** Half of a symmetric Gaussian kernel, centre tap first: int(ceil(4 s)) + 1 taps with
-    s = max(sigma, 0.01). */
+    s = max(sigma, 0.01) (NaN counts as 0.01; s is limited to 10^6). */
 std::vector<float> makeGaussianMask (float sigma);
 
 /** Divides every tap by |tap 0| + 2 (|tap 1| + ... ). */
@@ -98,17 +98,24 @@ std::unique_ptr<DisjointSetForest> segmentGraph (int vertices, std::vector<Segme
 /** Segments the plane and returns the coloured result: each region its integer average
     colour of the unsmoothed input, or with randomColours a colour from width x height draws
     of randomColor (colour i for the region whose root is vertex i). segments receives the
-    number of regions. Throws std::bad_alloc when memory runs out. */
+    number of regions. Null, with segments untouched, when sigma is not finite or larger
+    than the plane's longer side. Throws std::bad_alloc when memory runs out. */
 std::unique_ptr<RgbPlane> segmentRgbPlane (const RgbPlane& plane, float sigma, float k, int minimumSize,
                                            int& segments, bool randomColours);
 
 /** As segmentRgbPlane, each region taking a palette colour chosen by seededRandomFloat
-    (width x height draws). An empty palette gives null. */
+    (width x height draws). An empty palette or a sigma segmentRgbPlane refuses gives null. */
 std::unique_ptr<RgbPlane> segmentRgbPlanePalette (const RgbPlane& plane, float sigma, float k, int minimumSize,
                                                   int& segments, const std::vector<uint32_t>& palette);
 
+/** True when sigma is finite and no larger than the longer side: the smoothing mask then
+    stays within the image. */
+bool segmentationSigmaFits (float sigma, int width, int height) noexcept;
+
 /** Recolours the image's R, G, B in place with the average colour of each region (alpha
-    kept). Returns false, leaving the image unchanged, when memory runs out. */
+    kept). The minimum size is cut towards zero (sizes beyond the pixel count merge every
+    region alike). Returns false, leaving the image unchanged, when memory runs out, when
+    segmentationSigmaFits refuses sigma or when k or the minimum size is NaN. */
 bool segmentImageGraph (SxImageRgbaBytes& image, float sigma, float k, float minimumSize);
 
 /** The same with random colours of the palette (packed colours); an empty palette leaves

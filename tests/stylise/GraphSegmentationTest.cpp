@@ -156,3 +156,38 @@ TEST (GraphSegmentation, ImageEntriesKeepAlphaAndPaletteColours)
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ (testimages::pixelOf (flat, i % 5, i / 5), (std::vector<uint8_t> { 77, 9, 8, 7 }));
 }
+
+TEST (GraphSegmentation, OutOfRangeArgumentsAreRefused)
+{
+    // A NaN or huge sigma once made the smoothing mask's length overflow and ended the
+    // process; sigma must be finite and no larger than the image's longer side (9 here).
+    const float nan = std::nanf (""), huge = 1.0e30f, inf = INFINITY;
+    struct Case { const char* name; float sigma, k, minimumSize; };
+    const Case refused[] = {
+        { "NaN sigma", nan, 100.0f, 3.0f },     { "huge sigma", huge, 100.0f, 3.0f },
+        { "infinite sigma", inf, 100.0f, 3.0f }, { "sigma beyond the image", 9.5f, 100.0f, 3.0f },
+        { "NaN k", 0.5f, nan, 3.0f },           { "NaN minimum size", 0.5f, 100.0f, nan },
+    };
+    const std::vector<uint32_t> palette = { 0xFF0A1400u };
+    for (const auto& c : refused)
+    {
+        auto image = std::unique_ptr<SxImageRgbaBytes> (testimages::makeGradient (9, 7));
+        const auto before = testimages::bytesOf (*image);
+        EXPECT_FALSE (segmentImageGraph (*image, c.sigma, c.k, c.minimumSize)) << c.name;
+        EXPECT_FALSE (segmentImageGraphPalette (*image, c.sigma, c.k, c.minimumSize, palette)) << c.name;
+        EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
+    }
+    int segments = -1;
+    EXPECT_EQ (segmentRgbPlane (planeOf (9, 7, { { 1, 2, 3 } }), huge, 100.0f, 3, segments, true), nullptr);
+    EXPECT_EQ (segments, -1);
+
+    // The largest sigma still runs; a huge minimum size merges everything into one region,
+    // and an image without pixels has nothing to segment.
+    auto image = std::unique_ptr<SxImageRgbaBytes> (testimages::makeGradient (9, 7));
+    ASSERT_TRUE (segmentImageGraph (*image, 9.0f, 100.0f, huge));
+    const auto rgbOf = [&] (int i) { auto p = testimages::pixelOf (*image, i % 9, i / 9); p.erase (p.begin()); return p; };
+    for (int i = 1; i < 63; ++i)
+        EXPECT_EQ (rgbOf (i), rgbOf (0)) << i;
+    SxImageRgbaBytes empty;
+    EXPECT_TRUE (segmentImageGraph (empty, 0.5f, 100.0f, 3.0f));
+}
