@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -166,8 +167,8 @@ int paintMosaicCells (SxImageRgbaBytes& image, int left, int top, int right, int
     const MosaicParameters& params = mosaicParameters();
     const MosaicClip clip { left, top, right, bottom };
     const bool split = params.splitCells != 0;
-    const int total = (state.columns + 1) * (state.rows + 1);
-    const int quota = (int) ((float) total * params.jitterShare);
+    const int64_t total = (int64_t) (state.columns + 1) * (int64_t) (state.rows + 1);
+    const int64_t quota = (int64_t) ((float) total * params.jitterShare);
 
     static const PointRef square[] = { { 0, 0, 0 }, { 0, 1, 0 }, { 1, 1, 0 }, { 1, 0, 0 } };
     static const PointRef hexagon[] = { { 0, 0, 0 }, { 0, 0, 1 }, { 0, 0, 2 }, { 1, 0, 1 }, { 1, 0, 0 }, { 0, 0, 3 } };
@@ -276,34 +277,55 @@ void paintSplitMosaicCell (MosaicPolygon& polygon, SxImageRgbaBytes& image, floa
 }
 
 //==============================================================================
-void cellMosaicPaint (SxImageRgbaBytes& image, int cellSize, int gap, float regularity, bool litOutput)
+namespace
 {
+    /** Planes, grid, snapping, light and cells of one run of cellMosaicPaint. */
+    void paintMosaic (SxImageRgbaBytes& image, int w, int h, MosaicState& state)
+    {
+        const MosaicParameters& params = mosaicParameters();
+        buildGradientPlanes (image, 1.0f, 0, 0, w, h, state);
+        switch (params.layout)
+        {
+            case 1:  buildHexagonGrid (0, 0, w, h, state); break;
+            case 2:  buildOctagonGrid (0, 0, w, h, state); break;
+            case 3:  buildTriangleGrid (0, 0, w, h, state); break;
+            default: buildSquareGrid (0, 0, w, h, state); break;
+        }
+        snapMosaicPoints (0, 0, w, h, state);
+
+        const double a = (double) (params.lightAngle * 3.14159265f) / 180.0;
+        state.lightX = (float) -std::cos (a);
+        state.lightY = (float) std::sin (a);
+        state.shrink = mosaicShrink (params.gap, params.cellSize);
+        paintMosaicCells (image, 0, 0, w, h, state);
+    }
+}
+
+bool cellMosaicPaint (SxImageRgbaBytes& image, int cellSize, int gap, float regularity, bool litOutput)
+{
+    if (std::isnan (regularity))
+        return false;
     if (! image.hasPixels())
-        return;
+        return true;
     MosaicParameters& params = mosaicParameters();
-    params.cellSize = std::max ((float) cellSize, 4.0f);
-    params.gap = (float) gap;
-    params.regularity = regularity;
+    params.cellSize = (float) std::clamp (cellSize, 4, kLargestMosaicCellSize);
+    params.gap = (float) std::max (gap, -(int) params.cellSize);
+    params.regularity = std::clamp (regularity, 0.0f, 1.0f);
     params.litOutput = litOutput ? 1 : 0;
     params.jitterShare = 0.0f;
     params.supersampling = 0;
     params.layout = 0;
 
     const int w = image.getWidth(), h = image.getHeight();
-    MosaicState state;
-    buildGradientPlanes (image, 1.0f, 0, 0, w, h, state);
-    switch (params.layout)
+    try
     {
-        case 1:  buildHexagonGrid (0, 0, w, h, state); break;
-        case 2:  buildOctagonGrid (0, 0, w, h, state); break;
-        case 3:  buildTriangleGrid (0, 0, w, h, state); break;
-        default: buildSquareGrid (0, 0, w, h, state); break;
+        MosaicState state;
+        paintMosaic (image, w, h, state);
+        return true;
     }
-    snapMosaicPoints (0, 0, w, h, state);
-
-    const double a = (double) (params.lightAngle * 3.14159265f) / 180.0;
-    state.lightX = (float) -std::cos (a);
-    state.lightY = (float) std::sin (a);
-    state.shrink = mosaicShrink (params.gap, params.cellSize);
-    paintMosaicCells (image, 0, 0, w, h, state);
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
 }
+

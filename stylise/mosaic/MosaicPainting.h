@@ -56,15 +56,24 @@ struct MosaicState
     float& pointY (int r, int c, int k) noexcept { return points[pointIndex (r, c, k) * 2 + 1]; }
     size_t pointIndex (int r, int c, int k) const noexcept
     {
-        return (size_t) ((r + rowMargin) * rowStride + (c + columnMargin) * pointsPerCell + k);
+        return (size_t) (r + rowMargin) * (size_t) rowStride + (size_t) ((c + columnMargin) * pointsPerCell + k);
     }
 };
 
 //==============================================================================
+/** The largest cell size the mosaic runs with: already far larger than any image, and small
+    enough that grid positions stay exact in floats and tile polygons cost little. */
+constexpr int kLargestMosaicCellSize = 65536;
+
 /** Repaints the image in place as a mosaic of flat-coloured tiles with bevelled, lit edges,
     the grid's points pulled onto strong edges of the image and cells cut along strong edges
-    running through them. A cell size below 4 runs with 4. */
-void cellMosaicPaint (SxImageRgbaBytes& image, int cellSize, int gap, float regularity, bool litOutput);
+    running through them.
+
+    The cell size is limited to 4..kLargestMosaicCellSize, the gap to no less than minus the
+    cell size (tiles at most twice their cell) and the regularity to 0..1. Returns false
+    when the regularity is NaN (the image is unchanged) or when memory runs out (the image
+    may then be partly painted); an image without pixels is left alone and gives true. */
+bool cellMosaicPaint (SxImageRgbaBytes& image, int cellSize, int gap, float regularity, bool litOutput);
 
 /** The shrink that leaves the gap between tiles: 0.5 when the gap exceeds half the cell,
     else 1 - gap / cell size. */

@@ -10,31 +10,40 @@ namespace
 {
     inline float cross (float ax, float ay, float bx, float by) noexcept { return ax * by - ay * bx; }
 
-    /** The row spans of a polygon whose vertices are truncated and then multiplied by s. */
+    /** A vertex coordinate truncated to a pixel. Coordinates stay far inside an int's range
+        (the cell size and the shrink are limited); NaN counts as 0. */
+    inline int pixelOf (float v) noexcept
+    {
+        return v == v ? (int) std::clamp (v, -kMosaicCoordinateLimit, kMosaicCoordinateLimit) : 0;
+    }
+
+    /** The row spans of a polygon whose vertices are truncated and then multiplied by s,
+        kept only for the rows from firstVisibleRow to lastVisibleRow (subsample rows): a
+        polygon much larger than the image costs no more than the image's rows. */
     struct Spans
     {
-        Spans (const MosaicPolygon& p, int s)
+        Spans (const MosaicPolygon& p, int s, int firstVisibleRow, int lastVisibleRow)
         {
             if (p.count < 1)
                 return;
             int minX = 0, minY = 0, maxX = 0, maxY = 0;
             for (int i = 0; i < p.count; ++i)
             {
-                const int x = (int) p.x[i] * s, y = (int) p.y[i] * s;
+                const int x = pixelOf (p.x[i]) * s, y = pixelOf (p.y[i]) * s;
                 minX = i == 0 ? x : std::min (minX, x);
                 maxX = i == 0 ? x : std::max (maxX, x);
                 minY = i == 0 ? y : std::min (minY, y);
                 maxY = i == 0 ? y : std::max (maxY, y);
             }
-            firstRow = minY;
-            rowCount = std::max (maxY - minY, 0);
+            firstRow = std::max (minY, firstVisibleRow);
+            rowCount = std::max (std::min (maxY, lastVisibleRow + 1) - firstRow, 0);
             left.assign ((size_t) rowCount, maxX);
             right.assign ((size_t) rowCount, minX);
-            for (int i = 0; i < p.count; ++i)
+            for (int i = 0; i < p.count && rowCount > 0; ++i)
             {
                 const int previous = i == 0 ? p.count - 1 : i - 1;
-                scanEdgeIntoSpans ((int) p.x[previous] * s, (int) p.y[previous] * s, (int) p.x[i] * s, (int) p.y[i] * s,
-                                   firstRow, rowCount, left.data(), right.data());
+                scanEdgeIntoSpans (pixelOf (p.x[previous]) * s, pixelOf (p.y[previous]) * s, pixelOf (p.x[i]) * s,
+                                   pixelOf (p.y[i]) * s, firstRow, rowCount, left.data(), right.data());
             }
         }
 
@@ -46,7 +55,7 @@ namespace
     template <typename Fn>
     void forEachCoveredPixel (const MosaicPolygon& polygon, const MosaicClip& clip, int w, int h, Fn&& fn)
     {
-        const Spans spans (polygon, 1);
+        const Spans spans (polygon, 1, std::max (clip.top, 0), std::min (clip.bottom, h) - 1);
         const int clipLeft = std::max (clip.left, 0), clipRight = std::min (clip.right, w);
         for (int row = 0; row < spans.rowCount; ++row)
         {
@@ -63,7 +72,8 @@ namespace
         for (int k = 0; k < p.count; ++k)
         {
             const int previous = k == 0 ? p.count - 1 : k - 1;
-            setMosaicEdge (state.edges[k], (int) p.x[previous], (int) p.y[previous], (int) p.x[k], (int) p.y[k], state);
+            setMosaicEdge (state.edges[k], pixelOf (p.x[previous]), pixelOf (p.y[previous]), pixelOf (p.x[k]),
+                           pixelOf (p.y[k]), state);
         }
     }
 
@@ -78,11 +88,13 @@ namespace
             return;
         setEdges (polygon, state);
         const int s = mosaicParameters().supersampling ? 3 : 1;
-        const Spans spans (polygon, s);
         const int w = image.getWidth(), h = image.getHeight();
         const int clipLeft = std::max (clip.left, 0), clipRight = std::min (clip.right, w);
         const int clipTop = std::max (clip.top, 0), clipBottom = std::min (clip.bottom, h);
-        if (clipRight <= clipLeft)
+        if (clipRight <= clipLeft || clipBottom <= clipTop)
+            return;
+        const Spans spans (polygon, s, clipTop * s, clipBottom * s - 1);
+        if (spans.rowCount == 0)
             return;
         std::vector<int> coverage ((size_t) (clipRight - clipLeft));
 
@@ -218,9 +230,11 @@ void scanEdgeIntoSpans (int x0, int y0, int x1, int y1, int firstRow, int rowCou
     }
     if (y0 == y1)
         return;
-    const float slope = (float) ((double) (x1 - x0) / (double) (y1 - y0));
+    const float slope = (float) (((double) x1 - (double) x0) / ((double) y1 - (double) y0));
     float x = (float) x0 + slope * 0.5f;
-    for (int y = y0; y < y1; ++y, x += slope)
+    // The position is carried row by row from the edge's start, so rows above the spans are
+    // stepped through; rows below them are not.
+    for (int y = y0; y < std::min (y1, firstRow + rowCount); ++y, x += slope)
     {
         const int row = y - firstRow;
         if (row < 0 || row >= rowCount)
@@ -234,9 +248,10 @@ void setMosaicEdge (MosaicEdge& edge, int x0, int y0, int x1, int y1, const Mosa
 {
     edge.x0 = (float) x0;
     edge.y0 = (float) y0;
-    const float L = std::sqrt ((float) ((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)));
-    edge.nx = L > 0.0f ? (float) (y0 - y1) / L : 0.0f;
-    edge.ny = L > 0.0f ? (float) (x1 - x0) / L : 0.0f;
+    const double ex = (double) x1 - (double) x0, ey = (double) y1 - (double) y0;
+    const float L = std::sqrt ((float) (ex * ex + ey * ey));
+    edge.nx = L > 0.0f ? (float) -ey / L : 0.0f;
+    edge.ny = L > 0.0f ? (float) ex / L : 0.0f;
     edge.facing = state.lightX * edge.nx + state.lightY * edge.ny;
 }
 
@@ -259,7 +274,7 @@ float bevelLight (const MosaicEdge* edges, int count, float x, float y) noexcept
 }
 
 void polygonGradientStats (const MosaicPolygon& polygon, const MosaicState& state, const MosaicClip& clip, float& gx,
-                           float& gy, float& mx, float& my) noexcept
+                           float& gy, float& mx, float& my)
 {
     gx = gy = mx = my = 0.0f;
     if (state.magnitude == nullptr)
@@ -295,7 +310,7 @@ void polygonGradientStats (const MosaicPolygon& polygon, const MosaicState& stat
 }
 
 void polygonAverageColor (const MosaicPolygon& polygon, const SxImageRgbaBytes& image, float offset,
-                          const MosaicClip& clip, uint32_t& colour) noexcept
+                          const MosaicClip& clip, uint32_t& colour)
 {
     int64_t n = 0, sums[4] = {};
     forEachCoveredPixel (polygon, clip, image.getWidth(), image.getHeight(), [&] (int x, int y)

@@ -8,8 +8,13 @@ struct MosaicState;
 
 /** The polygon machinery of the cell mosaic: a fixed-size polygon, half-plane clipping, scan
     conversion into row spans, statistics and average colour over the covered pixels, and the
-    fills that paint a tile with a bevel light along its edges. Coordinates are image pixels
+    fills that paint a tile with a bevel light along its edges. The spans are kept for the
+    clip rectangle's rows only (they may throw std::bad_alloc). Coordinates are image pixels
     (x right, y down); clip rectangles are [left, right) x [top, bottom). */
+
+/** Vertex coordinates are limited to +-2^22 pixels when they are truncated to pixels, so
+    that subsampled positions and edge lengths stay within an int. */
+constexpr float kMosaicCoordinateLimit = 4194304.0f;
 
 /** Up to 12 vertices; adding more is ignored. */
 struct MosaicPolygon
@@ -54,7 +59,8 @@ void clipEdgeByHalfPlane (float dx, float dy, float px, float py, float previous
                           float currentY, MosaicPolygon& output) noexcept;
 
 /** Narrows the spans (left <= x < right) of the rows the edge crosses; rows are indexed from
-    firstRow and limited to rowCount. A horizontal edge changes nothing. */
+    firstRow and limited to rowCount. A horizontal edge changes nothing. The edge is stepped
+    from its upper end to the last span row, so its length above the spans still costs. */
 void scanEdgeIntoSpans (int x0, int y0, int x1, int y1, int firstRow, int rowCount, int* left, int* right) noexcept;
 
 /** The edge from (x0, y0) to (x1, y1) with its normal and its facing towards the state's
@@ -69,12 +75,12 @@ float bevelLight (const MosaicEdge* edges, int count, float x, float y) noexcept
     of the strong pixels (magnitude above 5.5) when they are more than a tenth of the pixels;
     (128, 128) and (0, 0) when they are not; all 0 when no pixel is covered. */
 void polygonGradientStats (const MosaicPolygon& polygon, const MosaicState& state, const MosaicClip& clip, float& gx,
-                           float& gy, float& mx, float& my) noexcept;
+                           float& gy, float& mx, float& my);
 
 /** The average of the covered pixels inside the clip, each channel plus offset and limited
     to 0..255; with no covered pixel the colour is left as it was. */
 void polygonAverageColor (const MosaicPolygon& polygon, const SxImageRgbaBytes& image, float offset,
-                          const MosaicClip& clip, uint32_t& colour) noexcept;
+                          const MosaicClip& clip, uint32_t& colour);
 
 /** Paints the covered pixels in the colour, lit by the bevel light (with the lit-output
     parameter; else the colour unchanged), anti-aliased with 3 x 3 subsamples when the

@@ -5,6 +5,7 @@
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 
 using namespace masktest;
@@ -331,4 +332,45 @@ TEST (CellMosaic, DrawCounterCarriesOnBetweenRuns)
     EXPECT_NE (first, second);
     for (float v : first)
         EXPECT_EQ (v, std::floor (v));   // snapped points are whole numbers
+}
+
+TEST (CellMosaic, OutOfRangeArgumentsNeverEndTheProcess)
+{
+    // A huge cell size once sized each tile's span rows by the polygon's whole extent, inside
+    // functions that may not throw, and overflowed the grid arithmetic.
+    ParameterGuard guard;
+    struct Case { const char* name; int cellSize, gap; float regularity; bool painted; };
+    const Case cases[] = {
+        { "largest int cell", INT_MAX, 1, 0.65f, true },  { "cell beyond the limit", 1 << 24, 3, 0.0f, true },
+        { "zero cell", 0, 0, 0.5f, true },                { "negative cell", INT_MIN, INT_MIN, 0.5f, true },
+        { "huge gap", 15, INT_MAX, 0.65f, true },          { "huge negative gap", 15, INT_MIN, 0.65f, true },
+        { "huge regularity", 15, 1, 1.0e30f, true },      { "huge negative regularity", 15, 1, -1.0e30f, true },
+        { "NaN regularity", 15, 1, std::nanf (""), false },
+    };
+    for (const auto& c : cases)
+    {
+        auto image = std::unique_ptr<SxImageRgbaBytes> (testimages::makeGradient (40, 30));
+        const auto before = testimages::bytesOf (*image);
+        EXPECT_EQ (cellMosaicPaint (*image, c.cellSize, c.gap, c.regularity, true), c.painted) << c.name;
+        if (! c.painted)
+            EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
+    }
+    EXPECT_EQ (mosaicParameters().cellSize, 15.0f);
+    EXPECT_EQ (mosaicParameters().regularity, 0.0f);   // the huge negative regularity, limited
+
+    // A cell larger than the image paints it as one tile of its average colour.
+    SxImageRgbaBytes halves (40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const uint8_t p[4] = { 255, (uint8_t) (x < 20 ? 100 : 200), 50, 50 };
+            halves.setPixelBytes (p, x, y);
+        }
+    ASSERT_TRUE (cellMosaicPaint (halves, INT_MAX, 0, 1.0f, false));
+    EXPECT_EQ (mosaicParameters().cellSize, (float) kLargestMosaicCellSize);
+    for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 39, 29 }, std::pair { 20, 15 } })
+        EXPECT_EQ (pixelOf (halves, x, y), (std::vector<uint8_t> { 255, 150, 50, 50 })) << x << ", " << y;
+
+    SxImageRgbaBytes empty;
+    EXPECT_TRUE (cellMosaicPaint (empty, INT_MAX, 1, 0.65f, true));
 }
