@@ -55,6 +55,68 @@ namespace
         }
         return error;
     }
+
+    /** The maps a pixel at an odd and at an even checkerboard position uses. */
+    void remapTables (const PosterizeLevelTable& table, bool dither, PosterizeValueMap& odd, PosterizeValueMap& even)
+    {
+        posterizeNearestMap (table, odd, dither);
+        if (dither)
+            posterizeUpperMap (table, even);
+        else
+            even = odd;
+    }
+
+    /** How many output values the image's occurring values (weight not 0) are sent to. */
+    int valuesInUse (const PosterizeLevelTable& table, const std::array<double, 256>& occurring, bool dither)
+    {
+        PosterizeValueMap odd {}, even {};
+        remapTables (table, dither, odd, even);
+        std::array<bool, 256> used {};
+        for (int v = 0; v < 256; ++v)
+            if (occurring[(size_t) v] != 0.0)
+                used[(size_t) odd[(size_t) v]] = used[(size_t) even[(size_t) v]] = true;
+        return (int) std::count (used.begin(), used.end(), true);
+    }
+
+    /** Quantile levels of the histogram (its ends already removed), refined for at most 100
+        rounds towards the smallest squared error in linear light; 0 and 255 are always in. */
+    PosterizeLevelTable refineLevels (const std::array<double, 256>& histogram, int count)
+    {
+        PosterizeLevelTable table = quantileStart (histogram, count);
+
+        double previousError = 65535.0;
+        PosterizeValueMap nearest {};
+        for (int round = 0; round < 100; ++round)
+        {
+            posterizeNearestMap (table, nearest, false);
+
+            std::array<double, 256> weight {}, sum {};
+            for (int v = 0; v < 256; ++v)
+            {
+                const int level = nearest[(size_t) v];
+                weight[(size_t) level] += histogram[(size_t) v];
+                sum[(size_t) level] += v * histogram[(size_t) v];
+            }
+
+            PosterizeLevelTable next {};
+            for (int level = 1; level < 255; ++level)
+                if (isLevel (table, level) && weight[(size_t) level] != 0.0)
+                {
+                    const int moved = (int) std::floor (sum[(size_t) level] / weight[(size_t) level]);
+                    next[(size_t) moved] = moved;
+                }
+            next[0] = 0;
+            next[255] = 255;
+            table = next;
+
+            posterizeNearestMap (table, nearest, false);
+            const double error = mappingError (histogram, nearest);
+            if (error == previousError)
+                break;
+            previousError = error;
+        }
+        return table;
+    }
 }
 
 //==============================================================================
@@ -120,54 +182,29 @@ void posterizeUpperMap (const PosterizeLevelTable& levels, PosterizeValueMap& ma
     }
 }
 
-PosterizeLevelTable posterizeChooseLevels (std::array<double, 256> histogram, int levels)
+PosterizeLevelTable posterizeChooseLevels (std::array<double, 256> histogram, int levels, bool dither)
 {
     levels = std::clamp (levels, 2, 255);
+    const std::array<double, 256> occurring = histogram;
 
-    // The two ends are reserved: black (and transparent) always stays, 255 is put back in
-    // by every refinement round.
-    if (histogram[0] != 0.0 && levels > 2)
-    {
-        histogram[0] = 0.0;
-        --levels;
-    }
-    if (histogram[255] != 0.0 && levels > 2)
-        histogram[255] = 0.0;
-
-    PosterizeLevelTable table = quantileStart (histogram, levels);
-
-    double previousError = 65535.0;
-    PosterizeValueMap nearest {};
-    for (int round = 0; round < 100; ++round)
-    {
-        posterizeNearestMap (table, nearest, false);
-
-        std::array<double, 256> weight {}, sum {};
-        for (int v = 0; v < 256; ++v)
+    // The two ends are reserved: black (and transparent) always stays, 255 is put back in by
+    // every refinement round. Each end the image holds takes one of the levels asked for.
+    int inner = levels;
+    for (const size_t end : { (size_t) 0, (size_t) 255 })
+        if (histogram[end] != 0.0)
         {
-            const int level = nearest[(size_t) v];
-            weight[(size_t) level] += histogram[(size_t) v];
-            sum[(size_t) level] += v * histogram[(size_t) v];
+            histogram[end] = 0.0;
+            --inner;
         }
 
-        PosterizeLevelTable next {};
-        for (int level = 1; level < 255; ++level)
-            if (isLevel (table, level) && weight[(size_t) level] != 0.0)
-            {
-                const int moved = (int) std::floor (sum[(size_t) level] / weight[(size_t) level]);
-                next[(size_t) moved] = moved;
-            }
-        next[0] = 0;
-        next[255] = 255;
-        table = next;
-
-        posterizeNearestMap (table, nearest, false);
-        const double error = mappingError (histogram, nearest);
-        if (error == previousError)
-            break;
-        previousError = error;
+    // An end the image does not hold may still take values (dark ones go to 0): then fewer
+    // inner levels are tried, until the image uses no more values than asked for.
+    for (inner = std::max (inner, 0);; --inner)
+    {
+        const PosterizeLevelTable table = refineLevels (histogram, inner);
+        if (inner == 0 || valuesInUse (table, occurring, dither) <= levels)
+            return table;
     }
-    return table;
 }
 
 void posterizeToLevels (SxImageRgbaBytes& image, int levels, bool dither)
@@ -175,19 +212,9 @@ void posterizeToLevels (SxImageRgbaBytes& image, int levels, bool dither)
     if (! image.hasPixels())
         return;
 
-    const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (image), levels);
-
+    const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (image), levels, dither);
     PosterizeValueMap mapA {}, mapB {};
-    if (dither)
-    {
-        posterizeNearestMap (table, mapA, true);
-        posterizeUpperMap (table, mapB);
-    }
-    else
-    {
-        posterizeNearestMap (table, mapA, false);
-        mapB = mapA;
-    }
+    remapTables (table, dither, mapA, mapB);
 
     for (int y = 0; y < image.getHeight(); ++y)
     {

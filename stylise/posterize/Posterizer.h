@@ -22,9 +22,14 @@ using PosterizeValueMap = std::array<int, 256>;
     entry of its alpha. */
 std::array<double, 256> posterizeHistogram (const SxImageRgbaBytes& image);
 
-/** The level table posterizeToLevels ends with for this histogram and level count (levels
-    limited to 2..255). Exposed so that callers and tests can see the final level set. */
-PosterizeLevelTable posterizeChooseLevels (std::array<double, 256> histogram, int levels);
+/** The level table posterizeToLevels ends with for this histogram, level count (limited to
+    2..255) and dither choice. Exposed so that callers and tests can see the final level set.
+
+    0 and 255 are always in the table, and every other level is refined from a quantile of
+    the histogram; as many of those inner levels are taken as keep the number of values the
+    image's occurring values map to (under both dither maps) at most `levels`: `levels`
+    exactly whenever the image holds that many distinct values. */
+PosterizeLevelTable posterizeChooseLevels (std::array<double, 256> histogram, int levels, bool dither = false);
 
 /** For every v: b the largest level at or below v, d the smallest level above it (d = b when
     there is none); v maps to b when d^2.2 - v^2.2 > k (v^2.2 - b^2.2), else to d, with k = 1,
@@ -36,7 +41,8 @@ void posterizeNearestMap (const PosterizeLevelTable& levels, PosterizeValueMap& 
     0.5 (c^2.2 - v^2.2) <= v^2.2 - d^2.2, else to d. */
 void posterizeUpperMap (const PosterizeLevelTable& levels, PosterizeValueMap& map);
 
-/** Posterizes the image in place to about `levels` levels (limited to 2..255). With dither,
+/** Posterizes the image in place to `levels` output values (limited to 2..255; fewer only
+    when the image holds fewer distinct values) shared by R, G, B and alpha. With dither,
     a pixel at (x, y) uses the lower-biased nearest map when x XOR y is odd and the upper map
     otherwise, so values between two levels alternate in a checkerboard. A pixel whose alpha
     maps to 0 becomes transparent black. */

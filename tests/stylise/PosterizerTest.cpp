@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -17,6 +18,25 @@ namespace
         for (int v : levels)
             t[(size_t) v] = v;
         return t;
+    }
+
+    int distinctValues (const std::vector<uint8_t>& bytes)
+    {
+        std::set<uint8_t> values (bytes.begin(), bytes.end());
+        return (int) values.size();
+    }
+
+    /** An opaque grey ramp from first to last, one value a column. */
+    std::unique_ptr<SxImageRgbaBytes> makeGreyRamp (int first, int last)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (last - first + 1, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int v = first; v <= last; ++v)
+            {
+                const uint8_t p[4] = { 255, (uint8_t) v, (uint8_t) v, (uint8_t) v };
+                image->setPixelBytes (p, v - first, y);
+            }
+        return image;
     }
 
     /** A photo-like image with varied alpha, some fully transparent pixels among them. */
@@ -72,14 +92,10 @@ TEST (Posterizer, OutputLiesInTheFinalLevelsAndTransparentPixelsStayBlack)
         {
             auto image = makeMixedImage();
             const auto original = testimages::bytesOf (*image);
-            const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (*image), levels);
+            const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (*image), levels, dither);
             posterizeToLevels (*image, levels, dither);
             const auto out = testimages::bytesOf (*image);
-
-            int count = 0;
-            for (int v = 0; v < 256; ++v)
-                count += table[(size_t) v] == v ? 1 : 0;
-            EXPECT_LE (count, std::clamp (levels, 2, 255) + 1) << levels;
+            EXPECT_LE (distinctValues (out), std::clamp (levels, 2, 255)) << levels;
 
             for (size_t i = 0; i < out.size(); i += 4)
             {
@@ -91,6 +107,28 @@ TEST (Posterizer, OutputLiesInTheFinalLevelsAndTransparentPixelsStayBlack)
                     EXPECT_EQ (table[out[i + c]], out[i + c]) << "levels " << levels << " byte " << i + c;
             }
         }
+}
+
+TEST (Posterizer, LevelsIsTheNumberOfOutputValues)
+{
+    // The reserved ends once came on top of the levels asked for: 2, 4, 8 and 16 gave 3, 5,
+    // 9 and 17 values on a full ramp, and 2 and 4 gave 4 and 6 on a ramp from 10 to 245
+    // (its alpha 255 and its dark values mapped to 0 adding one each).
+    for (const auto& [first, last] : { std::pair { 0, 255 }, std::pair { 10, 245 }, std::pair { 60, 200 } })
+        for (int levels : { 2, 3, 4, 8, 16, 40 })
+            for (bool dither : { false, true })
+            {
+                auto image = makeGreyRamp (first, last);
+                posterizeToLevels (*image, levels, dither);
+                EXPECT_EQ (distinctValues (testimages::bytesOf (*image)), levels)
+                    << first << ".." << last << ", " << levels << " levels" << (dither ? ", dithered" : "");
+            }
+
+    // An image holding fewer values than asked for keeps them all.
+    auto three = makeGreyRamp (100, 101);
+    three->setPixelBytes (std::array<uint8_t, 4> { 255, 0, 0, 0 }.data(), 0, 0);
+    posterizeToLevels (*three, 16, false);
+    EXPECT_EQ (distinctValues (testimages::bytesOf (*three)), 4);   // 0, 100, 101, 255
 }
 
 TEST (Posterizer, AllTransparentImageKeepsOnlyTheEndLevels)
@@ -110,7 +148,7 @@ TEST (Posterizer, PixelsUseTheMapOfTheirCheckerboardParity)
     {
         auto image = makeMixedImage();
         const auto original = testimages::bytesOf (*image);
-        const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (*image), 5);
+        const PosterizeLevelTable table = posterizeChooseLevels (posterizeHistogram (*image), 5, dither);
         PosterizeValueMap odd {}, even {};
         posterizeNearestMap (table, odd, dither);
         if (dither)
