@@ -47,12 +47,27 @@ bool cimgFloatToMask (const cimg_library::CImg<float>& cimg, SxImageAlphaByte& m
 /** Quantises R, G, B to levels levels (at least 1) over their own range; alpha kept. */
 bool posterizeCImg (SxImageRgbaBytes& image, int levels);
 
-/** iterations bilateral passes (none when 0 or less) with the spatial sigma (a negative one
-    is a percentage of the largest side) and range sigma, the image its own guide, the
-    spatial sampling 100 / gridPercent pixels (the library's default when gridPercent is
-    below 1) and the value sampling 8 (a grid of 32 over 256 values). */
+/** iterations bilateral passes (none when 0 or less), the image its own guide, with the
+    spatial sigma (a negative one is a percentage of the largest side; limited to that side)
+    and the range sigma (a negative one is a percentage of the image's value range; limited
+    to -100..255).
+
+    The grid of the approximation: along each side, trunc(-gridPercent) cells when that is
+    0 or more (0 gives one cell), else gridPercent per cent of the side's pixels (a positive
+    gridPercent); along the value axis 32 cells over the values the image holds (lowest to
+    highest). The library takes a sampling step instead of a cell count and puts a sample
+    at round(position / step); bilateralSamplingForCells turns each count into that step.
+
+    Refused (false, image unchanged) for a sigma that is not finite or a NaN gridPercent. */
 bool bilateralSmoothCImg (SxImageRgbaBytes& image, float spatialSigma, float rangeSigma,
                           float gridPercent, int iterations);
+
+/** The grid cell count along a side of size pixels for gridPercent (see above). */
+int bilateralGridCells (int size, float gridPercent) noexcept;
+
+/** The library's sampling step that gives cells cells (limited to 1..size) over positions
+    0 .. size - 1: (size - 1) / (cells - 1), and 2 x size for one cell. */
+float bilateralSamplingForCells (int size, int cells) noexcept;
 
 /** Resizes the image (alpha too) to trunc(width) x trunc(height) by Lanczos interpolation,
     replacing its buffer; sizes below 1 are refused. */

@@ -3,6 +3,7 @@
 #include "foundation/PixelOps.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace cimgfx;
@@ -20,23 +21,47 @@ bool posterizeCImg (SxImageRgbaBytes& image, int levels)
     });
 }
 
+float bilateralSamplingForCells (int size, int cells) noexcept
+{
+    size = std::max (size, 1);
+    cells = std::clamp (cells, 1, size);
+    // The library puts a sample at round(position / step): n cells over 0 .. size - 1 need a
+    // step of (size - 1) / (n - 1), and one cell a step beyond twice the last position.
+    return cells == 1 ? 2.0f * (float) size : (float) (size - 1) / (float) (cells - 1);
+}
+
+int bilateralGridCells (int size, float gridPercent) noexcept
+{
+    const int g = (int) std::clamp (-gridPercent, -100.0f, (float) INT_MAX / 2.0f);
+    return g >= 0 ? g : (int) ((double) size * (double) -g / 100.0);
+}
+
 bool bilateralSmoothCImg (SxImageRgbaBytes& image, float spatialSigma, float rangeSigma,
                           float gridPercent, int iterations)
 {
+    if (! std::isfinite (spatialSigma) || ! std::isfinite (rangeSigma) || std::isnan (gridPercent))
+        return false;
     return guarded ([&]
     {
         ByteImage c = rgbaToCimg (image);
-        const int side = std::max ({ image.getWidth(), image.getHeight(), 1 });
-        const float sigma = spatialSigma >= 0.0f ? spatialSigma : (float) side * spatialSigma / -100.0f;
-        // A grid of p per cent of each side is a sampling of 100 / p pixels; the value axis
-        // keeps its grid of 32 cells over 256 levels.
-        const int percent = (int) gridPercent;
-        const float spatialSampling = percent >= 1 ? 100.0f / (float) percent : 0.0f;
+        const int w = image.getWidth(), h = image.getHeight();
+        const int side = std::max ({ w, h, 1 });
+        // Sigmas beyond the image (or beyond the value range) smooth no further; the limits
+        // keep the library's grid padding finite.
+        const float sigma = std::min (spatialSigma >= 0.0f ? spatialSigma : (float) side * spatialSigma / -100.0f,
+                                      (float) side);
+        const float range = std::clamp (rangeSigma, -100.0f, 255.0f);
+        const float stepX = bilateralSamplingForCells (w, bilateralGridCells (w, gridPercent));
+        const float stepY = bilateralSamplingForCells (h, bilateralGridCells (h, gridPercent));
+        const float stepZ = bilateralSamplingForCells (1, bilateralGridCells (1, gridPercent));
         for (int i = 0; i < iterations; ++i)
         {
             const ByteImage guide (c);
-            c.blur_bilateral (guide, sigma, sigma, sigma, rangeSigma,
-                              spatialSampling, spatialSampling, spatialSampling, 256.0f / 32.0f);
+            // 32 cells over the values the image holds, as the grid of its value axis.
+            unsigned char lowest = 0;
+            const unsigned char highest = guide.max_min (lowest);
+            const float stepR = bilateralSamplingForCells (highest - lowest + 1, 32);
+            c.blur_bilateral (guide, sigma, sigma, sigma, range, stepX, stepY, stepZ, stepR);
         }
         return cimgToRgba (c, image);
     });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 using cimg_library::CImg;
@@ -160,6 +161,65 @@ TEST (CImgLooks, PosterizeBilateralAndResize)
     {
         EXPECT_FALSE (resizeLanczosCImg (small, size.first, size.second));
         EXPECT_EQ (small.getWidth(), 8);
+    }
+}
+
+TEST (CImgLooks, BilateralGridCountsBecomeSamplingSteps)
+{
+    struct Case { int size; float gridPercent; int cells; float step; };
+    const Case cases[] = {
+        { 200, 10.0f, 20, 199.0f / 19.0f },   // a positive value is a percentage of the side
+        { 200, -10.0f, 10, 199.0f / 9.0f },   // a negative one the cell count itself
+        { 200, 0.0f, 0, 400.0f },             // 0: one cell, a step beyond the last pixel
+        { 200, 0.9f, 0, 400.0f },             // trunc(-0.9) is 0 too
+        { 200, -500.0f, 500, 1.0f },          // never more cells than pixels
+        { 200, 1.0e30f, 200, 1.0f },          // beyond 100 per cent
+        { 1, -3.0f, 3, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (bilateralGridCells (c.size, c.gridPercent), c.cells) << c.size << ", " << c.gridPercent;
+        EXPECT_FLOAT_EQ (bilateralSamplingForCells (c.size, c.cells), c.step) << c.size << ", " << c.gridPercent;
+    }
+
+    // The value axis has 32 cells over the values the image holds: a step from 100 to 103
+    // once fell into one cell of a fixed 8-value grid and was smoothed across.
+    SxImageRgbaBytes step (16, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t v = x < 8 ? 100 : 103, p[4] = { 255, v, v, v };
+            step.setPixelBytes (p, x, y);
+        }
+    ASSERT_TRUE (bilateralSmoothCImg (step, 2.0f, 0.5f, 100.0f, 1));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const int v = testimages::pixelOf (step, x, y)[1];   // the far side weighs about 1 %
+            EXPECT_TRUE (x < 8 ? v == 100 : v == 102 || v == 103) << x << ", " << y << ": " << v;
+        }
+
+    // With one spatial cell a pixel's result depends on its value alone, wherever it lies.
+    SxImageRgbaBytes original (16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t v = (uint8_t) ((x * 7 + y * 3) % 10 * 25), p[4] = { 255, v, v, v };
+            original.setPixelBytes (p, x, y);
+        }
+    for (const float gridPercent : { 0.0f, 100.0f })
+    {
+        SxImageRgbaBytes mixed (original);
+        ASSERT_TRUE (bilateralSmoothCImg (mixed, 3.0f, 30.0f, gridPercent, 1));
+        std::map<std::vector<uint8_t>, std::vector<uint8_t>> resultOf;
+        bool positionMatters = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const auto in = testimages::pixelOf (original, x, y), out = testimages::pixelOf (mixed, x, y);
+                positionMatters |= resultOf.emplace (in, out).first->second != out;
+            }
+        EXPECT_EQ (positionMatters, gridPercent != 0.0f) << gridPercent;
     }
 }
 
