@@ -57,6 +57,17 @@ void boxBlurMask (const SxImageAlphaByte& source, SxImageAlphaByte& destination,
 /** As blurRgbaFractional for masks, with blendMask as the mix. */
 void blurMaskFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius);
 
+/** blurMaskFractional written only inside the rectangle (inclusive, edges truncated; its
+    right and bottom edges are limited to the last column and row, a negative left or top
+    edge is clipped to 0; a rectangle beside the mask writes nothing). The windows reach
+    outside the rectangle into the mask, and the work and memory follow the rectangle grown
+    by the windows' reach, not the mask. Inside the rectangle the bytes are those of the
+    whole-mask blur (a radius of 256 or more may round its float window sums differently).
+    A null rectangle is the whole-mask blur; a radius of 0 or less or NaN copies the
+    rectangle. */
+void blurMaskFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius,
+                         const FloatRect* rect);
+
 /** As blurRgba for masks, with blendMask as the mix. */
 void blurMask (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace blursupport;
 
@@ -105,6 +106,37 @@ void blurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, fl
 void blurMaskFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
 {
     blurFractional<SxImageAlphaByte> (source, destination, radius, boxBlurWholeMask, blendMask);
+}
+
+void blurMaskFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius,
+                         const FloatRect* rect)
+{
+    if (rect == nullptr)
+    {
+        blurMaskFractional (source, destination, radius);
+        return;
+    }
+    const int w = std::min (source.width, destination.width), h = std::min (source.height, destination.height);
+    blurengine::Area area;
+    if (! resolveArea (rect, w, h, false, area))
+        return;
+
+    // The whole blur runs on a part of the mask that reaches past the rectangle by more
+    // than its windows do (one box pass of up to 3 below a radius of 3, else two passes of
+    // half the radius), so inside the rectangle nothing tells the part from the whole.
+    const int reach = radius < 3.0f ? 4 : 2 * roundedRadius (radius / 2.0f, std::max (w, h)) + 2;
+    const int left = std::max (area.left - reach, 0), top = std::max (area.top - reach, 0);
+    const int right = (int) std::min ((int64_t) area.right + reach, (int64_t) w - 1);
+    const int bottom = (int) std::min ((int64_t) area.bottom + reach, (int64_t) h - 1);
+    SxImageAlphaByte part (right - left + 1, bottom - top + 1), blurred (part.width, part.height);
+    for (int y = top; y <= bottom; ++y)
+        std::copy_n (source.data + (size_t) y * (size_t) source.width + (size_t) left, part.width,
+                     part.data + (size_t) (y - top) * (size_t) part.width);
+    blurMaskFractional (part, blurred, radius);
+    for (int y = area.top; y <= area.bottom; ++y)
+        std::copy_n (blurred.data + (size_t) (y - top) * (size_t) part.width + (size_t) (area.left - left),
+                     area.right - area.left + 1,
+                     destination.data + (size_t) y * (size_t) destination.width + (size_t) area.left);
 }
 
 void blurMask (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)

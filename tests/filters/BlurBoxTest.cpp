@@ -161,6 +161,42 @@ TEST (BoxBlur, MaskWritesOnlyInsideItsRectangle)
     checkChannelBoxBlur<SxImageAlphaByte, uint8_t> (*source, destination, boxBlurMask);
 }
 
+TEST (BoxBlur, FractionalMaskBlurInsideARectangleMatchesTheWholeBlur)
+{
+    // The rectangle limits the writes and the work, never the windows: inside it every byte
+    // is the whole-mask blur's, outside it the destination keeps its bytes.
+    const int w = 60, h = 40;
+    const auto source = noiseMask (w, h);
+    struct Case { const char* name; FloatRect rect; int left, top, right, bottom; };
+    const Case cases[] = {
+        { "inside", { 20.5f, 10.0f, 35.0f, 22.0f }, 20, 10, 35, 22 },
+        { "touching the right and bottom edges", { 40.0f, 25.0f, 59.0f, 39.0f }, 40, 25, 59, 39 },
+        { "reaching past the right and bottom edges", { 50.7f, 30.2f, 400.0f, 300.0f }, 50, 30, 59, 39 },
+        { "negative left and top", { -3.0f, -2.5f, 8.9f, 6.0f }, 0, 0, 8, 6 },
+        { "beside the mask", { 70.0f, 1.0f, 80.0f, 3.0f }, 1, 0, 0, -1 },
+    };
+    for (const float radius : { -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.6f, 2.25f, 3.0f, 5.0f, 17.3f, 1000.0f })
+    {
+        SxImageAlphaByte whole (w, h);
+        blurMaskFractional (*source, whole, radius);
+        for (const Case& c : cases)
+        {
+            SxImageAlphaByte target (w, h);
+            for (int i = 0; i < w * h; ++i)
+                target.data[i] = (uint8_t) (i * 37 + 5);
+            blurMaskFractional (*source, target, radius, &c.rect);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+                    const int i = y * w + x;
+                    ASSERT_EQ (target.data[i], inside ? whole.data[i] : (uint8_t) (i * 37 + 5))
+                        << c.name << ", radius " << radius << ", at " << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST (BoxBlur, Gray16WritesOnlyInsideItsRectangle)
 {
     Gray16Map source (9, 7), destination (9, 7);

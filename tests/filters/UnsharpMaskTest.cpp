@@ -363,7 +363,8 @@ TEST (Blur, DegenerateInputsStayInsideTheImages)
                 blur (*image, rgba, x);
                 blur (rgba, rgba, x);
             }
-            for (auto blur : { blurMaskFractional, blurMask })
+            using MaskBlur = void (*) (const SxImageAlphaByte&, SxImageAlphaByte&, float);
+            for (MaskBlur blur : std::initializer_list<MaskBlur> { blurMaskFractional, blurMask })
                 blur (alpha, alpha, x);
             for (const FloatRect* rect : { (const FloatRect*) nullptr, &rects[0], &rects[1], &rects[2] })
             {
