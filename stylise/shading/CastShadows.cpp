@@ -49,6 +49,27 @@ namespace
         return scaleAlpha ? withAlpha (word, mul255r (p[0], m)) : word;
     }
 
+    /** The inclusive bounds of the mask's nonzero pixels; inverted when it has none. */
+    FloatRect nonzeroBounds (const SxImageAlphaByte& m) noexcept
+    {
+        FloatRect bounds = kEmptyRect;
+        for (int y = 0; y < m.height; ++y)
+        {
+            const uint8_t* row = m.data + (size_t) y * (size_t) m.width;
+            const uint8_t* first = std::find_if (row, row + m.width, [] (uint8_t v) { return v != 0; });
+            if (first == row + m.width)
+                continue;
+            int last = m.width - 1;
+            while (row[last] == 0)
+                --last;
+            bounds.left = std::min (bounds.left, (float) (first - row));
+            bounds.right = std::max (bounds.right, (float) last);
+            bounds.top = std::min (bounds.top, (float) y);
+            bounds.bottom = (float) y;
+        }
+        return bounds;
+    }
+
     /** Draws one light's displaced mask into the supersampled shadow image; returns its
         bounds there (the sentinel when nothing was drawn). */
     FloatRect drawDisplacedMask (SxImageAlphaByte& shadow, const SxImageAlphaByte& mask, const FloatMap& depth,
@@ -73,8 +94,9 @@ namespace
                     minX = std::min (minX, px); maxX = std::max (maxX, px);
                     minY = std::min (minY, py); maxY = std::max (maxY, py);
                 }
-                const int x0 = std::clamp (cut (minX), 0, hw - 1), x1 = std::clamp (cut (maxX) + 1, 0, hw);
-                const int y0 = std::clamp (cut (minY), 0, hh - 1), y1 = std::clamp (cut (maxY) + 1, 0, hh);
+                // An offset far beyond the image saturates cut; limit before adding 1.
+                const int x0 = std::clamp (cut (minX), 0, hw - 1), x1 = std::clamp (cut (maxX), -1, hw - 1) + 1;
+                const int y0 = std::clamp (cut (minY), 0, hh - 1), y1 = std::clamp (cut (maxY), -1, hh - 1) + 1;
                 bounds.left = std::min (bounds.left, (float) x0);
                 bounds.top = std::min (bounds.top, (float) y0);
                 bounds.right = std::max (bounds.right, (float) x1);
@@ -129,6 +151,9 @@ void castLightShadows (const SxShading& shading, SxImageRgbaBytes& image, const 
     }
     const SxImageAlphaByte& M = givenMask != nullptr ? *givenMask : *ownMask;
     const bool scaleAlpha = givenMask != nullptr;
+    const FloatRect objectBounds = nonzeroBounds (M);
+    if (isInverted (objectBounds))
+        return;   // no object, no shadow
 
     std::unique_ptr<SxImageRgbaBytes> buffer;
     const int workLeft = cut (work.left), workTop = cut (work.top);
@@ -157,6 +182,11 @@ void castLightShadows (const SxShading& shading, SxImageRgbaBytes& image, const 
         FloatRect scan { work.left * gf, work.top * gf, work.right * gf, work.bottom * gf };
         growUnlessEmpty (scan, (float) cut ((rb + 20.0f) * 3.0f * gf));
         clipRectTo (scan, wholeOf (H.width, H.height));
+        // Pixels of the scan whose mask value is 0 draw nothing: scan only the mask's object.
+        scan.left = std::max (scan.left, objectBounds.left * gf);
+        scan.top = std::max (scan.top, objectBounds.top * gf);
+        scan.right = std::min (scan.right, (objectBounds.right + 1.0f) * gf - 1.0f);
+        scan.bottom = std::min (scan.bottom, (objectBounds.bottom + 1.0f) * gf - 1.0f);
 
         FloatRect B = drawDisplacedMask (H, M, depth, scan, gf, dx, dy, kx, ky);
         if (isInverted (B))
@@ -170,8 +200,10 @@ void castLightShadows (const SxShading& shading, SxImageRgbaBytes& image, const 
         clipRectTo (B, work);
         unionBounds (unionOfBounds, B);
 
+        // Only the bounds are read back, so only they are blurred (the windows still reach
+        // into the rest of the shadow image).
         SxImageAlphaByte S (w, h);
-        blurMaskFractional (H, S, rb);
+        blurMaskFractional (H, S, rb, &B);
 
         for (int Y = cut (B.top); (float) Y <= B.bottom; ++Y)
             for (int X = cut (B.left); (float) X <= B.right; ++X)

@@ -138,3 +138,40 @@ TEST (CastShadows, DepthPushesTheShadowFurther)
     EXPECT_GT (raised.alphaAt (50, 46), flat.alphaAt (50, 46) + 10);
     EXPECT_LT (raised.alphaAt (41, 30), flat.alphaAt (41, 30));
 }
+
+TEST (CastShadows, OutOfRangeArgumentsStayInsideTheImage)
+{
+    const float nan = std::nanf (""), huge = 1.0e30f, inf = INFINITY;
+    struct Case { const char* name; float scale, depthFactor, height, radius, elevation, depth; };
+    const Case cases[] = {
+        { "huge height", 1.0f, 1.0f, huge, 10.0f, 0.5f, 0.0f },
+        { "huge negative height", 1.0f, 1.0f, -huge, 10.0f, 0.5f, 0.0f },
+        { "NaN height", 1.0f, 1.0f, nan, 10.0f, 0.5f, 0.0f },
+        { "huge scale", huge, 1.0f, 10.0f, 10.0f, 0.5f, 0.0f },
+        { "NaN scale", nan, 1.0f, 10.0f, 10.0f, 0.5f, 0.0f },
+        { "zero scale", 0.0f, 1.0f, 10.0f, 10.0f, 0.5f, 0.0f },
+        { "huge depth push", 1.0f, huge, 10.0f, 10.0f, 0.5f, 1.0f },
+        { "infinite depths", 1.0f, 1.0f, 10.0f, 10.0f, 0.5f, inf },
+        { "NaN depths", 1.0f, 1.0f, 10.0f, 10.0f, 0.5f, nan },
+        { "huge radius", 1.0f, 1.0f, 10.0f, huge, 0.5f, 0.0f },
+        { "NaN radius", 1.0f, 1.0f, 10.0f, nan, 0.5f, 0.0f },
+        { "NaN elevation", 1.0f, 1.0f, 10.0f, 10.0f, nan, 0.0f },
+    };
+    for (const auto& c : cases)
+        for (const int lights : { 1, 2 })
+        {
+            ShadowScene scene;
+            std::fill (scene.depth.samples, scene.depth.samples + 80 * 80, c.depth);
+            SxShading shading;
+            if (lights == 2)
+                shading.lights.add (new SxLight (0.1f, 0.4f, packed (255, 255, 255, 255)));
+            for (auto* light : shading.lights)
+            {
+                light->shadowHeight = c.height;
+                light->shadowRadius = c.radius;
+                light->lightDirection.elevation = c.elevation;
+            }
+            castLightShadowsFromAlpha (shading, scene.image, scene.depth, nullptr, c.scale, c.depthFactor);
+            EXPECT_EQ (pixelOf (scene.image, 30, 30), (std::vector<uint8_t> { 255, 0, 0, 250 })) << c.name;
+        }
+}
