@@ -606,14 +606,14 @@ juce::String heSettingsReport (const HeSettings& s)
     return r;
 }
 
-bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                          const HeParameterBlock& block)
+HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                              const HeParameterBlock& block)
 {
     if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
         || block.termCount < 0)
-        return false;
+        return HeResult::failed;
     if (! source.hasPixels())
-        return true;
+        return HeResult::applied;
 
     try
     {
@@ -631,13 +631,9 @@ bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
 
         engine.width = source.getWidth();
         engine.height = source.getHeight();
+        // The running box sums cannot be taken over a window the image cannot hold.
         if (heCheckWindows (s, engine.width, engine.height).isNotEmpty())
-        {
-            // The running box sums cannot be taken over a window the image cannot hold.
-            if (&destination != &source)
-                destination.copyFrom (source);
-            return true;
-        }
+            return HeResult::notApplied;
 
         engine.luminance = heLuminanceBytes (source);
         engine.accumulator.assign (engine.luminance.size(), 0);
@@ -652,30 +648,36 @@ bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
             engine.runPass (k, false);
         }
         engine.writeOutput();
-        return true;
+        return HeResult::applied;
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return HeResult::failed;
     }
 }
 
-bool localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                             float window, float strength, float detail, float smoothing, float mix)
+HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                 float window, float strength, float detail, float smoothing, float mix)
 {
-    if (detail < 0.0f)
-        return false;
+    const float alpha = 1.0f - strength;
+    if (! std::isfinite (window) || ! std::isfinite (detail) || ! std::isfinite (smoothing) || ! std::isfinite (mix)
+        || ! (alpha > -1.0f && alpha <= 64.0f) || detail < 0.0f)
+        return HeResult::failed;
     HeParameterBlock block;
     const int side = std::max (destination.getWidth(), destination.getHeight());
-    block.windowSize = (int) ((window * 100.0f + 10.0f) * ((float) side * (1.0f / 1024.0f)));
+    // Window sizes beyond any image fail the window check alike; the limit keeps them ints.
+    const float windowSize = (window * 100.0f + 10.0f) * ((float) side * (1.0f / 1024.0f));
+    block.windowSize = (int) std::clamp (windowSize, -1.0e9f, 1.0e9f);
     block.strength = strength;
-    block.termCount = (int) (detail * 15.0f);
+    // Past 256 terms a term's period is under two grey levels, finer than the luminance
+    // bytes can show.
+    block.termCount = (int) std::min (detail * 15.0f, 256.0f);
     block.smootherWidth = smoothing * 100.0f;
     block.mix = mix;
     return heEqualizeWithBlock (destination, source, block);
 }
 
-bool localHistogramEqualizeDefaults (SxImageRgbaBytes& image)
+HeResult localHistogramEqualizeDefaults (SxImageRgbaBytes& image)
 {
     return localHistogramEqualize (image, image, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f);
 }

@@ -71,22 +71,34 @@ struct HeSettings
 };
 
 //==============================================================================
+/** What an equalisation call did. */
+enum class HeResult
+{
+    applied,     ///< the destination holds the equalised image
+    notApplied,  ///< the windows do not fit the image (heCheckWindows); destination untouched
+    failed       ///< refused arguments or sizes, or memory ran out; destination untouched
+};
+
 /** Equalises source into destination (same size; they may be the same image). window is in
     hundreds of pixels per 1024 of the larger side (W = trunc((window * 100 + 10) * max / 1024)),
-    the term count trunc(detail * 15), the smoother width smoothing * 100 grey levels.
-    Returns false without touching the destination when the sizes differ, detail is negative
-    or memory runs out; returns true with the destination a copy of the source when the
-    image cannot hold the windows. Alpha of the destination is never changed. */
-bool localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                             float window, float strength, float detail, float smoothing, float mix);
+    the term count trunc(detail * 15) (at most 256), the smoother width smoothing * 100
+    grey levels. Alpha of the destination is never changed.
+
+    notApplied when the image cannot hold the windows: with the default window, images
+    under 69 pixels on their longer side and panoramas past about 17:1. failed when the
+    sizes differ, an argument is NaN or infinite, detail is negative, the strength leaves
+    the curve's exponent 1 - strength outside (-1, 64] (the series would not converge), or
+    memory runs out. */
+HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                 float window, float strength, float detail, float smoothing, float mix);
 
 /** In place with window 0.5, strength 1, detail 3 (45 terms), no smoothing and mix 0.45. */
-bool localHistogramEqualizeDefaults (SxImageRgbaBytes& image);
+HeResult localHistogramEqualizeDefaults (SxImageRgbaBytes& image);
 
 /** The run with an explicit block (what localHistogramEqualize does after filling one).
-    Same results and failures as localHistogramEqualize. */
-bool heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                          const HeParameterBlock& block);
+    Same results as localHistogramEqualize; failed for a negative term count. */
+HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                              const HeParameterBlock& block);
 
 /** trunc(0.212671 R + 0.71516 G + 0.072169 B) of every pixel, row-major. */
 std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image);

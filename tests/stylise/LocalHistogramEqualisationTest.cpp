@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 
 namespace
@@ -96,7 +98,7 @@ TEST (LocalHistogramEqualisation, FlatRampAndTexturedImages)
 {
     // 69 is the smallest largest side whose default window (trunc(60 * 69 / 1024) = 4) passes.
     SxImageRgbaBytes flat = makeImage (69, 60, [] (int, int, uint8_t* p) { p[1] = 90; p[2] = 140; p[3] = 60; });
-    ASSERT_TRUE (localHistogramEqualizeDefaults (flat));
+    ASSERT_EQ (localHistogramEqualizeDefaults (flat), HeResult::applied);
     const auto first = testimages::pixelOf (flat, 0, 0);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 69; ++x)
@@ -112,7 +114,7 @@ TEST (LocalHistogramEqualisation, FlatRampAndTexturedImages)
         block.windowSize = 5;
         block.termCount = terms;
         block.mix = 0.45;
-        ASSERT_TRUE (heEqualizeWithBlock (ramp, ramp, block));
+        ASSERT_EQ (heEqualizeWithBlock (ramp, ramp, block), HeResult::applied);
         for (int y = 0; y < 12; ++y)
             for (int x = 1; x < 48; ++x)
                 ASSERT_LE (testimages::pixelOf (ramp, x - 1, y)[1], testimages::pixelOf (ramp, x, y)[1]) << x << "," << y;
@@ -124,8 +126,8 @@ TEST (LocalHistogramEqualisation, FlatRampAndTexturedImages)
     });
     const auto before = testimages::bytesOf (textured);
     SxImageRgbaBytes separate (80, 72);
-    ASSERT_TRUE (localHistogramEqualize (separate, textured, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
-    ASSERT_TRUE (localHistogramEqualizeDefaults (textured));
+    ASSERT_EQ (localHistogramEqualize (separate, textured, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f), HeResult::applied);
+    ASSERT_EQ (localHistogramEqualizeDefaults (textured), HeResult::applied);
     EXPECT_NE (testimages::bytesOf (textured), before);
     expectAlphaUnchanged (before, textured);
     // In place and into another image give the same colours (the other keeps its own alpha).
@@ -148,7 +150,7 @@ TEST (LocalHistogramEqualisation, GreyAndVeryDarkPixelsComeOutGrey)
         else { p[1] = (uint8_t) (200 - x); p[2] = (uint8_t) (y * 3); p[3] = 90; }
     });
     const auto before = testimages::bytesOf (image);
-    ASSERT_TRUE (localHistogramEqualizeDefaults (image));
+    ASSERT_EQ (localHistogramEqualizeDefaults (image), HeResult::applied);
     expectAlphaUnchanged (before, image);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 75; ++x)
@@ -163,7 +165,7 @@ TEST (LocalHistogramEqualisation, GreyAndVeryDarkPixelsComeOutGrey)
     HeParameterBlock block;
     block.windowSize = 20;
     block.colourMode = 4;
-    ASSERT_TRUE (heEqualizeWithBlock (grey, image, block));
+    ASSERT_EQ (heEqualizeWithBlock (grey, image, block), HeResult::applied);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 75; ++x)
         {
@@ -178,22 +180,29 @@ TEST (LocalHistogramEqualisation, RefusalsAndImagesTooSmallForTheWindows)
     const auto original = testimages::bytesOf (source);
 
     SxImageRgbaBytes other (68, 67);
-    EXPECT_FALSE (localHistogramEqualize (other, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
+    EXPECT_EQ (localHistogramEqualize (other, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f), HeResult::failed);
     SxImageRgbaBytes same (68, 68);
-    EXPECT_FALSE (localHistogramEqualize (same, source, 0.5f, 1.0f, -1.0f, 0.0f, 0.45f));
+    EXPECT_EQ (localHistogramEqualize (same, source, 0.5f, 1.0f, -1.0f, 0.0f, 0.45f), HeResult::failed);
     EXPECT_EQ (testimages::bytesOf (same), std::vector<uint8_t> (68 * 68 * 4, 0));
 
-    // A window of 3 pixels (half-size 1) is too small: the destination becomes the source.
-    ASSERT_TRUE (localHistogramEqualize (same, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f));
-    EXPECT_EQ (testimages::bytesOf (same), original);
-    ASSERT_TRUE (localHistogramEqualizeDefaults (source));
+    // A window of 3 pixels (half-size 1) is too small: the call says it did nothing (it once
+    // reported success with a copy of the source) and leaves the destination as it was.
+    EXPECT_EQ (localHistogramEqualize (same, source, 0.5f, 1.0f, 3.0f, 0.0f, 0.45f), HeResult::notApplied);
+    EXPECT_EQ (testimages::bytesOf (same), std::vector<uint8_t> (68 * 68 * 4, 0));
+    EXPECT_EQ (localHistogramEqualizeDefaults (source), HeResult::notApplied);
     EXPECT_EQ (testimages::bytesOf (source), original);
 
-    // A window as large as the image is refused the same way.
+    // A window as large as the image, and a panorama past about 17:1 whose short side cannot
+    // hold the default window, are not applied either.
     HeParameterBlock block;
     block.windowSize = 140;
-    ASSERT_TRUE (heEqualizeWithBlock (source, source, block));
+    EXPECT_EQ (heEqualizeWithBlock (source, source, block), HeResult::notApplied);
     EXPECT_EQ (testimages::bytesOf (source), original);
+    for (const auto& [w, h, result] : { std::tuple { 1100, 65, HeResult::applied }, std::tuple { 1100, 64, HeResult::notApplied } })
+    {
+        SxImageRgbaBytes panorama = makeImage (w, h, [] (int x, int y, uint8_t* p) { p[1] = (uint8_t) (x * 7 + y); p[2] = 9; p[3] = 70; });
+        EXPECT_EQ (localHistogramEqualizeDefaults (panorama), result) << w << " x " << h;
+    }
 }
 
 TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
@@ -213,7 +222,7 @@ TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
         block.termCount = 0;
         block.mix = -1.0;
         block.colourMode = c.mode;
-        ASSERT_TRUE (heEqualizeWithBlock (out, source, block));
+        ASSERT_EQ (heEqualizeWithBlock (out, source, block), HeResult::applied);
         const auto bright = testimages::pixelOf (out, 0, 0);
         if (c.white)
         {
@@ -234,6 +243,6 @@ TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
     HeParameterBlock block;
     block.termCount = 0;
     block.colourMode = 9;
-    ASSERT_TRUE (heEqualizeWithBlock (kept, source, block));
+    ASSERT_EQ (heEqualizeWithBlock (kept, source, block), HeResult::applied);
     EXPECT_EQ (testimages::pixelOf (kept, 0, 0), (std::vector<uint8_t> { 0, 200, 210, 150 }));
 }
