@@ -15,7 +15,8 @@ namespace cimg_library { template <typename T> struct CImg; }
     Using the CImg types needs "stylise/cimg/CImgConfig.h".
 
     Every effect returns false and leaves its image unchanged when an argument is out of
-    range or CImg fails (it throws; the effects catch it and work on copies). */
+    range (a NaN or infinite float among them) or CImg fails (it throws; the effects catch
+    it and work on copies). */
 
 //==============================================================================
 // Bridges

@@ -3,7 +3,10 @@
 #include "CImgConfig.h"
 #include "CImgEffects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 namespace cimgfx
@@ -27,6 +30,12 @@ namespace cimgfx
         {
             return false;
         }
+    }
+
+    /** True when no argument is NaN or infinite: the effects refuse those. */
+    inline bool allFinite (std::initializer_list<float> values) noexcept
+    {
+        return std::all_of (values.begin(), values.end(), [] (float v) { return std::isfinite (v); });
     }
 
     /** max(width, height) / 1024 in single precision: strengths scale with the image. */

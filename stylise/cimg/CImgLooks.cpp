@@ -110,6 +110,8 @@ bool resizeLanczosCImg (SxImageRgbaBytes& image, float width, float height)
 //==============================================================================
 bool edgeGradientFloatCImg (FloatImage& image, float sigma, float power, bool normalise)
 {
+    if (! allFinite ({ sigma, power }))
+        return false;
     return guarded ([&]
     {
         FloatImage work (image);
@@ -131,6 +133,8 @@ bool edgeGradientFloatCImg (FloatImage& image, float sigma, float power, bool no
 
 bool edgeGradientCImg (SxImageRgbaBytes& image, float sigma, float power, bool normalise)
 {
+    if (! allFinite ({ sigma, power }))
+        return false;
     return guarded ([&]
     {
         FloatImage c = rgbaToCimgFloat (image);
@@ -152,6 +156,8 @@ bool edgeGradientCImg (SxImageRgbaBytes& image, float sigma, float power, bool n
 
 bool edgeGradientMaskCImg (SxImageAlphaByte& mask, float sigma, float power, bool normalise)
 {
+    if (! allFinite ({ sigma, power }))
+        return false;
     return guarded ([&]
     {
         FloatImage c = maskToCimgFloat (mask);
@@ -208,6 +214,8 @@ namespace
 
 bool watershedSegmentCImg (SxImageAlphaByte& mask, float threshold, float sigma)
 {
+    if (! allFinite ({ threshold, sigma }))
+        return false;
     if (mask.width < 3 || mask.height < 3)
         return false;
     return guarded ([&]
@@ -220,6 +228,8 @@ bool watershedSegmentCImg (SxImageAlphaByte& mask, float threshold, float sigma)
 
 bool watershedSegmentRgbaCImg (SxImageRgbaBytes& image, float threshold, float sigma)
 {
+    if (! allFinite ({ threshold, sigma }))
+        return false;
     if (image.getWidth() < 3 || image.getHeight() < 3)
         return false;
     return guarded ([&]

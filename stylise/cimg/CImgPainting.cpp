@@ -56,6 +56,8 @@ namespace
 //==============================================================================
 bool paintTensorsRgbaCImg (FloatImage& result, const SxImageRgbaBytes& image, float sigmaOffset, float alpha, bool fullSize)
 {
+    if (! allFinite ({ sigmaOffset, alpha }))
+        return false;
     if (! image.hasPixels())
         return false;
     return guarded ([&]
@@ -69,6 +71,8 @@ bool paintTensorsRgbaCImg (FloatImage& result, const SxImageRgbaBytes& image, fl
 
 bool anisotropicPaintRgbaCImg (SxImageRgbaBytes& image, float sigmaOffset, float alpha, int passes)
 {
+    if (! allFinite ({ sigmaOffset, alpha }))
+        return false;
     if (! image.hasPixels())
         return false;
     return guarded ([&]
@@ -85,6 +89,8 @@ bool anisotropicPaintRgbaCImg (SxImageRgbaBytes& image, float sigmaOffset, float
 
 bool anisotropicPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float alpha, int passes)
 {
+    if (! allFinite ({ sigmaOffset, alpha }))
+        return false;
     if (mask.data == nullptr)
         return false;
     return guarded ([&]
@@ -100,6 +106,8 @@ bool anisotropicPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float 
 
 bool sharpenedPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float ignoredWeight, bool equalize)
 {
+    if (! allFinite ({ sigmaOffset }))
+        return false;
     if (mask.data == nullptr)
         return false;
     return guarded ([&]
@@ -128,7 +136,7 @@ bool sharpenedPaintMaskCImg (SxImageAlphaByte& mask, float sigmaOffset, float ig
 bool anisotropicPaintCImg (SxImageAlphaByte& mask, float sigmaOffset, float sketchRadius, bool preSketch,
                            int style, int passes)
 {
-    if (mask.data == nullptr)
+    if (mask.data == nullptr || ! allFinite ({ sigmaOffset, sketchRadius }))
         return false;
     return guarded ([&]
     {
@@ -179,6 +187,8 @@ std::vector<float> streamlineAngles (float angleStep)
 bool streamlineSmoothCImg (ByteImage& image, const FloatImage& tensors, float lengthBase, float step,
                            float angleStep, float lengthScale, const SxImageAlphaByte* lengthMask)
 {
+    if (! allFinite ({ lengthBase, step, angleStep, lengthScale }))
+        return false;
     const int w = image.width(), h = image.height();
     const std::vector<float> angles = streamlineAngles (angleStep);
     if (! (step > 0.0f) || angles.empty() || image.is_empty() || image.spectrum() < 3
@@ -259,7 +269,7 @@ bool streamlineSmoothCImg (ByteImage& image, const FloatImage& tensors, float le
 bool streamlinePaintRgba (SxImageRgbaBytes& image, float lengthBase, float step, float angleStep,
                           float lengthScale, const FloatImage* tensors, const SxImageAlphaByte* lengthMask)
 {
-    if (! image.hasPixels())
+    if (! image.hasPixels() || ! allFinite ({ lengthBase, step, angleStep, lengthScale }))
         return false;
     return guarded ([&]
     {
@@ -282,7 +292,9 @@ namespace
         maskToGray16 (map, mask);
         const float g = sizeFactor (w, h);
         const float n = std::trunc (amount * 12.0f * g);
-        const int sweeps = n >= 0.0f ? (int) std::min (n, 1.0e6f) + 1 : 0;   // amount 0 still sweeps once
+        // Beyond side x side sweeps the diffusion has long spread over the whole image.
+        const float most = std::min ((float) std::max (w, h) * (float) std::max (w, h), 1.0e6f);
+        const int sweeps = n >= 0.0f ? (int) std::min (n, most) + 1 : 0;   // amount 0 still sweeps once
 
         const auto at = [&] (int x, int y) { return (float) map.samples[(size_t) y * (size_t) w + (size_t) x]; };
         for (int sweep = 0; sweep < sweeps; ++sweep)
@@ -310,6 +322,8 @@ namespace
 
 bool tensorDiffuseMask (SxImageAlphaByte& mask, float amount, unsigned char, const FloatImage* tensors)
 {
+    if (! allFinite ({ amount }))
+        return false;
     if (mask.data == nullptr || (tensors != nullptr && ! sameSize (*tensors, mask.width, mask.height)))
         return false;
     return guarded ([&]
@@ -337,6 +351,8 @@ bool tensorDiffuseMask (SxImageAlphaByte& mask, float amount, unsigned char, con
 
 bool tensorDiffuseRgba (SxImageRgbaBytes& image, float amount, unsigned char flag)
 {
+    if (! allFinite ({ amount }))
+        return false;
     if (! image.hasPixels())
         return false;
     return guarded ([&]

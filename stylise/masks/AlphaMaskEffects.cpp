@@ -48,6 +48,13 @@ namespace
 
     FloatRect wholeRect (int w, int h) noexcept { return { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) }; }
 
+    /** Working sizes are limited to twice the source's longer side, or 1024 for smaller
+        sources: a larger working mask only magnifies the source further, at growing cost. */
+    float largestWorkingSize (const SxImageAlphaByte& source) noexcept
+    {
+        return std::max (2.0f * (float) std::max (source.width, source.height), 1024.0f);
+    }
+
     /** The source fitted into an n x n square and drawn at that size (mode 4); null when the
         size is below 2 or the fitted mask would have no pixels. */
     std::unique_ptr<SxImageAlphaByte> scaledToWorkingSize (const SxImageAlphaByte& source, float n)
@@ -55,7 +62,8 @@ namespace
         if (! (n >= 2.0f) || source.width < 1 || source.height < 1)
             return nullptr;
         FloatRect fitted = wholeRect (source.width, source.height);
-        fitAspectRectInside (fitted, wholeRect ((int) std::min (n, 1.0e6f), (int) std::min (n, 1.0e6f)));
+        const int side = (int) std::min (n, largestWorkingSize (source));
+        fitAspectRectInside (fitted, wholeRect (side, side));
         const float e = (float) truncToInt ((double) (fitted.right - fitted.left + 1.0f)) / (float) source.width;
         const int w = truncToInt ((double) ((float) source.width * e)), h = truncToInt ((double) ((float) source.height * e));
         if (w < 1 || h < 1)

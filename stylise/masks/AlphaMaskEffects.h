@@ -46,11 +46,13 @@ void sketchEdgeMask (SxImageAlphaByte& source, SxImageAlphaByte& destination, fl
 
 /** Sobel edges of the source scaled to fit a workingSize square, with gain, contrast and a
     blur, drawn back over the whole destination. A working size below 2, or one that scales
-    the source to nothing, gives an all-zero destination. */
+    the source to nothing, gives an all-zero destination; the square is at most twice the
+    source's longer side wide (1024 for smaller sources) whatever the working size. */
 void edgeMaskAtSize (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float strength, float workingSize);
 
 /** sketchEdgeMask (no dark-area layer, no inversion) at a working size, in place. A working
-    size below 2, or one that scales the mask to nothing, clears the mask. */
+    size below 2, or one that scales the mask to nothing, clears the mask; the working square
+    is limited as in edgeMaskAtSize. */
 void sketchEdgeMaskAtSize (SxImageAlphaByte& mask, float strength, float detail, float workingSize);
 
 //==============================================================================

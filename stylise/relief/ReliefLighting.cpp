@@ -322,7 +322,7 @@ void SxShading::illuminateBand (const SxShading& shading, const SxImageRgbaBytes
 void SxShading::illuminateRelief (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
                                   const FloatMap& heightMap, const SxMaterial& material, float opacity)
 {
-    if (! inputsMatch (source, target, mask, heightMap) || reliefDepth == 0.0f)
+    if (! inputsMatch (source, target, mask, heightMap) || reliefDepth == 0.0f || std::isnan (reliefDepth))
         return;
 
     // Refraction reads the source away from the pixel being lit, possibly in another band.

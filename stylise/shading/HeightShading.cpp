@@ -203,6 +203,11 @@ void dropShadowFromMask (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, 
     if (R.left > R.right || R.top > R.bottom)
         return;
     const int dx = truncated (ox), dy = truncated (oy);
+    // An offset beyond the image and the mask together sends every pixel outside the image
+    // (and would overflow the target positions).
+    if ((int64_t) std::abs ((int64_t) dx) >= (int64_t) W + mask.width
+        || (int64_t) std::abs ((int64_t) dy) >= (int64_t) H + mask.height)
+        return;
     if (! isEmptyRect (R))
     {
         const float grow = r * 1.25f;
