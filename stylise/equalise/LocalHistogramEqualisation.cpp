@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -154,13 +155,38 @@ namespace
         const SxImageRgbaBytes& source;
         SxImageRgbaBytes& destination;
         HeSettings settings;
+        HeBuffers& buffers;
         int width = 0, height = 0;
-        std::vector<uint8_t> luminance;
-        std::vector<int16_t> accumulator;
-        std::vector<int32_t> field;
-        std::vector<int32_t> line, lineOut;
+        uint8_t* luminance = nullptr;
+        int16_t* accumulator = nullptr;
+        int32_t* field = nullptr;
+        int32_t* line = nullptr;
+        int32_t* lineOut = nullptr;
+        size_t pixels = 0;
 
-        Engine (const SxImageRgbaBytes& s, SxImageRgbaBytes& d) : source (s), destination (d) {}
+        Engine (const SxImageRgbaBytes& s, SxImageRgbaBytes& d, HeBuffers& b) : source (s), destination (d), buffers (b) {}
+
+        /** Sizes the working buffers for this image through heReallocate (a buffer that is
+            large enough and not far too large is kept from an earlier run). */
+        void allocate()
+        {
+            pixels = (size_t) width * (size_t) height;
+            const size_t lineLength = (size_t) std::max (width, height);
+            heReallocate (buffers.luminance, buffers.luminanceCapacity, pixels, 1, 0.9);
+            heReallocate (buffers.accumulator, buffers.accumulatorCapacity, pixels, 2, 0.9);
+            // One spare row and column, as the running sums of the field are laid out.
+            heReallocate (buffers.field, buffers.fieldCapacity, (size_t) (height + 1) * (size_t) (width + 1), 4, 0.9);
+            heReallocate (buffers.lines, buffers.linesCapacity, 2 * lineLength, 4, 0.9);
+            luminance = buffers.luminance.get();
+            accumulator = reinterpret_cast<int16_t*> (buffers.accumulator.get());
+            field = reinterpret_cast<int32_t*> (buffers.field.get());
+            line = reinterpret_cast<int32_t*> (buffers.lines.get());
+            lineOut = line + lineLength;
+
+            const std::vector<uint8_t> y = heLuminanceBytes (source);
+            std::copy (y.begin(), y.end(), luminance);
+            std::fill (accumulator, accumulator + pixels, (int16_t) 0);
+        }
 
         void initAccumulator()
         {
@@ -168,15 +194,16 @@ namespace
             const int16_t c0 = (int16_t) truncToInt (64.0 * (double) (-(255.0f - 2.0f * settings.inputOffset) * settings.addbackFactor
                                                                       - 255.0f * beta));
             const float h = beta / 2.0f;
-            for (size_t i = 0; i < luminance.size(); ++i)
+            for (size_t i = 0; i < pixels; ++i)
             {
                 const float v = (float) (luminance[i] * 256);
                 accumulator[i] = (int16_t) truncToInt ((double) (v * h + (float) c0 + (float) accumulator[i]));
             }
         }
 
-        /** The window means (times about 255 * 2^23) of cos or sin of the term's angle. */
-        void filterField (const PassSetup& p, bool cosinePass, int hw, int hh)
+        /** The window means (times about 255 * 2^23) of cos or sin of the term's angle, or
+            with filtered false the mapped values alone. */
+        void filterField (const PassSetup& p, bool cosinePass, int hw, int hh, bool filtered = true)
         {
             int g = 0;
             std::frexp ((2.0 * hw + 1.0) * (double) p.tableScale / (255.0 * 8388608.0), &g);
@@ -188,22 +215,39 @@ namespace
                 table[v] = (int32_t) truncToInt ((cosinePass ? std::cos (a) : std::sin (a)) * amplitude + 0.5);
             }
 
+            if (! filtered)
+            {
+                for (size_t i = 0; i < pixels; ++i)
+                    field[i] = table[luminance[i]];
+                return;
+            }
             const int rowShift = p.E1 - g;
             for (int y = 0; y < height; ++y)
             {
-                const uint8_t* yRow = luminance.data() + (size_t) y * (size_t) width;
+                const uint8_t* yRow = luminance + (size_t) y * (size_t) width;
                 for (int x = 0; x < width; ++x)
                     line[(size_t) x] = table[yRow[x]];
-                boxSumLine (line.data(), field.data() + (size_t) y * (size_t) width, width, hw, rowShift);
+                boxSumLine (line, field + (size_t) y * (size_t) width, width, hw, rowShift);
             }
             for (int x = 0; x < width; ++x)
             {
                 for (int y = 0; y < height; ++y)
                     line[(size_t) y] = field[(size_t) y * (size_t) width + (size_t) x];
-                boxSumLine (line.data(), lineOut.data(), height, hh, 0);
+                boxSumLine (line, lineOut, height, hh, 0);
                 for (int y = 0; y < height; ++y)
                     field[(size_t) y * (size_t) width + (size_t) x] = lineOut[(size_t) y];
             }
+        }
+
+        /** A diagnostic run: the field of the last term's pass that the mode names (1 raw
+            cosine, 2 filtered cosine, 3 raw sine, 4 filtered sine), kept for the output. */
+        void runDiagnostic()
+        {
+            const int k = settings.termCount, mode = settings.diagnosticOutput;
+            const bool cosinePass = mode <= 2;
+            const int hw = cosinePass ? settings.cosineWindowWidth[(size_t) k] : settings.sineWindowWidth[(size_t) k];
+            const int hh = cosinePass ? settings.cosineWindowHeight[(size_t) k] : settings.sineWindowHeight[(size_t) k];
+            filterField (setupPass (settings, k, cosinePass, hw, hh), cosinePass, hw, hh, mode % 2 == 0);
         }
 
         void runPass (int k, bool cosinePass)
@@ -226,7 +270,7 @@ namespace
             }
 
             const int64_t half = (int64_t) 1 << (p.shift - 1);
-            for (size_t i = 0; i < accumulator.size(); ++i)
+            for (size_t i = 0; i < pixels; ++i)
             {
                 const int64_t term = (half + (int64_t) (field[i] >> 16) * product[luminance[i]]) >> p.shift;
                 accumulator[i] = (int16_t) (uint16_t) (uint32_t) ((int64_t) accumulator[i] + term);
@@ -347,6 +391,13 @@ namespace
             out[c] &= 0xFF;
     }
 
+    /** Grey written as R = G = B, or a 16-bit grey value as high byte, high byte, low byte. */
+    void writeGrey (uint8_t* d, int value16) noexcept
+    {
+        d[1] = d[2] = (uint8_t) (value16 >> 8);
+        d[3] = (uint8_t) value16;
+    }
+
     void Engine::writeOutput()
     {
         const int mode = settings.colourMode;
@@ -356,11 +407,29 @@ namespace
             uint8_t* d = destination.getRowPointer (y);
             for (int x = 0; x < width; ++x, s += 4, d += 4)
             {
-                const int acc = accumulator[(size_t) y * (size_t) width + (size_t) x];
+                const size_t i = (size_t) y * (size_t) width + (size_t) x;
+                if (settings.diagnosticOutput != 0)
+                {
+                    // The field as a signed 16-bit value (cos or sin of about 2^14), shown
+                    // around mid grey.
+                    const int v = (int) (int16_t) (field[i] >> 17);
+                    if (settings.twoByteGrayOutput)
+                        writeGrey (d, v + 32768);
+                    else
+                        d[1] = d[2] = d[3] = (uint8_t) clampByte ((v >> 7) + 128);
+                    continue;
+                }
+
+                const int acc = accumulator[i];
                 const int R = s[1], G = s[2], B = s[3];
                 const int e = (acc + kFieldOne) / 128;
                 const int Yp = clampByte (e);
 
+                if (settings.twoByteGrayOutput)
+                {
+                    writeGrey (d, std::clamp (2 * acc + 32640, 0, 65535));
+                    continue;
+                }
                 if (settings.grayMode != 0)
                 {
                     d[1] = d[2] = d[3] = (uint8_t) clampByte ((acc + kFieldOne) >> 7);
@@ -606,18 +675,40 @@ juce::String heSettingsReport (const HeSettings& s)
     return r;
 }
 
+void heReallocate (std::unique_ptr<uint8_t[]>& block, size_t& capacity, size_t count, size_t elementSize,
+                   double shrinkFactor)
+{
+    const size_t need = count * elementSize;
+    if (block != nullptr && capacity >= need && (double) capacity * shrinkFactor <= (double) need && need != 0)
+        return;
+    block.reset();
+    capacity = 0;
+    if (need == 0)
+        return;
+    block.reset (new uint8_t[need]);
+    capacity = need;
+}
+
 HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                               const HeParameterBlock& block)
 {
+    HeBuffers buffers;
+    return heEqualizeWithOptions (destination, source, block, {}, buffers);
+}
+
+HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers)
+{
     if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
-        || block.termCount < 0)
+        || block.termCount < 0 || options.diagnosticOutput < 0 || options.diagnosticOutput > 4
+        || (options.diagnosticOutput != 0 && block.termCount < 1))
         return HeResult::failed;
     if (! source.hasPixels())
         return HeResult::applied;
 
     try
     {
-        Engine engine (source, destination);
+        Engine engine (source, destination, buffers);
         HeSettings& s = engine.settings;
         s.termCount = block.termCount;
         s.windowWidth = s.windowHeight = block.windowSize;
@@ -626,8 +717,12 @@ HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBy
         s.passThrough = (float) (1.0 - block.mix);
         s.smootherWidth = (float) block.smootherWidth;
         s.coefficientTolerance = (float) block.tolerance;
-        s.grayMode = 0;
+        s.diagnosticOutput = options.diagnosticOutput;
+        s.twoByteGrayOutput = options.twoByteGrayOutput;
+        s.grayMode = options.grayOutput || options.twoByteGrayOutput ? 1 : 0;
         heComputeAllCoefficients (s);
+        if (options.verbose)
+            std::fputs (heSettingsReport (s).toRawUTF8(), stderr);
 
         engine.width = source.getWidth();
         engine.height = source.getHeight();
@@ -635,17 +730,19 @@ HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBy
         if (heCheckWindows (s, engine.width, engine.height).isNotEmpty())
             return HeResult::notApplied;
 
-        engine.luminance = heLuminanceBytes (source);
-        engine.accumulator.assign (engine.luminance.size(), 0);
-        engine.field.assign (engine.luminance.size(), 0);
-        engine.line.assign ((size_t) std::max (engine.width, engine.height), 0);
-        engine.lineOut.assign (engine.line.size(), 0);
-
-        engine.initAccumulator();
-        for (int k = s.firstTerm; k <= s.termCount; ++k)
+        engine.allocate();
+        if (s.diagnosticOutput != 0)
         {
-            engine.runPass (k, true);
-            engine.runPass (k, false);
+            engine.runDiagnostic();
+        }
+        else
+        {
+            engine.initAccumulator();
+            for (int k = s.firstTerm; k <= s.termCount; ++k)
+            {
+                engine.runPass (k, true);
+                engine.runPass (k, false);
+            }
         }
         engine.writeOutput();
         return HeResult::applied;

@@ -2,6 +2,8 @@
 
 #include "foundation/PixelImage.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 //==============================================================================
@@ -16,10 +18,11 @@
     the input luminance, and the colour is rebuilt around the new luminance.
 
     Built: standard precision, window filtering, the computed or square-wave series, the
-    Hamming and Gaussian term weights, zero-input and local-mean addback, colour and 8-bit
-    grey output. Not built, and never selected by the entries: diagnostic fields, two-byte
-    precision, biased diffusion, coefficient and window lists and a separate reference image.
-    The settings report is built (heSettingsReport) but a run never prints it. */
+    Hamming and Gaussian term weights, zero-input and local-mean addback, colour, 8-bit and
+    16-bit grey output, the diagnostic fields, working buffers kept across runs
+    (heReallocate) and the settings report printed on request. The entries select none of
+    the options (heEqualizeWithOptions does). Not built: two-byte precision, biased
+    diffusion, coefficient and window lists and a separate reference image. */
 
 /** The settings one run takes; every call has its own (nothing is process-wide). */
 struct HeParameterBlock
@@ -99,6 +102,45 @@ HeResult localHistogramEqualizeDefaults (SxImageRgbaBytes& image);
     Same results as localHistogramEqualize; failed for a negative term count. */
 HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                               const HeParameterBlock& block);
+
+/** The engine's options beyond what the entries select. */
+struct HeOptions
+{
+    /** 0 the equalised image; 1 raw cosine, 2 filtered cosine, 3 raw sine, 4 filtered sine
+        field of the last term instead, written as grey: the field's 16-bit value v (the
+        32-bit field shifted right by 17, about 2^14 for cos or sin of 1) as
+        clamp(v / 128 + 128), or as 16-bit grey v + 32768. */
+    int diagnosticOutput = 0;
+    /** The new luminance as grey, clamp((acc + 16320) >> 7), in R, G and B. */
+    bool grayOutput = false;
+    /** The new luminance as 16-bit grey clamp(2 acc + 32640) to 0..65535, written as high
+        byte (R), high byte (G), low byte (B). */
+    bool twoByteGrayOutput = false;
+    /** Print the settings report (heSettingsReport) to the standard error stream once the
+        coefficients are known. */
+    bool verbose = false;
+};
+
+/** Working buffers of the engine; keep one to let runs over images of similar sizes reuse
+    the memory of the last one. */
+struct HeBuffers
+{
+    std::unique_ptr<uint8_t[]> luminance, accumulator, field, lines;
+    size_t luminanceCapacity = 0, accumulatorCapacity = 0, fieldCapacity = 0, linesCapacity = 0;
+};
+
+/** Grows or replaces a working buffer: the block is kept when its capacity (bytes) is at
+    least count x elementSize and capacity x shrinkFactor is not above that need (so a block
+    far too large is given back) and the need is not 0; otherwise the old block is freed and,
+    unless the need is 0, a new one of the need's size is taken. The contents of a new block
+    are not set. Throws std::bad_alloc when memory runs out. */
+void heReallocate (std::unique_ptr<uint8_t[]>& block, size_t& capacity, size_t count, size_t elementSize,
+                   double shrinkFactor);
+
+/** heEqualizeWithBlock with options, its working buffers taken from (and left in) buffers.
+    failed also for a diagnostic mode outside 0..4 or without terms. */
+HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers);
 
 /** trunc(0.212671 R + 0.71516 G + 0.072169 B) of every pixel, row-major. */
 std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <tuple>
 
 #include <cmath>
@@ -245,4 +247,156 @@ TEST (LocalHistogramEqualisation, ColourModesAtTargetsBeyondTheGamut)
     block.colourMode = 9;
     ASSERT_EQ (heEqualizeWithBlock (kept, source, block), HeResult::applied);
     EXPECT_EQ (testimages::pixelOf (kept, 0, 0), (std::vector<uint8_t> { 0, 200, 210, 150 }));
+}
+
+//==============================================================================
+namespace
+{
+    SxImageRgbaBytes makeTextured()
+    {
+        return makeImage (80, 72, [] (int x, int y, uint8_t* p)
+        {
+            p[1] = (uint8_t) (100 + 20 * std::sin (x * 0.3)); p[2] = (uint8_t) (90 + y % 30); p[3] = (uint8_t) (60 + (x * y) % 40);
+        });
+    }
+
+    HeParameterBlock smallWindows()
+    {
+        HeParameterBlock block;
+        block.windowSize = 9;
+        block.termCount = 20;
+        block.mix = 0.45;
+        return block;
+    }
+}
+
+TEST (LocalHistogramEqualisation, GreyOutputsInEightAndSixteenBits)
+{
+    const SxImageRgbaBytes source = makeTextured();
+    HeBuffers buffers;
+    SxImageRgbaBytes grey (80, 72), wide (80, 72), modeFour (80, 72);
+    HeParameterBlock block = smallWindows();
+    ASSERT_EQ (heEqualizeWithOptions (grey, source, block, { 0, true, false, false }, buffers), HeResult::applied);
+    ASSERT_EQ (heEqualizeWithOptions (wide, source, block, { 0, false, true, false }, buffers), HeResult::applied);
+    block.colourMode = 4;
+    ASSERT_EQ (heEqualizeWithBlock (modeFour, source, block), HeResult::applied);
+
+    // 8-bit grey is the luminance colour mode 4 writes; the 16-bit grey 2 acc + 32640 has that
+    // as its high byte (in R and G) and an even low byte (in B), finer than the 8-bit steps.
+    EXPECT_EQ (testimages::bytesOf (grey), testimages::bytesOf (modeFour));
+    bool finer = false;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const auto g = testimages::pixelOf (grey, x, y), w = testimages::pixelOf (wide, x, y);
+            ASSERT_TRUE (g[1] == g[2] && g[2] == g[3]) << x << "," << y;
+            ASSERT_EQ (w[1], g[1]) << x << "," << y;
+            ASSERT_EQ (w[2], g[1]) << x << "," << y;
+            ASSERT_EQ (w[3] % 2, 0) << x << "," << y;
+            finer |= w[3] != 0;
+        }
+    EXPECT_TRUE (finer);
+}
+
+TEST (LocalHistogramEqualisation, DiagnosticFieldsShowTheLastTermsRawOrFilteredField)
+{
+    // A flat image of grey 128, half a level above the series centre: the last term (k = 20)
+    // has the angle (2k - 1) pi / 255 x 0.5 x 0.5 = 0.120, cos 0.993 and sin 0.120. The
+    // filtered field is about 16320 x 2^17 times the window mean: 16205 and 1959, shown as
+    // 128 + 16205 / 128 = 254 and 128 + 15 = 143. The raw field is the table alone, of
+    // amplitude 255 x 2^23 x 0.790 / 8 (9 x 9 windows), 1611 after the shift: 140 and 129.
+    HeBuffers buffers;
+    const HeParameterBlock block = smallWindows();
+    const SxImageRgbaBytes flat = makeImage (40, 30, [] (int, int, uint8_t* p) { p[1] = p[2] = p[3] = 128; });
+    int shown[5] = {};
+    for (int mode = 1; mode <= 4; ++mode)
+    {
+        SxImageRgbaBytes out (40, 30);
+        ASSERT_EQ (heEqualizeWithOptions (out, flat, block, { mode, false, false, false }, buffers), HeResult::applied);
+        shown[mode] = testimages::pixelOf (out, 0, 0)[1];
+        for (int i = 0; i < 40 * 30; ++i)
+            ASSERT_EQ (testimages::pixelOf (out, i % 40, i / 40)[1], shown[mode]) << mode;
+    }
+    EXPECT_EQ (shown[1], 140);
+    EXPECT_EQ (shown[2], 254);
+    EXPECT_EQ (shown[3], 129);
+    EXPECT_EQ (shown[4], 143);
+
+    // Across a step the raw field keeps two values; the filtered one passes through others.
+    const SxImageRgbaBytes step = makeImage (40, 30, [] (int x, int, uint8_t* p) { p[1] = p[2] = p[3] = x < 20 ? 60 : 200; });
+    for (const int mode : { 1, 2 })
+    {
+        SxImageRgbaBytes out (40, 30);
+        ASSERT_EQ (heEqualizeWithOptions (out, step, block, { mode, false, true, false }, buffers), HeResult::applied);
+        std::set<std::vector<uint8_t>> values;
+        for (int x = 0; x < 40; ++x)
+            values.insert (testimages::pixelOf (out, x, 15));
+        EXPECT_EQ (values.size() == 2, mode == 1) << mode << ": " << values.size();
+    }
+    SxImageRgbaBytes out (40, 30);
+    EXPECT_EQ (heEqualizeWithOptions (out, flat, block, { 5, false, false, false }, buffers), HeResult::failed);
+}
+
+TEST (LocalHistogramEqualisation, SettingsReportIsPrintedOnlyWhenAsked)
+{
+    const SxImageRgbaBytes source = makeTextured();
+    HeBuffers buffers;
+    SxImageRgbaBytes out (80, 72);
+    for (const bool verbose : { false, true })
+        for (const bool grey : { false, true })
+        {
+            testing::internal::CaptureStderr();
+            ASSERT_EQ (heEqualizeWithOptions (out, source, smallWindows(), { 0, grey, false, verbose }, buffers),
+                       HeResult::applied);
+            const std::string printed = testing::internal::GetCapturedStderr();
+            if (! verbose)
+            {
+                EXPECT_EQ (printed, "");
+                continue;
+            }
+            EXPECT_EQ (printed.rfind ("HE factor: 0.000000.\nColour input; ", 0), 0u) << printed;
+            EXPECT_NE (printed.find (grey ? "gray output.\n" : "colour output.\n"), std::string::npos) << printed;
+            EXPECT_NE (printed.find ("Pass-thru, factor 0.550000.\n"), std::string::npos) << printed;
+            EXPECT_NE (printed.find ("Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n"),
+                       std::string::npos) << printed;
+        }
+}
+
+TEST (LocalHistogramEqualisation, WorkingBuffersAreKeptUnlessFarTooLarge)
+{
+    struct Case { size_t capacity, count, elementSize; double factor; bool kept; };
+    const Case cases[] = {
+        { 1000, 1000, 1, 0.9, true },    // exactly the need
+        { 1000, 900, 1, 0.9, true },     // 1000 x 0.9 = 900 is not above the need
+        { 1000, 899, 1, 0.9, false },    // far too large: given back
+        { 1000, 501, 2, 0.9, false },    // too small
+        { 1000, 250, 2, 0.45, true },    // a 2-byte field's factor, 2 x 0.9 x 0.25
+        { 1000, 0, 4, 0.9, false },      // no need: freed, nothing new
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<uint8_t[]> block (new uint8_t[c.capacity]);
+        const uint8_t* old = block.get();
+        size_t capacity = c.capacity;
+        heReallocate (block, capacity, c.count, c.elementSize, c.factor);
+        EXPECT_EQ (block.get() == old, c.kept) << c.capacity << " for " << c.count << " x " << c.elementSize;
+        EXPECT_EQ (capacity, c.kept ? c.capacity : c.count * c.elementSize);
+        EXPECT_EQ (block == nullptr, capacity == 0);
+    }
+
+    // Runs over one image keep every buffer; a much smaller image takes new ones, and the
+    // results never depend on what the buffers held.
+    HeBuffers buffers;
+    const SxImageRgbaBytes source = makeTextured();
+    SxImageRgbaBytes first (80, 72), second (80, 72), fresh (80, 72);
+    ASSERT_EQ (heEqualizeWithOptions (first, source, smallWindows(), {}, buffers), HeResult::applied);
+    const uint8_t* field = buffers.field.get();
+    ASSERT_EQ (heEqualizeWithOptions (second, source, smallWindows(), {}, buffers), HeResult::applied);
+    EXPECT_EQ (buffers.field.get(), field);
+    ASSERT_EQ (heEqualizeWithBlock (fresh, source, smallWindows()), HeResult::applied);
+    EXPECT_EQ (testimages::bytesOf (second), testimages::bytesOf (fresh));
+    EXPECT_EQ (testimages::bytesOf (first), testimages::bytesOf (fresh));
+    SxImageRgbaBytes small = makeImage (30, 20, [] (int x, int y, uint8_t* p) { p[1] = (uint8_t) (x * 8); p[2] = (uint8_t) (y * 9); p[3] = 50; });
+    ASSERT_EQ (heEqualizeWithOptions (small, small, smallWindows(), {}, buffers), HeResult::applied);
+    EXPECT_LT (buffers.fieldCapacity, (size_t) 81 * 73 * 4);
 }
