@@ -152,19 +152,20 @@ namespace
 
     struct Engine
     {
-        const SxImageRgbaBytes& source;
-        SxImageRgbaBytes& destination;
+        const SxImageRgbaBytes* source = nullptr;
+        SxImageRgbaBytes* destination = nullptr;
         HeSettings settings;
         HeBuffers& buffers;
         int width = 0, height = 0;
         uint8_t* luminance = nullptr;
+        uint8_t* low = nullptr;      // the low bytes in two-byte precision
         int16_t* accumulator = nullptr;
         int32_t* field = nullptr;
         int32_t* line = nullptr;
         int32_t* lineOut = nullptr;
         size_t pixels = 0;
 
-        Engine (const SxImageRgbaBytes& s, SxImageRgbaBytes& d, HeBuffers& b) : source (s), destination (d), buffers (b) {}
+        explicit Engine (HeBuffers& b) : buffers (b) {}
 
         /** Sizes the working buffers for this image through heReallocate (a buffer that is
             large enough and not far too large is kept from an earlier run). */
@@ -177,15 +178,43 @@ namespace
             // One spare row and column, as the running sums of the field are laid out.
             heReallocate (buffers.field, buffers.fieldCapacity, (size_t) (height + 1) * (size_t) (width + 1), 4, 0.9);
             heReallocate (buffers.lines, buffers.linesCapacity, 2 * lineLength, 4, 0.9);
+            heReallocate (buffers.lowBytes, buffers.lowBytesCapacity, settings.twoBytePrecision ? pixels : 0, 1, 0.9);
             luminance = buffers.luminance.get();
+            low = buffers.lowBytes.get();
             accumulator = reinterpret_cast<int16_t*> (buffers.accumulator.get());
             field = reinterpret_cast<int32_t*> (buffers.field.get());
             line = reinterpret_cast<int32_t*> (buffers.lines.get());
             lineOut = line + lineLength;
-
-            const std::vector<uint8_t> y = heLuminanceBytes (source);
-            std::copy (y.begin(), y.end(), luminance);
             std::fill (accumulator, accumulator + pixels, (int16_t) 0);
+        }
+
+        /** The value of pixel i: its byte, or in two-byte precision its 16-bit value / 256. */
+        double valueAt (size_t i) const noexcept
+        {
+            return low != nullptr ? luminance[i] + low[i] / 256.0 : (double) luminance[i];
+        }
+
+        /** amplitude x cos (or sin) of the angle of every pixel's two-byte value, by the angle
+            sums of the high byte's and the low byte's tables. */
+        template <typename Store>
+        void mapValues (const PassSetup& p, bool cosine, double amplitude, Store&& store)
+        {
+            double hiCos[256], hiSin[256], loCos[256], loSin[256];
+            for (int v = 0; v < 256; ++v)
+            {
+                const double a = angleOf (p, v, settings.inputOffset);
+                hiCos[v] = std::cos (a) * amplitude;
+                hiSin[v] = std::sin (a) * amplitude;
+                loCos[v] = std::cos ((double) p.omega * v / 256.0);
+                loSin[v] = std::sin ((double) p.omega * v / 256.0);
+            }
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                const int hi = luminance[i], lo = low != nullptr ? low[i] : 0;
+                const double value = cosine ? hiCos[hi] * loCos[lo] - hiSin[hi] * loSin[lo]
+                                            : hiSin[hi] * loCos[lo] + hiCos[hi] * loSin[lo];
+                store (i, value);
+            }
         }
 
         void initAccumulator()
@@ -196,7 +225,7 @@ namespace
             const float h = beta / 2.0f;
             for (size_t i = 0; i < pixels; ++i)
             {
-                const float v = (float) (luminance[i] * 256);
+                const float v = (float) (luminance[i] * 256 + (low != nullptr ? low[i] : 0));
                 accumulator[i] = (int16_t) truncToInt ((double) (v * h + (float) c0 + (float) accumulator[i]));
             }
         }
@@ -215,19 +244,21 @@ namespace
                 table[v] = (int32_t) truncToInt ((cosinePass ? std::cos (a) : std::sin (a)) * amplitude + 0.5);
             }
 
-            if (! filtered)
-            {
+            // The mapped values go into the field first (in two-byte precision from the four
+            // tables), then each row is box-summed from them.
+            if (low != nullptr)
+                mapValues (p, cosinePass, amplitude, [this] (size_t i, double v) { field[i] = truncToInt (v + 0.5); });
+            else
                 for (size_t i = 0; i < pixels; ++i)
                     field[i] = table[luminance[i]];
+            if (! filtered)
                 return;
-            }
             const int rowShift = p.E1 - g;
             for (int y = 0; y < height; ++y)
             {
-                const uint8_t* yRow = luminance + (size_t) y * (size_t) width;
-                for (int x = 0; x < width; ++x)
-                    line[(size_t) x] = table[yRow[x]];
-                boxSumLine (line, field + (size_t) y * (size_t) width, width, hw, rowShift);
+                int32_t* row = field + (size_t) y * (size_t) width;
+                std::copy (row, row + width, line);
+                boxSumLine (line, row, width, hw, rowShift);
             }
             for (int x = 0; x < width; ++x)
             {
@@ -270,11 +301,19 @@ namespace
             }
 
             const int64_t half = (int64_t) 1 << (p.shift - 1);
-            for (size_t i = 0; i < pixels; ++i)
+            const auto accumulate = [&] (size_t i, int32_t factor)
             {
-                const int64_t term = (half + (int64_t) (field[i] >> 16) * product[luminance[i]]) >> p.shift;
+                const int64_t term = (half + (int64_t) (field[i] >> 16) * factor) >> p.shift;
                 accumulator[i] = (int16_t) (uint16_t) (uint32_t) ((int64_t) accumulator[i] + term);
-            }
+            };
+            if (low == nullptr)
+                for (size_t i = 0; i < pixels; ++i)
+                    accumulate (i, product[luminance[i]]);
+            else if (cosinePass)
+                mapValues (p, false, p.seriesAmplitude, [&] (size_t i, double v) { accumulate (i, truncToInt (v + 0.5)); });
+            else
+                mapValues (p, true, p.seriesAmplitude, [&] (size_t i, double v)
+                           { accumulate (i, truncToInt (0.5 - (v - p.addbackAmplitude))); });
         }
 
         void writeOutput();
@@ -403,8 +442,8 @@ namespace
         const int mode = settings.colourMode;
         for (int y = 0; y < height; ++y)
         {
-            const uint8_t* s = source.getRowPointer (y);
-            uint8_t* d = destination.getRowPointer (y);
+            const uint8_t* s = source->getRowPointer (y);
+            uint8_t* d = destination->getRowPointer (y);
             for (int x = 0; x < width; ++x, s += 4, d += 4)
             {
                 const size_t i = (size_t) y * (size_t) width + (size_t) x;
@@ -696,20 +735,11 @@ HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBy
     return heEqualizeWithOptions (destination, source, block, {}, buffers);
 }
 
-HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
-                                const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers)
+namespace
 {
-    if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
-        || block.termCount < 0 || options.diagnosticOutput < 0 || options.diagnosticOutput > 4
-        || (options.diagnosticOutput != 0 && block.termCount < 1))
-        return HeResult::failed;
-    if (! source.hasPixels())
-        return HeResult::applied;
-
-    try
+    /** The settings of one run from the block and the options. */
+    void settingsFrom (HeSettings& s, const HeParameterBlock& block, const HeOptions& options)
     {
-        Engine engine (source, destination, buffers);
-        HeSettings& s = engine.settings;
         s.termCount = block.termCount;
         s.windowWidth = s.windowHeight = block.windowSize;
         s.colourMode = block.colourMode;
@@ -720,17 +750,29 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
         s.diagnosticOutput = options.diagnosticOutput;
         s.twoByteGrayOutput = options.twoByteGrayOutput;
         s.grayMode = options.grayOutput || options.twoByteGrayOutput ? 1 : 0;
-        heComputeAllCoefficients (s);
-        if (options.verbose)
-            std::fputs (heSettingsReport (s).toRawUTF8(), stderr);
+    }
 
-        engine.width = source.getWidth();
-        engine.height = source.getHeight();
+    bool optionsValid (const HeParameterBlock& block, const HeOptions& options) noexcept
+    {
+        return block.termCount >= 0 && options.diagnosticOutput >= 0 && options.diagnosticOutput <= 4
+            && (options.diagnosticOutput == 0 || block.termCount >= 1);
+    }
+
+    /** Coefficients, report, window check, buffers (fill puts the values in) and the terms;
+        write then produces the output. */
+    template <typename Fill, typename Write>
+    HeResult runEngine (Engine& engine, bool verbose, Fill&& fill, Write&& write)
+    {
+        HeSettings& s = engine.settings;
+        heComputeAllCoefficients (s);
+        if (verbose)
+            std::fputs (heSettingsReport (s).toRawUTF8(), stderr);
         // The running box sums cannot be taken over a window the image cannot hold.
         if (heCheckWindows (s, engine.width, engine.height).isNotEmpty())
             return HeResult::notApplied;
 
         engine.allocate();
+        fill();
         if (s.diagnosticOutput != 0)
         {
             engine.runDiagnostic();
@@ -744,8 +786,74 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
                 engine.runPass (k, false);
             }
         }
-        engine.writeOutput();
+        write();
         return HeResult::applied;
+    }
+}
+
+HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers)
+{
+    if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
+        || ! optionsValid (block, options))
+        return HeResult::failed;
+    if (! source.hasPixels())
+        return HeResult::applied;
+
+    try
+    {
+        Engine engine (buffers);
+        engine.source = &source;
+        engine.destination = &destination;
+        engine.width = source.getWidth();
+        engine.height = source.getHeight();
+        settingsFrom (engine.settings, block, options);
+        return runEngine (engine, options.verbose, [&]
+        {
+            const std::vector<uint8_t> y = heLuminanceBytes (source);
+            std::copy (y.begin(), y.end(), engine.luminance);
+        },
+        [&] { engine.writeOutput(); });
+    }
+    catch (const std::bad_alloc&)
+    {
+        return HeResult::failed;
+    }
+}
+
+HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, const HeParameterBlock& block,
+                           const HeOptions& options, HeBuffers& buffers)
+{
+    if (destination.width != source.width || destination.height != source.height || ! optionsValid (block, options))
+        return HeResult::failed;
+    if (source.samples == nullptr)
+        return HeResult::applied;
+
+    try
+    {
+        Engine engine (buffers);
+        engine.width = source.width;
+        engine.height = source.height;
+        HeSettings& s = engine.settings;
+        settingsFrom (s, block, options);
+        s.twoBytePrecision = true;
+        s.twoByteGrayOutput = true;
+        s.grayMode = 2;
+        return runEngine (engine, options.verbose, [&]
+        {
+            for (size_t i = 0; i < engine.pixels; ++i)
+            {
+                engine.luminance[i] = (uint8_t) (source.samples[i] >> 8);
+                engine.low[i] = (uint8_t) source.samples[i];
+            }
+        },
+        [&]
+        {
+            for (size_t i = 0; i < engine.pixels; ++i)
+                destination.samples[i] = (uint16_t) (s.diagnosticOutput != 0
+                                                         ? (int) (int16_t) (engine.field[i] >> 17) + 32768
+                                                         : std::clamp (2 * engine.accumulator[i] + 32640, 0, 65535));
+        });
     }
     catch (const std::bad_alloc&)
     {

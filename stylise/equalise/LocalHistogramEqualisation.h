@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/BlurMaps.h"
 #include "foundation/PixelImage.h"
 
 #include <cstdint>
@@ -19,10 +20,11 @@
 
     Built: standard precision, window filtering, the computed or square-wave series, the
     Hamming and Gaussian term weights, zero-input and local-mean addback, colour, 8-bit and
-    16-bit grey output, the diagnostic fields, working buffers kept across runs
-    (heReallocate) and the settings report printed on request. The entries select none of
-    the options (heEqualizeWithOptions does). Not built: two-byte precision, biased
-    diffusion, coefficient and window lists and a separate reference image. */
+    16-bit grey output, two-byte precision on 16-bit grey maps, the diagnostic fields,
+    working buffers kept across runs (heReallocate) and the settings report printed on
+    request. The entries select none of the options (heEqualizeWithOptions and
+    heEqualizeGray16 do). Not built: biased diffusion, coefficient and window lists and a
+    separate reference image (nothing provides their data). */
 
 /** The settings one run takes; every call has its own (nothing is process-wide). */
 struct HeParameterBlock
@@ -125,8 +127,8 @@ struct HeOptions
     the memory of the last one. */
 struct HeBuffers
 {
-    std::unique_ptr<uint8_t[]> luminance, accumulator, field, lines;
-    size_t luminanceCapacity = 0, accumulatorCapacity = 0, fieldCapacity = 0, linesCapacity = 0;
+    std::unique_ptr<uint8_t[]> luminance, lowBytes, accumulator, field, lines;
+    size_t luminanceCapacity = 0, lowBytesCapacity = 0, accumulatorCapacity = 0, fieldCapacity = 0, linesCapacity = 0;
 };
 
 /** Grows or replaces a working buffer: the block is kept when its capacity (bytes) is at
@@ -141,6 +143,15 @@ void heReallocate (std::unique_ptr<uint8_t[]>& block, size_t& capacity, size_t c
     failed also for a diagnostic mode outside 0..4 or without terms. */
 HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                 const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers);
+
+/** Equalises a 16-bit grey map in two-byte precision: every sample's high byte and low byte
+    enter the series (the tables become the high byte's and the low byte's cos and sin in
+    double precision, joined by the angle sums), so ranks are told apart within one 8-bit
+    level. The result is the 16-bit grey clamp(2 acc + 32640), or with a diagnostic mode the
+    field's 16-bit value + 32768. The default coefficient tolerance becomes 1e-5. Results
+    and failures as heEqualizeWithOptions (the grey options are implied). */
+HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, const HeParameterBlock& block,
+                           const HeOptions& options, HeBuffers& buffers);
 
 /** trunc(0.212671 R + 0.71516 G + 0.072169 B) of every pixel, row-major. */
 std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image);

@@ -400,3 +400,53 @@ TEST (LocalHistogramEqualisation, WorkingBuffersAreKeptUnlessFarTooLarge)
     ASSERT_EQ (heEqualizeWithOptions (small, small, smallWindows(), {}, buffers), HeResult::applied);
     EXPECT_LT (buffers.fieldCapacity, (size_t) 81 * 73 * 4);
 }
+
+TEST (LocalHistogramEqualisation, TwoBytePrecisionRanksWithinOneByteLevel)
+{
+    HeParameterBlock block = smallWindows();
+    block.tolerance = 0.0025;   // the standard precision's default, so only the values differ
+    HeBuffers buffers;
+
+    // Low bytes of 0: the four tables joined by the angle sums give the one table's values.
+    const SxImageRgbaBytes textured = makeTextured();
+    Gray16Map wide (80, 72), equalised (80, 72);
+    const std::vector<uint8_t> luminance = heLuminanceBytes (textured);
+    for (size_t i = 0; i < luminance.size(); ++i)
+        wide.samples[i] = (uint16_t) (luminance[i] << 8);
+    ASSERT_EQ (heEqualizeGray16 (equalised, wide, block, {}, buffers), HeResult::applied);
+    SxImageRgbaBytes sixteen (80, 72);
+    ASSERT_EQ (heEqualizeWithOptions (sixteen, textured, block, { 0, false, true, false }, buffers), HeResult::applied);
+    for (int i = 0; i < 80 * 72; ++i)
+    {
+        const auto p = testimages::pixelOf (sixteen, i % 80, i / 80);
+        ASSERT_EQ (equalised.samples[i], (uint16_t) (p[1] << 8 | p[3])) << i;
+    }
+
+    // A fine ramp over about nine 8-bit levels: two-byte precision ranks every sample above
+    // its left neighbours and rises all along; the same ramp cut to whole levels (what
+    // standard precision sees) ranks the samples of one level alike against neighbours that
+    // change, and falls back within each level.
+    Gray16Map ramp (60, 20), out (60, 20), stairs (60, 20), stairsOut (60, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            ramp.samples[y * 60 + x] = (uint16_t) (0x7000 + x * 40);
+            stairs.samples[y * 60 + x] = (uint16_t) (ramp.samples[y * 60 + x] & 0xFF00);
+        }
+    ASSERT_EQ (heEqualizeGray16 (out, ramp, block, {}, buffers), HeResult::applied);
+    ASSERT_EQ (heEqualizeGray16 (stairsOut, stairs, block, {}, buffers), HeResult::applied);
+    int falls = 0;
+    for (int x = 1; x < 60; ++x)
+    {
+        ASSERT_LT (out.samples[10 * 60 + x - 1], out.samples[10 * 60 + x]) << x;
+        falls += stairsOut.samples[10 * 60 + x] < stairsOut.samples[10 * 60 + x - 1] ? 1 : 0;
+    }
+    EXPECT_GT (falls, 20);
+
+    Gray16Map other (59, 20);
+    EXPECT_EQ (heEqualizeGray16 (other, ramp, block, {}, buffers), HeResult::failed);
+    Gray16Map tiny (20, 20), tinyOut (20, 20);
+    EXPECT_EQ (heEqualizeGray16 (tinyOut, tiny, block, {}, buffers), HeResult::applied);
+    block.windowSize = 40;
+    EXPECT_EQ (heEqualizeGray16 (tinyOut, tiny, block, {}, buffers), HeResult::notApplied);
+}
