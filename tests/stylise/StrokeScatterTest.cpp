@@ -1,5 +1,6 @@
 #include "MaskFixtures.h"
 
+#include "foundation/Random.h"
 #include "stylise/strokes/StrokeScatter.h"
 #include "tests/support/TestImages.h"
 
@@ -94,4 +95,48 @@ TEST (ScatterStrokes, SourceColoursAndUnequalMask)
     EXPECT_EQ (pixelOf (image, 10, 5), (std::vector<uint8_t> { 255, 0, 200, 0 }));
     EXPECT_EQ (pixelOf (image, 10, 30), (std::vector<uint8_t> { 255, 255, 255, 255 }));
     EXPECT_EQ (pixelOf (image, 45, 5), (std::vector<uint8_t> { 255, 255, 255, 255 }));
+}
+
+TEST (ScatterStrokes, IndexIsRowTimesHeightPlusColumn)
+{
+    // The draws of pixel (k, i) use n = i x H + k with the image's height H: on a 200 x 100
+    // image (150, 3) and (50, 4) share n = 450, so their strokes are the same shape, one
+    // placed 100 pixels right of and a row above the other.
+    auto strokeOf = [] (int k, int i)
+    {
+        SxImageAlphaByte mask (200, 100);
+        mask.data[i * 200 + k] = 255;
+        auto image = whiteImage (200, 100);
+        scatterStrokesFromMask (image, nullptr, mask, 1.0f, 6.0f, false, kBlack, 1.5f, 1.0f);
+        return image;
+    };
+    const auto upper = strokeOf (150, 3), lower = strokeOf (50, 4);
+    ASSERT_NE (bytesOf (upper), bytesOf (whiteImage (200, 100)));
+    for (int y = 1; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ (pixelOf (upper, x + 100, y - 1), pixelOf (lower, x, y)) << x << ", " << y;
+}
+
+TEST (ScatterStrokes, SpacingFourPlacesAStrokeWhereTheDrawIsBelowOneSixteenth)
+{
+    // A full mask value at spacing 4 and scale 1 gives the density (1/4)^2 = 1/16: a pixel
+    // gets a stroke exactly when hashRandom (n, 0) is below 1/16. Mask pixels 10 apart with
+    // short strokes let each one be seen on its own.
+    SxImageAlphaByte mask (200, 100);
+    for (int i = 5; i < 100; i += 10)
+        for (int k = 5; k < 200; k += 10)
+            mask.data[i * 200 + k] = 255;
+    auto image = whiteImage (200, 100);
+    scatterStrokesFromMask (image, nullptr, mask, 4.0f, 0.5f, false, kBlack, 1.0f, 1.0f);
+
+    int placed = 0;
+    for (int i = 5; i < 100; i += 10)
+        for (int k = 5; k < 200; k += 10)
+        {
+            const bool drawn = pixelOf (image, k, i)[1] != 255;
+            EXPECT_EQ (drawn, hashRandom (i * 100 + k, 0) < 1.0f / 16.0f) << k << ", " << i;
+            placed += drawn ? 1 : 0;
+        }
+    EXPECT_GE (placed, 6);    // of 200 mask pixels, about 12.5 expected
+    EXPECT_LE (placed, 22);
 }
