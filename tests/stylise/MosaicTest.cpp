@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <climits>
+#include <tuple>
 #include <cmath>
 
 using namespace masktest;
@@ -373,4 +374,75 @@ TEST (CellMosaic, OutOfRangeArgumentsNeverEndTheProcess)
 
     SxImageRgbaBytes empty;
     EXPECT_TRUE (cellMosaicPaint (empty, INT_MAX, 1, 0.65f, true));
+}
+
+TEST (CellMosaic, PointsSnapToTheFirstStrongestPixelOfTheirWindow)
+{
+    // Cell size 15 at regularity 0: the window is 15 wide, from the point less trunc(7.5).
+    // The point of cell (0, 0) at (7, 7) scans rows 0..15 and columns 0..15 and takes the
+    // first pixel that beats every one before it: of two 50s, (14, 8) comes before (12, 9).
+    ParameterGuard guard;
+    mosaicParameters().cellSize = 15.0f;
+    mosaicParameters().regularity = 0.0f;
+    MosaicState state;
+    state.magnitude = std::make_unique<SxImageAlphaByte> (100, 60);
+    state.planeWidth = 100;
+    state.planeHeight = 60;
+    for (const auto& [x, y, v] : { std::tuple { 12, 9, 50 }, std::tuple { 14, 8, 50 }, std::tuple { 3, 2, 40 },
+                                   std::tuple { 40, 40, 30 } })
+        state.magnitude->data[y * 100 + x] = (uint8_t) v;
+    buildSquareGrid (0, 0, 100, 60, state);
+    ASSERT_EQ (state.pointX (0, 0, 0), 7.0f);
+    snapMosaicPoints (0, 0, 100, 60, state);
+    EXPECT_EQ (state.pointX (0, 0, 0), 14.0f);
+    EXPECT_EQ (state.pointY (0, 0, 0), 8.0f);
+    EXPECT_EQ (state.pointX (2, 2, 0), 40.0f);   // (37, 37) reaches (40, 40) in its window
+    EXPECT_EQ (state.pointY (2, 2, 0), 40.0f);
+}
+
+TEST (CellMosaic, ACellAcrossAStrongEdgeIsSplitAlongIt)
+{
+    // Red left of x = 20, blue right of it. The square over both halves has its strong
+    // pixels on the step, whose mean lies at the centroid: it is cut along the step into two
+    // tiles of their own colour, with a gap of gap pixels between them that keeps the image.
+    ParameterGuard guard;
+    MosaicParameters& params = mosaicParameters();
+    params.cellSize = 30.0f;
+    params.gap = 4.0f;
+    params.litOutput = 0;
+    params.supersampling = 0;
+    params.useCellColour = 1;
+    SxImageRgbaBytes image (40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            storePixel (image.getRowPointer (y) + x * 4, x < 20 ? packed (255, 200, 0, 0) : packed (255, 0, 0, 200));
+    const auto before = bytesOf (image);
+
+    for (const bool splitAllowed : { true, false })
+    {
+        SxImageRgbaBytes painted (image);
+        MosaicState state = litFromUpperLeft();
+        state.shrink = mosaicShrink (params.gap, params.cellSize);
+        buildGradientPlanes (painted, 1.0f, 0, 0, 40, 40, state);
+        MosaicPolygon cell = square (5.0f, 5.0f, 35.0f, 35.0f);
+        paintMosaicPolygon (cell, splitAllowed, painted, false, { 0, 0, 40, 40 }, state);
+        if (splitAllowed)
+        {
+            EXPECT_EQ (pixelOf (painted, 10, 20), (std::vector<uint8_t> { 255, 200, 0, 0 }));
+            EXPECT_EQ (pixelOf (painted, 30, 20), (std::vector<uint8_t> { 255, 0, 0, 200 }));
+            // The gap: t = 4 / (2 x 0.867) = 2.31 either side of the step before the halves
+            // are shrunk about the cell's centre; pixels there keep the image.
+            for (const int x : { 18, 19, 20, 21 })
+                EXPECT_EQ (pixelOf (painted, x, 20), pixelOf (image, x, 20)) << x;
+        }
+        else
+        {
+            // One tile of the average of both halves.
+            EXPECT_EQ (pixelOf (painted, 10, 20), pixelOf (painted, 30, 20));
+            EXPECT_EQ (pixelOf (painted, 20, 20)[1], pixelOf (painted, 10, 20)[1]);
+            EXPECT_NE (pixelOf (painted, 10, 20), pixelOf (image, 10, 20));
+        }
+        EXPECT_EQ (pixelOf (painted, 1, 1), pixelOf (image, 1, 1));   // outside the cell
+    }
+    EXPECT_EQ (bytesOf (image), before);
 }
