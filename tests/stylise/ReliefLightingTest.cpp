@@ -273,3 +273,52 @@ TEST (ReliefLighting, AlphaAndSpotLights)
     EXPECT_LT (near[1], lit[1]);
     EXPECT_EQ (testimages::pixelOf (b, 34, 10), near); // within half the radius: the same weight
 }
+
+TEST (ReliefLighting, ReflectionOverlayAndGlossWorkedPixels)
+{
+    // One pixel (255, 100, 100, 100) or (255, 101, 101, 101) under the flat normal (0, 0, 1),
+    // an ambient of 0.55 in every channel and exposure 1, so the lit channel is
+    // cut(channel / 255 x 0.55 x 255) plus what the light adds; alpha always reaches 255.
+    SxImageRgbaBytes environment (5, 4), overlay (3, 6), source (4, 3);
+    testimages::fill (environment, 255, 201, 1, 51);
+    testimages::fill (overlay, 255, 21, 221, 111);
+
+    struct Case { const char* name; float reflection, overlayAmount, gloss; bool light; uint8_t grey; uint8_t out[4]; };
+    const Case cases[] = {
+        // Reflection 0.5: cut(100 x 0.5 + 201 x 0.5) = 150, 50, 75, then x 0.55: 82, 27, 41.
+        { "reflection", 0.5f, 0.0f, 0.0f, false, 100, { 255, 82, 27, 41 } },
+        // Overlay 0.3: cut(21 x 0.3 + 100 x 0.7) = 76, 136, 103, then x 0.55: 41, 74, 56.
+        { "overlay", 0.0f, 0.3f, 0.0f, false, 100, { 255, 41, 74, 56 } },
+        // One light straight above (d = e = 1), scaled colour 0.2 and alpha 0.3: the diffuse
+        // share alone gives 101/255 x 0.75 x 255 = 75.75.
+        { "no gloss", 0.0f, 0.0f, 0.0f, true, 101, { 255, 75, 75, 75 } },
+        // Gloss 0.5: f = (1 x 0.16 + 1 x 0.84 - 0.024) x 0.5 = 0.488, k = 0.3 x 0.6667; the
+        // sum gains k x 101/255 x f = 0.0387 and (f^2.346)^2 x 2.346 x 0.44 x k = 0.0071:
+        // 0.3428 x 255 = 87.4.
+        { "gloss", 0.0f, 0.0f, 0.5f, true, 101, { 255, 87, 87, 87 } },
+    };
+    for (const auto& c : cases)
+    {
+        SxShading shading;
+        shading.ambientAlpha = shading.ambientRed = shading.ambientGreen = shading.ambientBlue = 0.55f;
+        shading.exposure = 1.0f;
+        shading.gloss = c.gloss;
+        shading.lights.clear();
+        if (c.light)
+        {
+            auto* light = shading.lights.add (new SxLight());
+            light->direction = { 0.0f, 0.0f, 1.0f };
+            light->scaledAlpha = 0.3f;
+            light->scaledRed = light->scaledGreen = light->scaledBlue = 0.2f;
+        }
+        SxMaterial material;
+        material.specularStrength = 0.0f;
+        material.reflection = c.reflection;
+        material.environmentImage = &environment;
+        material.overlayAmount = c.overlayAmount;
+        material.overlayImage = &overlay;
+        uint8_t pixel[4] = { 255, c.grey, c.grey, c.grey };
+        SxShading::illuminatePixel (shading, &source, pixel, { 0.0f, 0.0f, 1.0f }, material, 1.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_EQ (std::vector<uint8_t> (pixel, pixel + 4), std::vector<uint8_t> (c.out, c.out + 4)) << c.name;
+    }
+}
