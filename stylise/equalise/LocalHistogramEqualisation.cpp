@@ -93,29 +93,42 @@ namespace
         float omega = 0.0f;
     };
 
-    /** m * 2^e with 0.5 <= |m| < 1 of c * 255 / (255 * 2^23) / (255 * 2^6) + 2^-126. */
-    double coefficientMantissa (double c, int& exponent)
+    /** m * 2^e with 0.5 <= |m| < 1 of c * 255 / (table scale) / (255 * 2^6), plus 2^-126 in
+        window filtering; the table scale is 255 * 2^23 there and 255 * 2^7 in biased
+        diffusion. */
+    double coefficientMantissa (double c, bool diffusion, int& exponent)
     {
-        const double v = c * 255.0 / (255.0 * 8388608.0) / (255.0 * 64.0) + std::ldexp (1.0, -126);
+        const double v = diffusion ? c * 255.0 / (255.0 * 128.0) / (255.0 * 64.0)
+                                   : c * 255.0 / (255.0 * 8388608.0) / (255.0 * 64.0) + std::ldexp (1.0, -126);
         return std::frexp (v, &exponent);
     }
 
     PassSetup setupPass (const HeSettings& s, int k, bool cosinePass, int hw, int hh)
     {
         PassSetup p;
-        int e1 = 0;
-        const double m1 = std::frexp (1.0 / ((2.0 * hw + 1.0) * (2.0 * hh + 1.0)), &e1);
-        p.tableScale = (float) (m1 * 255.0 * 8388608.0);
-        p.E1 = -e1;
+        const bool diffusion = s.biasedDiffusion == 1;
+        if (diffusion)
+        {
+            // No area normalisation: the diffused field keeps the table's scale.
+            p.tableScale = 255.0f * 128.0f;
+            p.E1 = 0;
+        }
+        else
+        {
+            int e1 = 0;
+            const double m1 = std::frexp (1.0 / ((2.0 * hw + 1.0) * (2.0 * hh + 1.0)), &e1);
+            p.tableScale = (float) (m1 * 255.0 * 8388608.0);
+            p.E1 = -e1;
+        }
 
         int e2 = 0;
-        const double m2 = coefficientMantissa (s.seriesCoefficients[(size_t) k], e2);
+        const double m2 = coefficientMantissa (s.seriesCoefficients[(size_t) k], diffusion, e2);
         p.seriesAmplitude = (float) (m2 * 255.0 * 64.0);
         int l = e2;
         if (! cosinePass)
         {
             int e3 = 0;
-            const double m3 = coefficientMantissa (s.addbackCoefficients[(size_t) k], e3);
+            const double m3 = coefficientMantissa (s.addbackCoefficients[(size_t) k], diffusion, e3);
             p.addbackAmplitude = (float) (m3 * 255.0 * 64.0);
             if (e3 < e2)
                 p.addbackAmplitude = (float) std::ldexp ((double) p.addbackAmplitude, e3 - e2);
@@ -123,7 +136,7 @@ namespace
                 p.seriesAmplitude = (float) std::ldexp ((double) p.seriesAmplitude, e2 - e3);
             l = std::max (e2, e3);
         }
-        p.shift = -22 - l;
+        p.shift = (diffusion || s.diagnosticOutput != 0 ? -6 : -22) - l;
         p.omega = (float) (2 * k - 1) * (float) kPi / 255.0f * s.prescale * 0.5f;
         return p;
     }
@@ -159,6 +172,9 @@ namespace
         int width = 0, height = 0;
         uint8_t* luminance = nullptr;
         uint8_t* low = nullptr;      // the low bytes in two-byte precision
+        const uint8_t* biasHorizontal = nullptr;   // biased diffusion's b1 and b2
+        const uint8_t* biasVertical = nullptr;
+        int32_t* spare = nullptr;    // the diffusion's previous iteration
         int16_t* accumulator = nullptr;
         int32_t* field = nullptr;
         int32_t* line = nullptr;
@@ -179,6 +195,8 @@ namespace
             heReallocate (buffers.field, buffers.fieldCapacity, (size_t) (height + 1) * (size_t) (width + 1), 4, 0.9);
             heReallocate (buffers.lines, buffers.linesCapacity, 2 * lineLength, 4, 0.9);
             heReallocate (buffers.lowBytes, buffers.lowBytesCapacity, settings.twoBytePrecision ? pixels : 0, 1, 0.9);
+            heReallocate (buffers.diffusion, buffers.diffusionCapacity, settings.biasedDiffusion == 1 ? pixels : 0, 4, 0.9);
+            spare = reinterpret_cast<int32_t*> (buffers.diffusion.get());
             luminance = buffers.luminance.get();
             low = buffers.lowBytes.get();
             accumulator = reinterpret_cast<int16_t*> (buffers.accumulator.get());
@@ -230,10 +248,63 @@ namespace
             }
         }
 
+        /** Biased diffusion of the field for the given number of iterations: every inner
+            value becomes (north (2 b2 + 1) + west (511 - 2 b1) + east (2 b1 + 1) + centre
+            x 1024 + south (512 - (2 b2 + 1))) >> 11 of the previous iteration's values, b1 and
+            b2 the bias bytes at the pixel; the first and last row and column then repeat
+            their inner neighbours. */
+        void diffuseField (int iterations)
+        {
+            const int w = width, h = height;
+            for (int it = 0; it < iterations && w > 2 && h > 2; ++it)
+            {
+                std::copy (field, field + pixels, spare);
+                for (int y = 1; y < h - 1; ++y)
+                    for (int x = 1; x < w - 1; ++x)
+                    {
+                        const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                        const int b1 = biasHorizontal[i], b2 = biasVertical[i];
+                        const int64_t sum = (int64_t) spare[i - (size_t) w] * (2 * b2 + 1)
+                                          + (int64_t) spare[i - 1] * (511 - 2 * b1)
+                                          + (int64_t) spare[i + 1] * (2 * b1 + 1)
+                                          + (int64_t) spare[i] * 1024
+                                          + (int64_t) spare[i + (size_t) w] * (512 - (2 * b2 + 1));
+                        field[i] = (int32_t) (sum >> 11);
+                    }
+                for (int y = 1; y < h - 1; ++y)
+                {
+                    int32_t* row = field + (size_t) y * (size_t) w;
+                    row[0] = row[1];
+                    row[w - 1] = row[w - 2];
+                }
+                std::copy (field + (size_t) w, field + 2 * (size_t) w, field);
+                std::copy (field + (size_t) (h - 2) * (size_t) w, field + (size_t) (h - 1) * (size_t) w,
+                           field + (size_t) (h - 1) * (size_t) w);
+            }
+        }
+
         /** The window means (times about 255 * 2^23) of cos or sin of the term's angle, or
-            with filtered false the mapped values alone. */
+            with filtered false the mapped values alone; in biased diffusion the table values
+            (amplitude 255 * 2^7) diffused for hw iterations. */
         void filterField (const PassSetup& p, bool cosinePass, int hw, int hh, bool filtered = true)
         {
+            if (settings.biasedDiffusion == 1)
+            {
+                int32_t table[256];
+                for (int v = 0; v < 256; ++v)
+                {
+                    const double a = angleOf (p, v, settings.inputOffset);
+                    table[v] = (int32_t) truncToInt ((cosinePass ? std::cos (a) : std::sin (a)) * p.tableScale + 0.5);
+                }
+                if (low != nullptr)
+                    mapValues (p, cosinePass, p.tableScale, [this] (size_t i, double v) { field[i] = truncToInt (v + 0.5); });
+                else
+                    for (size_t i = 0; i < pixels; ++i)
+                        field[i] = table[luminance[i]];
+                if (filtered)
+                    diffuseField (hw);
+                return;
+            }
             int g = 0;
             std::frexp ((2.0 * hw + 1.0) * (double) p.tableScale / (255.0 * 8388608.0), &g);
             const float amplitude = (float) std::ldexp ((double) p.tableScale, -g);
@@ -301,9 +372,11 @@ namespace
             }
 
             const int64_t half = (int64_t) 1 << (p.shift - 1);
+            // The diffused field is already of 16 bits; the window sums are shifted to them.
+            const int fieldShift = settings.biasedDiffusion == 1 ? 0 : 16;
             const auto accumulate = [&] (size_t i, int32_t factor)
             {
-                const int64_t term = (half + (int64_t) (field[i] >> 16) * factor) >> p.shift;
+                const int64_t term = (half + (int64_t) (field[i] >> fieldShift) * factor) >> p.shift;
                 accumulator[i] = (int16_t) (uint16_t) (uint32_t) ((int64_t) accumulator[i] + term);
             };
             if (low == nullptr)
@@ -317,6 +390,13 @@ namespace
         }
 
         void writeOutput();
+
+        /** The field as a 16-bit value: the window sums shifted right by 17, the diffused
+            16-bit values by 1. */
+        int diagnosticValue (size_t i) const noexcept
+        {
+            return (int) (int16_t) (field[i] >> (settings.biasedDiffusion == 1 ? 1 : 17));
+        }
     };
 
     //==============================================================================
@@ -451,7 +531,7 @@ namespace
                 {
                     // The field as a signed 16-bit value (cos or sin of about 2^14), shown
                     // around mid grey.
-                    const int v = (int) (int16_t) (field[i] >> 17);
+                    const int v = diagnosticValue (i);
                     if (settings.twoByteGrayOutput)
                         writeGrey (d, v + 32768);
                     else
@@ -573,8 +653,10 @@ void heComputeAllCoefficients (HeSettings& s)
 
     for (int k = 1; k <= n; ++k)
     {
-        s.cosineWindowWidth[(size_t) k] = s.sineWindowWidth[(size_t) k] = s.windowWidth / 2;
-        s.cosineWindowHeight[(size_t) k] = s.sineWindowHeight[(size_t) k] = s.windowHeight / 2;
+        // In biased diffusion the sizes are the iteration counts themselves.
+        const int divisor = s.biasedDiffusion == 1 ? 1 : 2;
+        s.cosineWindowWidth[(size_t) k] = s.sineWindowWidth[(size_t) k] = s.windowWidth / divisor;
+        s.cosineWindowHeight[(size_t) k] = s.sineWindowHeight[(size_t) k] = s.windowHeight / divisor;
     }
 
     if (s.seriesSource == 2)
@@ -737,9 +819,15 @@ HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBy
 
 namespace
 {
-    /** The settings of one run from the block and the options. */
-    void settingsFrom (HeSettings& s, const HeParameterBlock& block, const HeOptions& options)
+    /** The settings of one run from the block and the options, and the bias images. */
+    void settingsFrom (Engine& engine, const HeParameterBlock& block, const HeOptions& options)
     {
+        if (options.biasHorizontal != nullptr)
+        {
+            engine.biasHorizontal = options.biasHorizontal->data;
+            engine.biasVertical = options.biasVertical->data;
+        }
+        HeSettings& s = engine.settings;
         s.termCount = block.termCount;
         s.windowWidth = s.windowHeight = block.windowSize;
         s.colourMode = block.colourMode;
@@ -750,12 +838,19 @@ namespace
         s.diagnosticOutput = options.diagnosticOutput;
         s.twoByteGrayOutput = options.twoByteGrayOutput;
         s.grayMode = options.grayOutput || options.twoByteGrayOutput ? 1 : 0;
+        s.biasedDiffusion = options.biasHorizontal != nullptr ? 1 : 0;
     }
 
-    bool optionsValid (const HeParameterBlock& block, const HeOptions& options) noexcept
+    bool optionsValid (const HeParameterBlock& block, const HeOptions& options, int width, int height) noexcept
     {
+        const auto fits = [&] (const SxImageAlphaByte* bias)
+        {
+            return bias != nullptr && bias->data != nullptr && bias->width == width && bias->height == height;
+        };
+        const bool noBias = options.biasHorizontal == nullptr && options.biasVertical == nullptr;
         return block.termCount >= 0 && options.diagnosticOutput >= 0 && options.diagnosticOutput <= 4
-            && (options.diagnosticOutput == 0 || block.termCount >= 1);
+            && (options.diagnosticOutput == 0 || block.termCount >= 1)
+            && (noBias || (fits (options.biasHorizontal) && fits (options.biasVertical)));
     }
 
     /** Coefficients, report, window check, buffers (fill puts the values in) and the terms;
@@ -768,7 +863,7 @@ namespace
         if (verbose)
             std::fputs (heSettingsReport (s).toRawUTF8(), stderr);
         // The running box sums cannot be taken over a window the image cannot hold.
-        if (heCheckWindows (s, engine.width, engine.height).isNotEmpty())
+        if (s.biasedDiffusion == 0 && heCheckWindows (s, engine.width, engine.height).isNotEmpty())
             return HeResult::notApplied;
 
         engine.allocate();
@@ -795,7 +890,7 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
                                 const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers)
 {
     if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
-        || ! optionsValid (block, options))
+        || ! optionsValid (block, options, source.getWidth(), source.getHeight()))
         return HeResult::failed;
     if (! source.hasPixels())
         return HeResult::applied;
@@ -807,7 +902,7 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
         engine.destination = &destination;
         engine.width = source.getWidth();
         engine.height = source.getHeight();
-        settingsFrom (engine.settings, block, options);
+        settingsFrom (engine, block, options);
         return runEngine (engine, options.verbose, [&]
         {
             const std::vector<uint8_t> y = heLuminanceBytes (source);
@@ -824,7 +919,8 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
 HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, const HeParameterBlock& block,
                            const HeOptions& options, HeBuffers& buffers)
 {
-    if (destination.width != source.width || destination.height != source.height || ! optionsValid (block, options))
+    if (destination.width != source.width || destination.height != source.height
+        || ! optionsValid (block, options, source.width, source.height))
         return HeResult::failed;
     if (source.samples == nullptr)
         return HeResult::applied;
@@ -835,7 +931,7 @@ HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, cons
         engine.width = source.width;
         engine.height = source.height;
         HeSettings& s = engine.settings;
-        settingsFrom (s, block, options);
+        settingsFrom (engine, block, options);
         s.twoBytePrecision = true;
         s.twoByteGrayOutput = true;
         s.grayMode = 2;
@@ -851,7 +947,7 @@ HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, cons
         {
             for (size_t i = 0; i < engine.pixels; ++i)
                 destination.samples[i] = (uint16_t) (s.diagnosticOutput != 0
-                                                         ? (int) (int16_t) (engine.field[i] >> 17) + 32768
+                                                         ? engine.diagnosticValue (i) + 32768
                                                          : std::clamp (2 * engine.accumulator[i] + 32640, 0, 65535));
         });
     }

@@ -22,9 +22,9 @@
     Hamming and Gaussian term weights, zero-input and local-mean addback, colour, 8-bit and
     16-bit grey output, two-byte precision on 16-bit grey maps, the diagnostic fields,
     working buffers kept across runs (heReallocate) and the settings report printed on
-    request. The entries select none of the options (heEqualizeWithOptions and
-    heEqualizeGray16 do). Not built: biased diffusion, coefficient and window lists and a
-    separate reference image (nothing provides their data). */
+    request, and biased diffusion with caller-given bias images. The entries select none of
+    the options (heEqualizeWithOptions and heEqualizeGray16 do). Not built: coefficient and
+    window lists and a separate reference image (nothing provides their data). */
 
 /** The settings one run takes; every call has its own (nothing is process-wide). */
 struct HeParameterBlock
@@ -121,14 +121,24 @@ struct HeOptions
     /** Print the settings report (heSettingsReport) to the standard error stream once the
         coefficients are known. */
     bool verbose = false;
+    /** Biased diffusion instead of window filtering when both are given (each of the
+        image's size, else the run fails): the table-mapped field (amplitude 255 x 2^7, kept
+        in 16 bits) is diffused for the window size's number of iterations, each value
+        becoming (north (2 b2 + 1) + west (511 - 2 b1) + east (2 b1 + 1) + centre x 1024 +
+        south (512 - (2 b2 + 1))) >> 11 with b1 of the horizontal and b2 of the vertical
+        bias at the pixel; the outer rows and columns repeat their neighbours. No window
+        check applies. The images stay the caller's. */
+    const SxImageAlphaByte* biasHorizontal = nullptr;
+    const SxImageAlphaByte* biasVertical = nullptr;
 };
 
 /** Working buffers of the engine; keep one to let runs over images of similar sizes reuse
     the memory of the last one. */
 struct HeBuffers
 {
-    std::unique_ptr<uint8_t[]> luminance, lowBytes, accumulator, field, lines;
-    size_t luminanceCapacity = 0, lowBytesCapacity = 0, accumulatorCapacity = 0, fieldCapacity = 0, linesCapacity = 0;
+    std::unique_ptr<uint8_t[]> luminance, lowBytes, accumulator, field, lines, diffusion;
+    size_t luminanceCapacity = 0, lowBytesCapacity = 0, accumulatorCapacity = 0, fieldCapacity = 0, linesCapacity = 0,
+           diffusionCapacity = 0;
 };
 
 /** Grows or replaces a working buffer: the block is kept when its capacity (bytes) is at

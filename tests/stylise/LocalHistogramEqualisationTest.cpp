@@ -450,3 +450,72 @@ TEST (LocalHistogramEqualisation, TwoBytePrecisionRanksWithinOneByteLevel)
     block.windowSize = 40;
     EXPECT_EQ (heEqualizeGray16 (tinyOut, tiny, block, {}, buffers), HeResult::notApplied);
 }
+
+TEST (LocalHistogramEqualisation, BiasedDiffusionWeighsNeighboursByTheBiasImages)
+{
+    // One term: its angle at grey 128 is 0.003 (table value 32640 = 255 x 2^7) and at 255
+    // it is pi/4 (23081). One pixel of 255 on grey 128, diffused once (window size 1), read
+    // back through the diagnostic field (16-bit value >> 1, + 32768).
+    const SxImageRgbaBytes dot = makeImage (9, 7, [] (int x, int y, uint8_t* p) { p[1] = p[2] = p[3] = x == 4 && y == 3 ? 255 : 128; });
+    HeParameterBlock block;
+    block.termCount = 1;
+    block.windowSize = 1;
+    HeBuffers buffers;
+    const auto fieldAt = [] (const SxImageRgbaBytes& out, int x, int y)
+    {
+        const auto p = testimages::pixelOf (out, x, y);
+        return ((p[1] << 8 | p[3]) - 32768) * 2;
+    };
+    struct Case { uint8_t b1, b2; int west, east, north, centre; };
+    const Case cases[] = {
+        // b1 = b2 = 127: a pixel weighs its west and south neighbours 257/2048, its east and
+        // north ones 255/2048.
+        { 127, 127, (32640 * 1793 + 23081 * 255) >> 11, (32640 * 1791 + 23081 * 257) >> 11,
+          (32640 * 1793 + 23081 * 255) >> 11, (32640 + 23081) / 2 },
+        // b1 = 255 draws from the east (511) and hardly from the west (1).
+        { 255, 127, (32640 * 1537 + 23081 * 511) >> 11, (32640 * 2047 + 23081 * 1) >> 11,
+          (32640 * 1793 + 23081 * 255) >> 11, (32640 + 23081) / 2 },
+    };
+    for (const Case& c : cases)
+    {
+        SxImageAlphaByte b1 (9, 7), b2 (9, 7);
+        std::fill (b1.data, b1.data + 63, c.b1);
+        std::fill (b2.data, b2.data + 63, c.b2);
+        HeOptions options;
+        options.diagnosticOutput = 2;   // the filtered (here: diffused) cosine field
+        options.twoByteGrayOutput = true;
+        options.biasHorizontal = &b1;
+        options.biasVertical = &b2;
+        SxImageRgbaBytes out (9, 7);
+        ASSERT_EQ (heEqualizeWithOptions (out, dot, block, options, buffers), HeResult::applied);
+        // Values pass through >> 1 on the way out.
+        EXPECT_EQ (fieldAt (out, 3, 3), c.west & ~1) << (int) c.b1;    // left of the dot: its east is the dot
+        EXPECT_EQ (fieldAt (out, 5, 3), c.east & ~1) << (int) c.b1;
+        EXPECT_EQ (fieldAt (out, 4, 4), c.north & ~1) << (int) c.b1;   // below the dot: its north is the dot
+        EXPECT_EQ (fieldAt (out, 4, 3), c.centre & ~1) << (int) c.b1;
+        EXPECT_EQ (fieldAt (out, 0, 3), fieldAt (out, 1, 3));           // the edges repeat their neighbours
+
+        options.diagnosticOutput = 1;   // raw: the table values alone
+        ASSERT_EQ (heEqualizeWithOptions (out, dot, block, options, buffers), HeResult::applied);
+        EXPECT_EQ (fieldAt (out, 4, 3), 23080);
+        EXPECT_EQ (fieldAt (out, 5, 3), 32640);
+    }
+
+    // A whole run: no window check applies (a window of 40 on 30 x 20 runs 40 iterations),
+    // the result differs from window filtering, and bias images of another size fail.
+    const SxImageRgbaBytes textured = makeImage (30, 20, [] (int x, int y, uint8_t* p) { p[1] = (uint8_t) (x * 8); p[2] = (uint8_t) (y * 12); p[3] = 90; });
+    SxImageAlphaByte even (30, 20), small (29, 20);
+    std::fill (even.data, even.data + 600, (uint8_t) 127);
+    HeOptions diffusion;
+    diffusion.biasHorizontal = diffusion.biasVertical = &even;
+    block = smallWindows();
+    block.windowSize = 40;
+    SxImageRgbaBytes diffused (30, 20), windowed (30, 20);
+    EXPECT_EQ (heEqualizeWithOptions (diffused, textured, block, diffusion, buffers), HeResult::applied);
+    EXPECT_EQ (heEqualizeWithOptions (windowed, textured, block, {}, buffers), HeResult::notApplied);
+    block.windowSize = 9;
+    ASSERT_EQ (heEqualizeWithOptions (windowed, textured, block, {}, buffers), HeResult::applied);
+    EXPECT_NE (testimages::bytesOf (diffused), testimages::bytesOf (windowed));
+    diffusion.biasVertical = &small;
+    EXPECT_EQ (heEqualizeWithOptions (diffused, textured, block, diffusion, buffers), HeResult::failed);
+}
