@@ -354,7 +354,9 @@ TEST (CellMosaic, OutOfRangeArgumentsNeverEndTheProcess)
         const auto before = testimages::bytesOf (*image);
         EXPECT_EQ (cellMosaicPaint (*image, c.cellSize, c.gap, c.regularity, true), c.painted) << c.name;
         if (! c.painted)
+        {
             EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
+        }
     }
     EXPECT_EQ (mosaicParameters().cellSize, 15.0f);
     EXPECT_EQ (mosaicParameters().regularity, 0.0f);   // the huge negative regularity, limited

@@ -64,7 +64,9 @@ namespace
             const auto before = testimages::bytesOf (*image);
             const bool done = call (c, *image);
             if (c.outcome == Outcome::unchanged && done)
+            {
                 EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
+            }
         }
     }
 
@@ -77,7 +79,9 @@ namespace
             const auto before = testimages::bytesOf (*mask);
             const bool done = call (c, *mask);
             if (c.outcome == Outcome::unchanged && done)
+            {
                 EXPECT_EQ (testimages::bytesOf (*mask), before) << c.name;
+            }
         }
     }
 
@@ -392,7 +396,9 @@ TEST (OutOfRangeArguments, LocalHistogramEqualisation)
         EXPECT_EQ (localHistogramEqualize (*image, *source, c.window, c.strength, c.detail, c.smoothing, c.mix), c.result)
             << c.name;
         if (c.result != applied)
+        {
             EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
+        }
     }
 }
 
