@@ -2,7 +2,18 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <vector>
+
+namespace
+{
+    /** A resolution as the nearest whole dot per inch: one read from pixels per metre comes
+        as 299.9993 for 300. Values too small to round to a whole dot stay as they are. */
+    float toWholeDotsPerInch (float dotsPerInch) noexcept
+    {
+        return dotsPerInch >= 0.5f && std::isfinite (dotsPerInch) ? std::round (dotsPerInch) : dotsPerInch;
+    }
+}
 
 bool writeTiffFile (const SxImageRgbaBytes& image, float resolutionX, float resolutionY, const juce::File& file)
 {
@@ -27,8 +38,8 @@ bool writeTiffFile (const SxImageRgbaBytes& image, float resolutionX, float reso
         TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
         TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
         TIFFSetField (tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-        TIFFSetField (tiff, TIFFTAG_XRESOLUTION, resolutionX);
-        TIFFSetField (tiff, TIFFTAG_YRESOLUTION, resolutionY);
+        TIFFSetField (tiff, TIFFTAG_XRESOLUTION, toWholeDotsPerInch (resolutionX));
+        TIFFSetField (tiff, TIFFTAG_YRESOLUTION, toWholeDotsPerInch (resolutionY));
 
         std::vector<uint8_t> row ((size_t) width * 4);
         bool ok = true;

@@ -477,7 +477,9 @@ namespace
         if (! std::isfinite (density) || std::abs (density) >= 2147483648.0)
             return 72;
 
-        return (uint16_t) (int64_t) density; // an integer, kept in 16 bits
+        // The nearest whole dot per inch: 300 dpi read from a PNG's pixels per metre is
+        // 299.9993. An integer, kept in 16 bits.
+        return (uint16_t) std::llround (density);
     }
 
     /** Inputs of one compression, owned by the caller (see DecodeResult). rowAt gives the

@@ -41,8 +41,8 @@ public:
     juce::Image decodeImageWithProperties (juce::InputStream& input, juce::NamedValueSet& properties) override;
 
     /** Writes a baseline JPEG with optimised Huffman tables and the float DCT: the JFIF header
-        with density "resX" x "resY" dots per inch (72 when absent; integers kept in 16
-        bits), then the kept markers "Marker" + n / "MarkerData" + n for n = 1..
+        with density "resX" x "resY" dots per inch (72 when absent; rounded to whole dots,
+        kept in 16 bits), then the kept markers "Marker" + n / "MarkerData" + n for n = 1..
         "markerCount", except an APP0 whose payload begins "JFIF\0" or "Adobe" (the header
         just written replaces it). A marker whose code is not APPn or COM, whose payload
         cannot be decoded or is longer than 65533 bytes is left out. Alpha is dropped (colours

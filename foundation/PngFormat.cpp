@@ -262,7 +262,7 @@ uint32_t PNGImageFormat::pixelsPerMetre (double dotsPerInch) noexcept
     if (! (value >= 0.0))
         return 0;
 
-    return value >= (double) PNG_UINT_31_MAX ? (uint32_t) PNG_UINT_31_MAX : (uint32_t) value;
+    return value >= (double) PNG_UINT_31_MAX ? (uint32_t) PNG_UINT_31_MAX : (uint32_t) std::llround (value);
 }
 
 double PNGImageFormat::dotsPerInch (uint32_t pixelsPerMetre) noexcept

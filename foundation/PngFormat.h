@@ -17,7 +17,7 @@
     that only lacks what follows its image data still decodes.
 
     Writing always writes pHYs: "resX"/"resY" (72 when absent) x 39.3701 pixels per metre,
-    in double precision, truncated; 8 bits a sample, RGB for RGB images, RGB with
+    in double precision, rounded to the nearest; 8 bits a sample, RGB for RGB images, RGB with
     (un-premultiplied) alpha otherwise. */
 class PNGImageFormat : public PropertyImageFormat
 {
@@ -49,7 +49,7 @@ public:
                                    juce::OutputStream& output,
                                    const std::function<void (int rowsTaken)>& rowsTaken = nullptr);
 
-    /** Pixels per metre for a resolution in dots per inch: dpi x 39.3701 truncated, limited
+    /** Pixels per metre for a resolution in dots per inch: dpi x 39.3701 rounded, limited
         to what a pHYs chunk can hold (0 for a negative or non-finite value). */
     static uint32_t pixelsPerMetre (double dotsPerInch) noexcept;
 

@@ -6,9 +6,29 @@
 
 #include <tiffio.h>
 
+#include <array>
+#include <cmath>
+
 using namespace exiftest;
 
 using Saving = PhotoTest;
+
+namespace
+{
+    /** The pHYs chunk of a PNG file: pixels per unit across, down, and the unit; zeros
+        when the file has none. */
+    std::array<uint32_t, 3> pngPhysicalSize (const juce::File& png)
+    {
+        juce::MemoryBlock bytes;
+        png.loadFileAsData (bytes);
+        const auto* data = (const uint8_t*) bytes.getData();
+        auto be32 = [data] (size_t i) { return (uint32_t) data[i] << 24 | (uint32_t) data[i + 1] << 16 | (uint32_t) data[i + 2] << 8 | data[i + 3]; };
+        for (size_t at = 0; at + 13 < bytes.getSize(); ++at)
+            if (memcmp (data + at, "pHYs", 4) == 0)
+                return { be32 (at + 4), be32 (at + 8), data[at + 12] };
+        return {};
+    }
+}
 
 TEST_F (Saving, FullResolutionRenderUsesThePhotoAndRestoresThePreview)
 {
@@ -69,8 +89,8 @@ TEST_F (Saving, AlphaIsFlattenedForJpegAndKeptInTiff)
     EXPECT_EQ (kinds[0], EXTRASAMPLE_UNASSALPHA);
     float xres = 0;
     ASSERT_EQ (TIFFGetField (tiff, TIFFTAG_XRESOLUTION, &xres), 1);
-    EXPECT_NEAR (xres, app.getResolutionX(), 1e-4);
-    EXPECT_NEAR (xres, 72.0f, 0.05f);
+    EXPECT_NEAR (app.getResolutionX(), 72.0f, 0.05f);
+    EXPECT_EQ (xres, 72.0f);   // the nearest whole dot per inch
     uint8_t row[4] = {};
     ASSERT_EQ (TIFFReadScanline (tiff, row, 0, 0), 1);
     TIFFClose (tiff);
@@ -129,18 +149,61 @@ TEST_F (Saving, MarkersAndResolutionGoFromTheOpenedJpegToTheSavedFiles)
 
     // As PNG: a physical-size chunk of 11811 pixels per metre on both axes.
     const auto png = app.saveRenderedPhoto (*result, folder.getChildFile ("saved.png"), true);
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (png.loadFileAsData (bytes));
-    const auto* data = (const uint8_t*) bytes.getData();
-    size_t at = 0;
-    for (; at + 13 < bytes.getSize(); ++at)
-        if (memcmp (data + at, "pHYs", 4) == 0)
-            break;
-    ASSERT_LT (at + 13, bytes.getSize());
-    auto be32 = [data] (size_t i) { return (uint32_t) data[i] << 24 | (uint32_t) data[i + 1] << 16 | (uint32_t) data[i + 2] << 8 | data[i + 3]; };
-    EXPECT_EQ (be32 (at + 4), 11811u);
-    EXPECT_EQ (be32 (at + 8), 11811u);
-    EXPECT_EQ (data[at + 12], 1);
+    EXPECT_EQ (pngPhysicalSize (png), (std::array<uint32_t, 3> { 11811u, 11811u, 1u }));
+}
+
+TEST_F (Saving, WholeDotsPerInchComeBackExactlyThroughEveryFormat)
+{
+    // A resolution read from pixels per metre is not whole (11811 gives 299.9993): every
+    // writer gives the nearest whole dot per inch back, and a PNG the same pixels per metre.
+    const int densities[] = { 72, 96, 150, 200, 240, 300, 600 };
+    const char* sources[] = { "png", "jpg", "tif" };
+
+    PhotoApp app;
+    for (int dpi : densities)
+        for (auto* sourceKind : sources)
+        {
+            SCOPED_TRACE (juce::String (dpi) + " dpi from " + sourceKind);
+            const auto name = "source" + juce::String (dpi) + "." + sourceKind;
+            juce::File source;
+            if (juce::String (sourceKind) == "tif")
+            {
+                SxImageRgbaBytes pixels (4, 3);
+                source = folder.getChildFile (name);
+                ASSERT_TRUE (writeTiffFile (pixels, (float) dpi, (float) dpi, source));
+            }
+            else
+            {
+                juce::NamedValueSet properties;
+                properties.set ("resX", dpi);
+                properties.set ("resY", dpi);
+                source = writePhoto (name, 4, 3, juce::Colours::teal, properties);
+            }
+            app.openAndSettle (source);
+            ASSERT_EQ (app.getPhotoFile(), source);
+            auto result = app.renderFullResolution();
+            ASSERT_NE (result, nullptr);
+
+            const auto jpeg = app.saveRenderedPhoto (*result, folder.getChildFile ("out.jpg"), true);
+            const auto decoded = loadImageFrom (jpeg);
+            ASSERT_TRUE (decoded.isValid());
+            EXPECT_EQ (decoded.properties["resX"], juce::var (dpi));
+            EXPECT_EQ (decoded.properties["resY"], juce::var (dpi));
+
+            const auto perMetre = (uint32_t) std::llround (dpi * 39.3701);
+            const auto png = app.saveRenderedPhoto (*result, folder.getChildFile ("out.png"), true);
+            EXPECT_EQ (pngPhysicalSize (png), (std::array<uint32_t, 3> { perMetre, perMetre, 1u }));
+
+            const auto tiffFile = app.saveRenderedPhoto (*result, folder.getChildFile ("out.tif"), true);
+            TIFF* tiff = TIFFOpen (tiffFile.getFullPathName().toRawUTF8(), "r");
+            ASSERT_NE (tiff, nullptr);
+            float x = 0, y = 0;
+            TIFFGetField (tiff, TIFFTAG_XRESOLUTION, &x);
+            TIFFGetField (tiff, TIFFTAG_YRESOLUTION, &y);
+            TIFFClose (tiff);
+            EXPECT_EQ (x, (float) dpi);
+            EXPECT_EQ (y, (float) dpi);
+        }
 }
 
 TEST_F (Saving, NamesEndingsAndReplacedFiles)

@@ -173,7 +173,8 @@ TEST (CodecJpeg, WriterDensityQualityAndDamagedProperties)
     struct Case { const char* name; juce::var resX, resY; int x, y; };
     const Case cases[] = {
         { "no properties",   juce::var(), juce::var(), 72, 72 },
-        { "fractional",      300.5, 150, 300, 150 },
+        { "fractional",      300.5, 150.4, 301, 150 },   // the nearest whole dot
+        { "from a PNG",      299.999267578125, 71.98356628417969, 300, 72 },
         { "kept in 16 bits", 65536 + 300, 96, 300, 96 },
     };
 

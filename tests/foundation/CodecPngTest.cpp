@@ -38,12 +38,13 @@ namespace
 
 TEST (CodecPng, PhysRoundTrip)
 {
-    // Written: dots per inch x 39.3701, truncated; 72 when absent.
+    // Written: dots per inch x 39.3701, rounded to the nearest; 72 when absent.
     struct Written { const char* name; juce::var dpi; uint32_t perMetre; };
     const Written written[] = {
-        { "absent", juce::var(), 2834 },
-        { "72", 72, 2834 },
-        { "96", 96.0, 3779 },
+        { "absent", juce::var(), 2835 },
+        { "72", 72, 2835 },
+        { "96", 96.0, 3780 },
+        { "read from 11811", 299.999267578125, 11811 },
         { "300", 300, 11811 },
     };
 
