@@ -204,9 +204,24 @@ public:
     virtual void memoryWarning();
     virtual void applicationResumed();
 
-    /** Whether the program may quit now: true when it runs on its own; in a host mode the
-        "Quit or Apply?" alert is shown (one at a time) and the answer is false. */
+    /** Whether the program may quit now. On its own: true when nothing was edited since the
+        photo was opened or last saved; otherwise the save question is asked (one at a
+        time, askToSaveBeforeQuit) and the answer is false: "Save" runs the save and quits
+        when it wrote the photo, "Don't Save" quits, "Cancel" keeps the editor open. In a
+        host mode the "Quit or Apply?" alert is shown (one at a time) and the answer is
+        false. */
     virtual bool confirmQuit();
+
+    /** The answers of the save question asked before quitting. */
+    enum class QuitAnswer { cancel, save, dontSave };
+
+    /** Shows the save question before quitting and calls answered with the choice, later,
+        on the message thread. */
+    virtual void askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered);
+
+    /** Whether the edits differ from what the photo was opened or last saved with: the
+        effect's settings and objects as the undo store keeps them, or a crop applied. */
+    bool hasUnsavedEdits();
 
     /** Asks the running application to quit (through its quit request). */
     virtual void requestQuit();
@@ -277,7 +292,7 @@ public:
     //==============================================================================
     // Photos and projects
 
-    /** The "Get Photo..." command: the photo chooser, then openImageFile on an existing
+    /** The "Get Photo..." command: the photo chooser, then openImageFile on the chosen
         file; with "useImageLocation" on, "ImagePath" records the chosen path (empty when
         the chooser was cancelled). */
     virtual void choosePhotoToOpen();
@@ -286,8 +301,8 @@ public:
         formats otherwise, turned upright by its Exif orientation), and only when that
         succeeded records it ("ImagePath", the fresh-project keys, the title, metadata and
         resolution), keeps it as the full-size photo, writes the swap file and resets the
-        project. A file that cannot be decoded changes nothing. Waits for a running
-        preview render first. */
+        project. A file that cannot be decoded changes nothing but a message naming the
+        file and why it could not be opened. Waits for a running preview render first. */
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
@@ -329,8 +344,8 @@ public:
     float getResolutionY() const noexcept { return resolutionY; }
 
     /** The "Save Photo..." command: renders at full resolution, asks for a file and writes
-        it (saveRenderedPhoto). */
-    virtual void savePhoto();
+        it (saveRenderedPhoto). True when the photo was written. */
+    virtual bool savePhoto();
 
     /** Writes a full-resolution result to file by its ending (jpg/jpeg flattened onto
         white, png, tif/tiff) with the photo's metadata and resolution, through a temporary
@@ -852,6 +867,13 @@ protected:
     hostexchange::HostRecord hostRecord;
     std::unique_ptr<SxImageAlphaByte> hostSelectionMask;
     juce::Component::SafePointer<juce::Component> quitAlert;
+
+    /** What the edits were when the photo was opened or last saved (the undo snapshot's
+        text), whether the photo itself changed since (a crop), and whether the save
+        question is up. */
+    juce::String savedEditState;
+    bool photoChangedSinceSave = false;
+    bool askingToSave = false;
     bool writingActionData = false;
     int exchangeSettleMilliseconds = 500;   ///< the wait before the exchange files are used
 
@@ -867,6 +889,9 @@ private:
     std::unique_ptr<SxImageRgbaBytes> renderReplayedStack();
     void finishLayerModeReset();
     void loadUndoSnapshot (SxPropertySet set);
+    void captureEditState (SxPropertySet& set);
+    juce::String getEditStateText();
+    void markEditsSaved();
     void endModalBusyPanel();
     void stopRunningPreviewRender();
     juce::File writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent);

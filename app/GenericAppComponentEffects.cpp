@@ -136,14 +136,7 @@ void GenericAppComponent::pushUndoSnapshot()
         return;
 
     SxPropertySet set;
-    if (isLayerMode())
-        saveLayerModeSnapshot (set);
-    else if (auto* effect = layerManager->getFirstEffectLayer())
-    {
-        effect->saveState (set, true);
-        set.setStringValue ("currentEffectName", effect->getEffectName());
-    }
-
+    captureEditState (set);
     undoStore.pushSnapshot (set);
 
     if (auto* file = getSettings())
@@ -153,6 +146,39 @@ void GenericAppComponent::pushUndoSnapshot()
         if (count > 0)
             file->setValue (settingskeys::freshProject, juce::var (juce::String()));
     }
+}
+
+void GenericAppComponent::captureEditState (SxPropertySet& set)
+{
+    if (isLayerMode())
+        saveLayerModeSnapshot (set);
+    else if (auto* effect = layerManager->getFirstEffectLayer())
+    {
+        effect->saveState (set, true);
+        set.setStringValue ("currentEffectName", effect->getEffectName());
+    }
+}
+
+juce::String GenericAppComponent::getEditStateText()
+{
+    SxPropertySet set;
+    captureEditState (set);
+    return set.toPlistXml()->toString();
+}
+
+void GenericAppComponent::markEditsSaved()
+{
+    savedEditState = getEditStateText();
+    photoChangedSinceSave = false;
+}
+
+bool GenericAppComponent::hasUnsavedEdits()
+{
+    if (getSourceImage() == nullptr)
+        return false;
+    // The stack's state is read after any render that may still be writing it.
+    waitForPreviewRender();
+    return photoChangedSinceSave || getEditStateText() != savedEditState;
 }
 
 void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)

@@ -53,6 +53,31 @@ void GenericAppComponent::quitWithoutAsking()
         juce::JUCEApplicationBase::quit();
 }
 
+void GenericAppComponent::askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered)
+{
+    const auto name = photoFile.getFileName();
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle ("Save changes?")
+                             .withMessage ("Do you want to save the changes made to \"" + name + "\" before quitting?")
+                             .withButton ("Save")
+                             .withButton ("Don't Save")
+                             .withButton ("Cancel")
+                             .withAssociatedComponent (this);
+
+    // Without a screen nobody can answer: quitting then must not lose the edits.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        juce::MessageManager::callAsync ([answered] { answered (QuitAnswer::cancel); });
+        return;
+    }
+
+    // The framework numbers the buttons 1, 2, ... and the last one 0.
+    juce::AlertWindow::showAsync (options, [answered] (int button) {
+        answered (button == 1 ? QuitAnswer::save : button == 2 ? QuitAnswer::dontSave : QuitAnswer::cancel);
+    });
+}
+
 void GenericAppComponent::buildExchangePaths()
 {
     if (! isHostMode (1))
@@ -308,7 +333,22 @@ void GenericAppComponent::writeBackToHost()
 bool GenericAppComponent::confirmQuit()
 {
     if (! isHostMode())
-        return true;
+    {
+        if (askingToSave)
+            return false;   // one question at a time
+        if (! hasUnsavedEdits())
+            return true;
+
+        askingToSave = true;
+        askToSaveBeforeQuit ([self = juce::Component::SafePointer<GenericAppComponent> (this)] (QuitAnswer answer) {
+            if (self == nullptr)
+                return;
+            self->askingToSave = false;
+            if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+                self->quitWithoutAsking();
+        });
+        return false;
+    }
 
     // One question at a time: a second quit while it is up asks nothing more.
     if (quitAlert == nullptr)

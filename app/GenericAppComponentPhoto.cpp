@@ -68,7 +68,7 @@ void GenericAppComponent::choosePhotoToOpen()
 {
     const auto path = chooseImageFile();
 
-    if (path.isNotEmpty() && juce::File (path).existsAsFile())
+    if (path.isNotEmpty())
         openImageFile (juce::File (path));
 
     if (useImageLocation)
@@ -127,7 +127,11 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     float resX = 72.0f, resY = 72.0f;
 
     if (! decodePhoto (file, photo, metadata, resX, resY))
+    {
+        reportToUser ("Photo not opened", "\"" + file.getFileName() + "\" could not be opened: "
+                                              + describeUnreadablePhoto (file.getFullPathName()) + ".");
         return;
+    }
 
     // The swap file of the crop dialog holds 16-bit sizes.
     if (photo->getWidth() > SxImagePersistence::kMaxSide || photo->getHeight() > SxImagePersistence::kMaxSide)
@@ -168,6 +172,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     SxImagePersistence::saveRawToAppFolder (*originalImage, swapFileName);
 
     resetProject (false);
+    markEditsSaved();
 }
 
 juce::Point<int> GenericAppComponent::getWorkingCopySize (int width, int height, const FloatRect& box)
@@ -197,8 +202,11 @@ void GenericAppComponent::resetProject (bool keepObjects)
     waitForPreviewRender();
 
     if (keepObjects)
+    {
+        photoChangedSinceSave = true;   // the photo was cropped under the objects
         if (auto* file = getSettings())
             file->setValue (settingskeys::freshProject, true);
+    }
 
     const auto size = getWorkingCopySize (originalImage->getWidth(), originalImage->getHeight(), getWorkingImageBounds());
 
@@ -330,19 +338,19 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     return result;
 }
 
-void GenericAppComponent::savePhoto()
+bool GenericAppComponent::savePhoto()
 {
     if (isHostMode (2) || isHostMode (3) || isHostMode (4))
     {
         writeBackToHost();
-        return;
+        return false;
     }
     if (getSourceImage() == nullptr)
-        return;
+        return false;
 
     auto result = renderFullResolution();
     if (result == nullptr)
-        return;
+        return false;
 
     auto* file = getSettings();
     const juce::File lastPath (file != nullptr ? file->getValue (settingskeys::imagePath) : juce::String());
@@ -353,9 +361,13 @@ void GenericAppComponent::savePhoto()
     showNativeFileDialog (chosen, "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", false, true, true, true,
                           false, nullptr);
     if (chosen.isEmpty() || chosen[0] == juce::File())
-        return;
+        return false;
 
-    saveRenderedPhoto (std::move (result), chosen[0]);
+    if (! saveRenderedPhoto (std::move (result), chosen[0]).existsAsFile())
+        return false;
+
+    markEditsSaved();
+    return true;
 }
 
 juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly)

@@ -146,10 +146,11 @@ void GenericApplication::openCommandLineFile (const juce::String& commandLine)
     if (commandLine.isEmpty() || mainComponent == nullptr)
         return;
 
-    const auto file = fileFromCommandLinePath (trimCommandLinePath (commandLine));
+    const auto path = trimCommandLinePath (commandLine);
 
-    if (file.existsAsFile())
-        mainComponent->openImageFile (file);
+    // A path that names no file is still tried, so the person hears why nothing opened.
+    if (path.isNotEmpty())
+        mainComponent->openImageFile (fileFromCommandLinePath (path));
 }
 
 void GenericApplication::openFileFromAnotherInstance (const juce::String& commandLine)
@@ -169,7 +170,7 @@ void GenericApplication::openFileFromAnotherInstance (const juce::String& comman
 
     const auto file = fileFromCommandLinePath (path);
 
-    if (file.existsAsFile())
+    if (path.isNotEmpty())
         component->runWhenNoRenderRuns ([component, file] { component->openImageFile (file); });
 }
 

@@ -9,6 +9,8 @@
 #include "TiffReader.h"
 #include "platform/NativeFileDialog.h"
 
+#include <cstring>
+
 namespace
 {
     /** The photo turned upright for Exif orientation 6, 3 or 8. */
@@ -114,9 +116,97 @@ namespace
             setExifOrientationInProperties (photo.properties, 1);
         }
     }
+
+    enum class ContentKind { unknown, jpeg, png, gif, tiff };
+
+    ContentKind contentKindOf (const uint8_t* b, size_t size) noexcept
+    {
+        if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+            return ContentKind::jpeg;
+        if (size >= 8 && memcmp (b, "\x89PNG\r\n\x1a\n", 8) == 0)
+            return ContentKind::png;
+        if (size >= 4 && memcmp (b, "GIF8", 4) == 0)
+            return ContentKind::gif;
+        if (size >= 4 && (memcmp (b, "II*\0", 4) == 0 || memcmp (b, "MM\0*", 4) == 0))
+            return ContentKind::tiff;
+        return ContentKind::unknown;
+    }
+
+    /** The width and height a PNG's header or a TIFF's first directory states, when the
+        bytes read hold them; zeros otherwise. */
+    juce::Point<int64_t> statedSize (ContentKind kind, const uint8_t* b, size_t size) noexcept
+    {
+        auto be32 = [b] (size_t i) { return (int64_t) ((uint32_t) b[i] << 24 | (uint32_t) b[i + 1] << 16 | (uint32_t) b[i + 2] << 8 | b[i + 3]); };
+
+        if (kind == ContentKind::png)
+            return size >= 24 && memcmp (b + 12, "IHDR", 4) == 0 ? juce::Point<int64_t> (be32 (16), be32 (20)) : juce::Point<int64_t>();
+
+        if (kind != ContentKind::tiff || size < 8)
+            return {};
+
+        const bool little = b[0] == 'I';
+        auto read = [&] (size_t at, int bytes) -> int64_t {
+            int64_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= (int64_t) b[at + (size_t) (little ? i : bytes - 1 - i)] << (8 * i);
+            return v;
+        };
+        const auto directory = (size_t) read (4, 4);
+        if (directory + 2 > size)
+            return {};
+
+        juce::Point<int64_t> found;
+        const auto entries = (size_t) read (directory, 2);
+        for (size_t e = 0; e < entries && directory + 2 + 12 * (e + 1) <= size; ++e)
+        {
+            const size_t at = directory + 2 + 12 * e;
+            const auto tag = read (at, 2), type = read (at + 2, 2);
+            if (type != 3 && type != 4)
+                continue;
+            const auto value = type == 3 ? read (at + 8, 2) : read (at + 8, 4);
+            if (tag == 256)
+                found.x = value;
+            else if (tag == 257)
+                found.y = value;
+        }
+        return found;
+    }
 }
 
 //==============================================================================
+juce::String describeUnreadablePhoto (const juce::String& path)
+{
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (path.isEmpty() || ! file.exists())
+        return "the file does not exist";
+    if (file.isDirectory())
+        return "it is a folder, not a photo";
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return "the file cannot be read";
+
+    uint8_t head[4096] = {};
+    const auto got = stream.read (head, (int) sizeof (head));
+    if (got <= 0)
+        return "the file is empty";
+
+    const auto kind = contentKindOf (head, (size_t) got);
+    if (kind == ContentKind::unknown)
+        return "it is not a JPEG, PNG or TIFF photo";
+    if (kind == ContentKind::tiff && ! isTiffPath (path))
+        return "it holds a TIFF photo but its name does not end in .tif or .tiff";
+    if (kind != ContentKind::tiff && isTiffPath (path))
+        return "its name ends in .tif but it does not hold a TIFF photo";
+
+    const auto size = statedSize (kind, head, (size_t) got);
+    if ((size.x != 0 || size.y != 0) && ! isAcceptableImageSize (size.x, size.y))
+        return "it states a size of " + juce::String (size.x) + " x " + juce::String (size.y)
+             + " pixels, more than this program can open";
+
+    return "the file is damaged or cut short";
+}
+
 bool isTiffPath (const juce::String& path)
 {
     return path.endsWithIgnoreCase ("TIF") || path.endsWithIgnoreCase ("TIFF");

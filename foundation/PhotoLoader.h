@@ -42,6 +42,13 @@ struct LoadedPhoto
     nothing; a failed or empty Exif read leaves the photo unturned. */
 LoadedPhoto loadPhoto (const juce::String& path);
 
+/** Why loadPhoto gave no image for the path, as a short clause a message can show after
+    "could not be opened: ": the file is missing, a folder or empty, its content is not a
+    photo kind this program reads, it is a TIFF not named as one (or named as one but
+    holding something else), it states a size larger than an image from outside may be, or
+    it is damaged or cut short. Reads at most the file's first kilobytes. */
+juce::String describeUnreadablePhoto (const juce::String& path);
+
 /** loadPhoto's image alone, or null. */
 std::unique_ptr<SxImageRgbaBytes> loadImageFile (const juce::String& path);
 

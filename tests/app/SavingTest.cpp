@@ -299,3 +299,70 @@ TEST_F (Saving, ChooserComesAfterTheRenderAndStartsAtTheRecordedPath)
     save (juce::File());
     EXPECT_EQ (requests.getLast().currentFileOrFolder, folder.getChildFile ("out.png"));
 }
+
+TEST_F (Saving, QuittingWithUnsavedEditsAsksAndQuitsOnlyOnceSavedOrDiscarded)
+{
+    struct QuitApp : PhotoApp
+    {
+        void askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered) override
+        {
+            ++asked;
+            pending = std::move (answered);
+        }
+        void quitWithoutAsking() override { ++quits; }
+        void answer (QuitAnswer a) { std::exchange (pending, {}) (a); }
+
+        int asked = 0, quits = 0;
+        std::function<void (QuitAnswer)> pending;
+    } app;
+
+    juce::File chosen;
+    ScopedFileDialogAnswer dialog ([&] (const FileDialogRequest&) {
+        return chosen == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { chosen };
+    });
+
+    // Nothing open, then a photo just opened: quit at once.
+    EXPECT_TRUE (app.confirmQuit());
+    app.openAndSettle (writePhoto ("edit.png", 8, 6, juce::Colours::black));
+    EXPECT_TRUE (app.confirmQuit());
+    EXPECT_EQ (app.asked, 0);
+
+    // An edit: asked once, however often the quit comes; Cancel keeps the editor.
+    app.current()->change (120);
+    EXPECT_FALSE (app.confirmQuit());
+    EXPECT_FALSE (app.confirmQuit());
+    EXPECT_EQ (app.asked, 1);
+    app.answer (GenericAppComponent::QuitAnswer::cancel);
+    EXPECT_EQ (app.quits, 0);
+
+    // Save with the chooser cancelled: nothing written, no quit, still unsaved.
+    EXPECT_FALSE (app.confirmQuit());
+    app.answer (GenericAppComponent::QuitAnswer::save);
+    EXPECT_EQ (app.quits, 0);
+    EXPECT_TRUE (app.hasUnsavedEdits());
+
+    // Save to a folder that cannot be written: no quit either.
+    chosen = folder.getChildFile ("missing").getChildFile ("out.png");
+    EXPECT_FALSE (app.confirmQuit());
+    app.answer (GenericAppComponent::QuitAnswer::save);
+    EXPECT_EQ (app.quits, 0);
+
+    // A save that writes quits, and the saved edits ask nothing more.
+    chosen = folder.getChildFile ("out.png");
+    EXPECT_FALSE (app.confirmQuit());
+    app.answer (GenericAppComponent::QuitAnswer::save);
+    EXPECT_TRUE (chosen.existsAsFile());
+    EXPECT_EQ (app.quits, 1);
+    EXPECT_TRUE (app.confirmQuit());
+
+    // Don't Save quits without writing; an edit taken back is no edit; a crop is one.
+    app.current()->change (30);
+    EXPECT_FALSE (app.confirmQuit());
+    app.answer (GenericAppComponent::QuitAnswer::dontSave);
+    EXPECT_EQ (app.quits, 2);
+    app.current()->change (120);
+    EXPECT_TRUE (app.confirmQuit());
+    app.resetProject (true);
+    EXPECT_TRUE (app.hasUnsavedEdits());
+    EXPECT_EQ (app.asked, 5);
+}

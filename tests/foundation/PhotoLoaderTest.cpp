@@ -417,27 +417,52 @@ TEST_F (PhotoLoaderTest, TiffRoadKeepsItsTagsAndNoProperties)
     EXPECT_EQ (px[1], 40);
 }
 
-TEST_F (PhotoLoaderTest, BadFilesGiveNull)
+TEST_F (PhotoLoaderTest, BadFilesGiveNullAndSayWhy)
 {
     juce::PNGImageFormat png;
     const Bytes pngBytes = encode (png, makeQuadrants());
     Bytes truncatedExif = quadrantJpeg();
     truncatedExif.resize (200);
+    Bytes truncatedPng = pngBytes;
+    truncatedPng.resize (60);
+    // A PNG header stating 70000 x 70000 pixels, and a TIFF directory stating 60000 x 60000
+    // (little-endian, width and height as LONG).
+    Bytes hugePng (pngBytes.begin(), pngBytes.begin() + 33);
+    hugePng[16] = 0; hugePng[17] = 1; hugePng[18] = 0x11; hugePng[19] = 0x70;
+    hugePng[20] = 0; hugePng[21] = 1; hugePng[22] = 0x11; hugePng[23] = 0x70;
+    const Bytes hugeTiff { 'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,
+                           0, 1, 4, 0, 1, 0, 0, 0, 0x60, 0xEA, 0, 0,
+                           1, 1, 4, 0, 1, 0, 0, 0, 0x60, 0xEA, 0, 0, 0, 0, 0, 0 };
+    const char* textBytes = "just some words\n";
 
-    struct Case { const char* name; Bytes bytes; };
+    struct Case { const char* name; Bytes bytes; const char* reason; };
     const Case cases[] = {
-        { "photo.jpg", Bytes (100, 0x42) },
-        { "photo.jpg", Bytes {} },
-        { "scan.tif", pngBytes },
-        { "motif", pngBytes },
-        { "photo.png", Bytes { 'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0 } },
-        { "photo.jpg", Bytes { 0xFF, 0xD8, 0xFF } },
+        { "photo.jpg", Bytes (100, 0x42), "it is not a JPEG, PNG or TIFF photo" },
+        { "photo.jpg", Bytes {}, "the file is empty" },
+        { "notes.jpg", Bytes (textBytes, textBytes + strlen (textBytes)), "it is not a JPEG, PNG or TIFF photo" },
+        { "scan.tif", pngBytes, "its name ends in .tif but it does not hold a TIFF photo" },
+        { "motif", pngBytes, "its name ends in .tif but it does not hold a TIFF photo" },
+        { "photo.png", Bytes { 'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0 }, "it holds a TIFF photo but its name does not end in .tif or .tiff" },
+        { "photo.jpg", Bytes { 0xFF, 0xD8, 0xFF }, "the file is damaged or cut short" },
+        { "cut.jpg", truncatedExif, "the file is damaged or cut short" },
+        { "cut.png", truncatedPng, "the file is damaged or cut short" },
+        { "huge.png", hugePng, "it states a size of 70000 x 70000 pixels, more than this program can open" },
+        { "huge.tif", hugeTiff, "it states a size of 60000 x 60000 pixels, more than this program can open" },
+        { "scan.tif", Bytes { 'M', 'M', 0, 42, 0, 0, 0, 8, 0 }, "the file is damaged or cut short" },
     };
     for (auto& c : cases)
-        EXPECT_EQ (load (c.bytes, c.name).image, nullptr) << c.name;
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (load (c.bytes, c.name).image, nullptr);
+        files.back().create();   // writing no bytes leaves no file
+        EXPECT_EQ (describeUnreadablePhoto (files.back().getFullPathName()), c.reason);
+    }
 
     EXPECT_EQ (loadImageFile (""), nullptr);
     EXPECT_EQ (loadImageFile ("/nonexistent-folder/photo.jpg"), nullptr);
+    EXPECT_EQ (describeUnreadablePhoto ("/nonexistent-folder/photo.jpg"), "the file does not exist");
+    EXPECT_EQ (describeUnreadablePhoto (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()),
+               "it is a folder, not a photo");
 }
 
 TEST (ShrinkRectToBoxSide, Cases)

@@ -254,20 +254,13 @@ act 6e-objects-back 'xdotool key ctrl+z' objects_back
 dialog=""
 for _ in 1 2 3; do
     xdotool key ctrl+s
-    for _ in $(seq 60); do
-        dialog=$(xwininfo -root -tree 2>/dev/null | awk '/"Save Image Location"/ { print $1; exit }')
-        [ -n "$dialog" ] && break
-        sleep 0.25
-    done
+    dialog=$(save_dialog)
     [ -n "$dialog" ] && break
 done
 [ -n "$dialog" ] || fail "no save dialog"
 sleep 0.5
-read -r gx gy _ _ <<<"$(geometry "$dialog")"
 import -window root "$shots/7a-save-dialog.png" 2>/dev/null
-xdotool mousemove $((gx + 343)) $((gy + 389)) click 1 key ctrl+a
-xdotool type --delay 20 "whole road.jpg"
-xdotool key Return
+fill_save_dialog "$dialog" "whole road.jpg"
 saved="$work/whole road.jpg"
 for _ in $(seq 120); do [ -s "$saved" ] && break; sleep 0.25; done
 [ -s "$saved" ] || fail "no photo saved"

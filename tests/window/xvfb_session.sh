@@ -101,3 +101,24 @@ quit_app() {
         && fail "sanitizer or leak-detector report"
     return 0
 }
+
+# The id of the program's save dialog once it is up; empty when none came within 15 s.
+save_dialog() {
+    local dialog=""
+    for _ in $(seq 60); do
+        dialog=$(xwininfo -root -tree 2>/dev/null | awk '/"Save Image Location"/ { print $1; exit }')
+        [ -n "$dialog" ] && break
+        sleep 0.25
+    done
+    echo "$dialog"
+}
+
+# Types the name $2 into the file field of save dialog $1, replacing what it held, and
+# presses Return.
+fill_save_dialog() {
+    local gx gy
+    read -r gx gy _ _ <<<"$(geometry "$1")"
+    xdotool mousemove $((gx + 343)) $((gy + 389)) click 1 key ctrl+a
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+}

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# What a person is told in the application's real window under a private Xvfb display: a
+# file that cannot be opened (cut short, a text file, a TIFF stating a huge size, a missing
+# path), named on the command line, handed over by a second start or dropped, keeps the
+# open photo and brings up a message naming the file and why; quitting with unsaved edits
+# asks first ("Cancel" keeps the editor, "Save" writes the photo and then quits, "Don't
+# Save" quits). Screenshots go to $QUILL_WINDOW_SHOTS when it is set.
+set -u
+app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
+shots="${QUILL_WINDOW_SHOTS:-}"
+
+source "$(dirname "$0")/xvfb_session.sh"
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
+start_xvfb_session "$(readlink -f "$2")" || fail "no X display"
+keep_shot() { [ -n "$shots" ] && import -window root "$shots/$1" 2>/dev/null; return 0; }
+
+convert -size 600x400 gradient:'#2060c0-#f0d040' "$work/photo.jpg" || fail "no test photo"
+convert -size 300x200 xc:'#d02020' "$work/whole.png" || fail "no test photo"
+head -c 3000 "$work/photo.jpg" >"$work/cut.jpg"
+head -c 100 "$work/whole.png" >"$work/cut.png"
+echo "a shopping list, not a photo" >"$work/notes.jpg"
+# A TIFF whose first directory states 60000 x 60000 pixels and nothing else.
+printf 'II*\0\010\0\0\0\002\0\000\001\004\0\001\0\0\0\140\352\0\0\001\001\004\0\001\0\0\0\140\352\0\0\0\0\0\0' >"$work/huge.tif"
+
+title_is() { xwininfo -id "$window" | head -n 2 | grep -qF "\"$1\""; }
+
+# The message for a file that could not be opened: it comes up, is kept in a screenshot
+# and is dismissed with its button, and the photo open before is still open.
+refused() {
+    local name="$1" title="$2" message
+    message=$(find_window "Photo not opened")
+    [ -n "$message" ] || fail "no message for $name"
+    sleep 0.3
+    keep_shot "refused-$name.png"
+    read -r mx my mw mh <<<"$(geometry "$message")"
+    xdotool mousemove $((mx + mw / 2)) $((my + mh - 21)) click 1
+    for _ in $(seq 40); do xwininfo -root -tree | grep -qF '"Photo not opened"' || break; sleep 0.25; done
+    xwininfo -root -tree | grep -qF '"Photo not opened"' && fail "the message for $name did not go away"
+    title_is "$title" || fail "the window's title changed after $name"
+}
+
+# 1. A photo cut short on the command line of the first start: the editor opens empty.
+"$app" "$work/cut.png" >"$work/app.log" 2>&1 &
+test_pid=$!
+[ -n "$(find_window "Photo not opened")" ] || fail "no message for cut.png"
+# The main window by its title alone (the message carries the program's name as its class).
+window=$(xwininfo -root -tree | awk '/ "Quillmere": \(/ { print $1; exit }')
+[ -n "$window" ] || fail "no window"
+refused cut.png Quillmere
+
+# 2. A good photo handed over by a second start opens; then files that cannot be opened,
+#    handed over the same way, leave it open and on the canvas.
+(cd "$work" && "$app" photo.jpg >"$work/second.log" 2>&1) || fail "second start failed"
+[ "$(find_window photo.jpg)" = "$window" ] || fail "the photo did not open"
+shoot_until "$window" "$work/opened.png" shows_landscape || fail "the photo is not on the canvas"
+for name in notes.jpg huge.tif cut.jpg missing.jpg; do
+    (cd "$work" && "$app" "$name" >"$work/second.log" 2>&1) || fail "second start with $name failed"
+    refused "$name" photo.jpg
+done
+shows_landscape "$work/opened.png" || fail "the photo left the canvas"
+
+# 3. A dropped file that cannot be opened says so too.
+read -r x y w h <<<"$(geometry "$window")"
+"$dropper" $((x + w / 2)) $((y + h / 2)) "$work/cut.jpg" >/dev/null || fail "the drop failed"
+refused dropped-cut.jpg photo.jpg
+
+# An edit as a person makes it: two clicks on the first scene slider's track (the panel
+# is on the window's right).
+edit() {
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool mousemove $((x + w - 106)) $((y + 116)) click 1
+    sleep 0.5
+    xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
+    sleep 1.5
+}
+# The quit question once asked: "x y w h" of it.
+question() {
+    local q; q=$(find_window "Save changes?")
+    [ -n "$q" ] || fail "no question before quitting with unsaved edits"
+    sleep 0.3
+    geometry "$q"
+}
+# Clicks a button of the question: Save, Don't Save and Cancel stand in a row at its foot.
+answer() {
+    read -r qx qy qw qh <<<"$1"
+    case "$2" in
+        save) xdotool mousemove $((qx + qw * 21 / 100)) $((qy + qh - 22)) click 1 ;;
+        dont) xdotool mousemove $((qx + qw * 48 / 100)) $((qy + qh - 22)) click 1 ;;
+        cancel) xdotool mousemove $((qx + qw * 76 / 100)) $((qy + qh - 22)) click 1 ;;
+    esac
+}
+quit_from_menu() {
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool mousemove $((x + 24)) $((y + 12)) click 1
+    sleep 0.7
+    xdotool mousemove $((x + 44)) $((y + 155)) click 1
+}
+wait_for_exit() {
+    for _ in $(seq 300); do kill -0 "$test_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$test_pid" 2>/dev/null && fail "application did not quit $1"
+    wait "$test_pid" || fail "exit status $? $1"
+    test_pid=""
+}
+
+# 4. Closing the window with an edit asks; Cancel keeps the editor open.
+edit
+"$session_closer" "$window" || fail "could not ask the window to close"
+answer "$(question)" cancel
+sleep 1
+keep_shot "question-cancelled.png"
+kill -0 "$test_pid" 2>/dev/null || fail "the editor quit after Cancel"
+title_is photo.jpg || fail "the window went away after Cancel"
+
+# 5. Quit from the menu, Save: the save dialog, a name, Return: the photo is written and
+#    the editor quits.
+quit_from_menu
+q=$(question)
+keep_shot "question.png"
+answer "$q" save
+dialog=$(save_dialog)
+[ -n "$dialog" ] || fail "Save did not bring up the save dialog"
+sleep 0.5
+fill_save_dialog "$dialog" kept.jpg
+for _ in $(seq 120); do [ -s "$work/kept.jpg" ] && break; sleep 0.25; done
+[ -s "$work/kept.jpg" ] || { keep_shot "save-dialog.png"; fail "Save did not write the photo"; }
+# A person's pointer moves on: after a close request was cancelled, the framework notices
+# the quit that follows the save only at the next event.
+xdotool mousemove 5 5 sleep 0.3 mousemove 15 15
+wait_for_exit "after Save"
+identify "$work/kept.jpg" >/dev/null 2>&1 || fail "the saved photo does not read back"
+
+# 6. Don't Save quits at once and writes nothing.
+"$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
+test_pid=$!
+window=$(find_window photo.jpg)
+[ -n "$window" ] || fail "no window at the next start"
+shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
+edit
+"$session_closer" "$window" || fail "could not ask the window to close"
+answer "$(question)" dont
+wait_for_exit "after Don't Save"
+[ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
+grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$work/app.log" \
+    && fail "sanitizer or leak-detector report"
+echo "PASS"
