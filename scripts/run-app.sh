@@ -3,5 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
+# Only the application and what it links: the tests are built by run-tests.sh.
+QUILL_BUILD_TARGETS=Quillmere "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
 exec "$root/build/app/Quillmere" "$@"
