@@ -149,9 +149,41 @@ void SxFunStuffPlacementTool::sendSelectedToBack()
     selectedIndex = 0;
 }
 
+juce::Rectangle<int> SxFunStuffPlacementTool::getSelectedExtentInView (SxFunItem& item)
+{
+    item.updateCorners();
+    FloatPoint points[10] = { canvas->imageToView (item.getCorner (0)), canvas->imageToView (item.getCorner (1)),
+                              canvas->imageToView (item.getCorner (2)), canvas->imageToView (item.getCorner (3)),
+                              canvas->imageToView (item.centre),
+                              getHandlePosition (&item, handleSpacing, 0), getHandlePosition (&item, handleSpacing, 1),
+                              getHandlePosition (&item, handleSpacing, 2), getHandlePosition (&item, handleSpacing, 4),
+                              canvas->imageToView (item.centre) };
+    if (! freeTransform)
+        points[9] = getRotationHandlePoint (item);
+
+    float left = points[0].x, top = points[0].y, right = left, bottom = top;
+    for (const auto& p : points)
+    {
+        left = std::min (left, p.x);
+        top = std::min (top, p.y);
+        right = std::max (right, p.x);
+        bottom = std::max (bottom, p.y);
+    }
+    // Half a 23-pixel handle button and the 16-pixel discs, with a pixel of antialiasing.
+    const float reach = 13.0f;
+    return juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach, bottom + reach)
+        .getSmallestIntegerContainer();
+}
+
 void SxFunStuffPlacementTool::setSelected (bool shouldBeSelected)
 {
     SxTool::setSelected (shouldBeSelected);
+    if (! shouldBeSelected && hoveredItem != nullptr)
+    {
+        if (canvas != nullptr)
+            canvas->repaint();
+        hoveredItem = nullptr;
+    }
     auto* list = getList();
     if (! shouldBeSelected || list == nullptr || list->isEmpty())
         return;
@@ -474,8 +506,16 @@ void SxFunStuffPlacementTool::canvasMouseUp (const CanvasPointer& e)
             case actionClose:
                 if (click)
                 {
+                    // The deleted object's frame and handles go, the next selected one's
+                    // come, all of them whole.
+                    auto extent = getSelectedExtentInView (*item);
                     callback->deleteFunItem (this, item);
                     forgetObjectsNotInList();
+                    if (auto* list = getList())
+                        for (auto* each : *list)
+                            if (each->isSelected)
+                                extent = extent.getUnion (getSelectedExtentInView (*each));
+                    canvas->repaint (extent);
                     return;
                 }
                 break;

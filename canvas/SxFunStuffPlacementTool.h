@@ -61,8 +61,14 @@ public:
     /** The top edge is at least 110 view pixels long. */
     virtual bool hasRoomForHandles (SxFunItem* item);
 
+    /** The view rectangle that item's frame, corner discs, rotation handle and handle
+        buttons cover when it is drawn selected. */
+    juce::Rectangle<int> getSelectedExtentInView (SxFunItem& item);
+
     /** After the base's steps: on activation with objects present, reports the first
-        selected object, or selects the first object when none is. */
+        selected object, or selects the first object when none is. On deactivation (a
+        space-bar pan hands the pointer to the pan tool) the hover is forgotten: the view may
+        move under the pointer meanwhile. */
     void setSelected (bool shouldBeSelected) override;
 
     void paintOverlay (juce::Graphics& g, const FloatRect& imageRectInView) override;

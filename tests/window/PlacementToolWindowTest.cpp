@@ -19,8 +19,16 @@ namespace
     {
         juce::OwnedArray<SxFunItem>& getFunItems (SxFunStuffPlacementTool*) override { return items; }
         void itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, SxPlacement, bool) override { ++transforms; }
-        void deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item) override { items.removeObject (item); }
+        void deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item) override
+        {
+            items.removeObject (item);
+            // As the scene does: the first object left is selected next (asking for no
+            // repaint of its own).
+            if (selectNextOnDelete && ! items.isEmpty())
+                items.getFirst()->isSelected = true;
+        }
         juce::OwnedArray<SxFunItem> items;
+        bool selectNextOnDelete = false;
         int transforms = 0;
     };
 
@@ -79,6 +87,37 @@ namespace
         }
 
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        /** How many pixels of the canvas view as the X server shows it differ clearly from
+            the view painted afresh: what a repaint left out. The screen is kept as name. */
+        int stalePixelsOnScreen (const char* name)
+        {
+            pump (200);
+            const auto file = juce::File::createTempFile (".png");
+            juce::ChildProcess grab;
+            if (! grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
+                return -1;
+            grab.waitForProcessToFinish (10000);
+            const auto screen = juce::ImageFileFormat::loadFrom (file);
+            file.deleteFile();
+            if (! screen.isValid())
+                return -1;
+            const auto area = view->getScreenBounds();
+            const auto shown = screen.getClippedImage (area);
+            saveShotImage (shown, name);
+            // The window paints what lies behind the view.
+            const auto fresh = createComponentSnapshot (getLocalArea (view, view->getLocalBounds()));
+            int stale = 0;
+            for (int y = 0; y < fresh.getHeight(); ++y)
+                for (int x = 0; x < fresh.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
+                    if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                            + std::abs (a.getBlue() - b.getBlue()) > 90)
+                        ++stale;
+                }
+            return stale;
+        }
 
         void saveShot (const char* name)
         {
@@ -145,4 +184,50 @@ TEST (PlacementToolWindow, HoverMovePressAndShiftDrag)
     EXPECT_EQ (w.callback.items.size(), 1);
     EXPECT_EQ (w.callback.items[0], w.upper);
     w.saveShot ("placement-closed.png");
+}
+
+TEST (PlacementToolWindow, CloseAndPanLeaveNoFramesBehind)
+{
+    Window w;
+    w.callback.selectNextOnDelete = true;
+    ASSERT_TRUE (w.lower->isSelected);
+
+    // As in the editor: a photo open, its controls on (so the editor takes keys) and the
+    // keyboard focus already there, so that a click repaints nothing on its own.
+    w.app.openPhoto (400, 300, 400, 300);
+    w.app.enableControls();
+    w.app.setWantsKeyboardFocus (true);
+    if (auto* peer = w.getPeer())
+        xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_int) peer->getNativeHandle()) });
+    w.app.grabKeyboardFocus();
+    pump (100);
+    EXPECT_EQ (w.stalePixelsOnScreen ("placement-before-close.png"), 0);
+
+    // Closing the selected object: its frame, discs and handles leave the screen, and the
+    // object selected next is drawn with its handles whole.
+    const FloatPoint close = w.view->viewToImage (w.tool.getHandlePosition (w.lower, 34.0f, 0));
+    xdotool (w.moveTo (close.x, close.y) + juce::StringArray { "click", "1" });
+    ASSERT_EQ (w.callback.items.size(), 1);
+    ASSERT_TRUE (w.upper->isSelected);
+    EXPECT_EQ (w.stalePixelsOnScreen ("placement-after-close.png"), 0);
+
+    // A hover frame, then a space-bar pan that moves the object away from the pointer: no
+    // hover frame is left on it.
+    w.add ({ 120, 100 }, { 80, 60 });
+    w.view->repaint();
+    xdotool (w.moveTo (120, 100));
+    ASSERT_EQ (w.tool.hoveredItem, w.callback.items[1]);
+    xdotool (juce::StringArray { "keydown", "space" });
+    for (int i = 0; i < 200 && w.app.getCurrentTool() == &w.tool; ++i)   // keys come late in slow builds
+        pump (10);
+    ASSERT_NE (w.app.getCurrentTool(), &w.tool);   // the pan tool while the space bar is down
+    xdotool (w.moveTo (120, 100) + juce::StringArray { "mousedown", "1" });
+    xdotool (w.moveTo (200, 160));
+    xdotool (w.moveTo (280, 220) + juce::StringArray { "mouseup", "1" });
+    xdotool (juce::StringArray { "keyup", "space" });
+    for (int i = 0; i < 200 && w.app.getCurrentTool() != &w.tool; ++i)
+        pump (10);
+    EXPECT_EQ (w.app.getCurrentTool(), &w.tool);
+    EXPECT_EQ (w.tool.hoveredItem, nullptr);
+    EXPECT_EQ (w.stalePixelsOnScreen ("placement-after-pan.png"), 0);
 }
