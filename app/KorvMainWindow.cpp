@@ -45,15 +45,22 @@ KorvMainWindow::KorvMainWindow()
     const auto size = firstWindowSize (getJoinedDisplayWidth());
     mainComponent->setSize (size.x, size.y);
 
-    setContentOwned (mainComponent, true);
-    centreWithSize (getWidth(), getHeight());
+    // The native title bar first: the framework's own title bar and borders would otherwise
+    // be counted into the size fitted around the component and stay in it afterwards.
+    setUsingNativeTitleBar (true);
 
+    setContentOwned (mainComponent, true);
     setMenuBar (mainComponent);
+    setContentComponentSize (size.x, size.y);
+
+    // Never below the window's limits, counted as the framework counts them when the window
+    // is resized or restored (with the native frame, when the system reports one), so a
+    // first start and a restart open at the same size.
+    setBoundsConstrained (getBounds());
+    centreWithSize (getWidth(), getHeight());
 
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
-
-    setUsingNativeTitleBar (true);
 
     if (auto* settings = mainComponent->getSettings())
     {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# What a person is told in the application's real window under a private Xvfb display: a
-# file that cannot be opened (cut short, a text file, a TIFF stating a huge size, a missing
-# path), named on the command line, handed over by a second start or dropped, keeps the
-# open photo and brings up a message naming the file and why; quitting with unsaved edits
-# asks first ("Cancel" keeps the editor, "Save" writes the photo and then quits, "Don't
-# Save" quits). Screenshots go to $QUILL_WINDOW_SHOTS when it is set.
+# A first start's window size, and what a person is told, in the application's real window
+# under a private Xvfb display: a file that cannot be opened (cut short, a text file, a
+# TIFF stating a huge size, a missing path), named on the command line, handed over by a
+# second start or dropped, keeps the open photo and brings up a message naming the file
+# and why; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
+# the photo and then quits, "Don't Save" quits). Screenshots go to $QUILL_WINDOW_SHOTS
+# when it is set.
 set -u
 app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
 shots="${QUILL_WINDOW_SHOTS:-}"
@@ -46,6 +47,9 @@ test_pid=$!
 # The main window by its title alone (the message carries the program's name as its class).
 window=$(xwininfo -root -tree | awk '/ "Quillmere": \(/ { print $1; exit }')
 [ -n "$window" ] || fail "no window"
+# A first start on a 1600 x 1000 screen: the window at its lower limits, not below them.
+read -r _ _ w h <<<"$(geometry "$window")"
+[ "$w $h" = "1024 660" ] || fail "first window $w x $h, not 1024 x 660"
 refused cut.png Quillmere
 
 # 2. A good photo handed over by a second start opens; then files that cannot be opened,
