@@ -61,6 +61,35 @@ double SxSliderBase::getValueFromText (const juce::String& text)
     return getMaximum() - getMinimum() < 3.0 ? number / 100.0 : number;
 }
 
+void SxSliderBase::mouseDown (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseDown (e);
+    placeValueBubbleAtThumb();
+}
+
+void SxSliderBase::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseDrag (e);
+    placeValueBubbleAtThumb();
+}
+
+void SxSliderBase::placeValueBubbleAtThumb()
+{
+    auto* bubble = dynamic_cast<juce::BubbleComponent*> (getCurrentPopupDisplay());
+    if (bubble == nullptr || ! isHorizontal())
+        return;
+
+    const int x = juce::roundToInt (getPositionOfValue (getValue()));
+    const int radius = juce::jmax (1, getLookAndFeel().getSliderThumbRadius (*this));
+    const juce::Rectangle<int> thumb (x - radius, getHeight() / 2 - radius, 2 * radius, 2 * radius);
+    auto* parent = bubble->getParentComponent();
+    const auto target = parent != nullptr ? parent->getLocalArea (this, thumb) : localAreaToGlobal (thumb);
+
+    const bool roomAbove = target.getY() > bubble->getHeight() + 2;
+    bubble->setAllowedPlacement (roomAbove ? juce::BubbleComponent::above : juce::BubbleComponent::below);
+    bubble->setPosition (target);
+}
+
 void applyStandardSliderSetup (juce::Slider& slider, juce::Component* popupParent)
 {
     slider.setRange (0.0, 1.0, 0.01);

@@ -31,6 +31,15 @@ public:
 
     void paint (juce::Graphics& g) override { juce::Slider::paint (g); }
 
+    /** The framework's, then the value bubble is moved onto the thumb: the framework points
+        it at the middle of the whole slider, where it stays while the thumb moves. */
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    /** Points the value bubble, while it shows, at the thumb of a horizontal slider, above
+        it when there is room for it there and below otherwise. */
+    void placeValueBubbleAtThumb();
+
     /** Writes every bound variable from the slider's value. The framework calls this before
         it tells any listener, on the release path (listeners run later from the message
         loop) as well as on the synchronous one (a value typed into the value box), so a

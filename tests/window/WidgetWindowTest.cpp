@@ -239,7 +239,7 @@ TEST (KitWindow, SliderWritesOnReleaseThenNotifies)
 
     auto* compound = new SxSlider ("strengthSlider", &window);
     window.addAndMakeVisible (compound);
-    compound->setBounds (40, 40, 305, 30);
+    compound->setBounds (40, 140, 305, 30);   // room above it for the value bubble
     compound->setValuePointer (&model);
     compound->addSliderListener (&owner);
     compound->update();
@@ -250,6 +250,13 @@ TEST (KitWindow, SliderWritesOnReleaseThenNotifies)
     xdotool (moveTo (slider, thumbX, 10) + juce::StringArray { "mousedown", "1" } + moveTo (slider, thumbX + 20, 10)
              + moveTo (slider, farX, 10));
     EXPECT_GT (slider.getValue(), 0.7);             // moving on screen...
+    // ...with the value bubble on the thumb, above it, not where the drag began.
+    auto* bubble = slider.getCurrentPopupDisplay();
+    ASSERT_NE (bubble, nullptr);
+    const auto thumbOnScreen = slider.localPointToGlobal (juce::Point<int> ((int) slider.getPositionOfValue (slider.getValue()), 10));
+    saveWindowShot (window, "slider-bubble-dragged.png");
+    EXPECT_NEAR (bubble->getScreenBounds().getCentreX(), thumbOnScreen.x, 3);
+    EXPECT_LE (bubble->getScreenBounds().getBottom(), thumbOnScreen.y);
     EXPECT_EQ (model, 0.5f);                        // ...but nothing written or told yet
     EXPECT_TRUE (owner.seen.isEmpty());
     xdotool ({ "mouseup", "1" });
