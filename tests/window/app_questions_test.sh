@@ -77,39 +77,16 @@ edit() {
     xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
     sleep 1.5
 }
-# The quit question once asked: "x y w h" of it.
-question() {
-    local q; q=$(find_window "Save changes?")
-    [ -n "$q" ] || fail "no question before quitting with unsaved edits"
-    sleep 0.3
-    geometry "$q"
-}
-# Clicks a button of the question: Save, Don't Save and Cancel stand in a row at its foot.
-answer() {
-    read -r qx qy qw qh <<<"$1"
-    case "$2" in
-        save) xdotool mousemove $((qx + qw * 21 / 100)) $((qy + qh - 22)) click 1 ;;
-        dont) xdotool mousemove $((qx + qw * 48 / 100)) $((qy + qh - 22)) click 1 ;;
-        cancel) xdotool mousemove $((qx + qw * 76 / 100)) $((qy + qh - 22)) click 1 ;;
-    esac
-}
 quit_from_menu() {
     read -r x y w h <<<"$(geometry "$window")"
     xdotool mousemove $((x + 24)) $((y + 12)) click 1
     sleep 0.7
     xdotool mousemove $((x + 44)) $((y + 155)) click 1
 }
-wait_for_exit() {
-    for _ in $(seq 300); do kill -0 "$test_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$test_pid" 2>/dev/null && fail "application did not quit $1"
-    wait "$test_pid" || fail "exit status $? $1"
-    test_pid=""
-}
-
 # 4. Closing the window with an edit asks; Cancel keeps the editor open.
 edit
 "$session_closer" "$window" || fail "could not ask the window to close"
-answer "$(question)" cancel
+answer_quit_question "$(quit_question)" cancel
 sleep 1
 keep_shot "question-cancelled.png"
 kill -0 "$test_pid" 2>/dev/null || fail "the editor quit after Cancel"
@@ -118,9 +95,9 @@ title_is photo.jpg || fail "the window went away after Cancel"
 # 5. Quit from the menu, Save: the save dialog, a name, Return: the photo is written and
 #    the editor quits.
 quit_from_menu
-q=$(question)
+q=$(quit_question)
 keep_shot "question.png"
-answer "$q" save
+answer_quit_question "$q" save
 dialog=$(save_dialog)
 [ -n "$dialog" ] || fail "Save did not bring up the save dialog"
 sleep 0.5
@@ -130,7 +107,7 @@ for _ in $(seq 120); do [ -s "$work/kept.jpg" ] && break; sleep 0.25; done
 # A person's pointer moves on: after a close request was cancelled, the framework notices
 # the quit that follows the save only at the next event.
 xdotool mousemove 5 5 sleep 0.3 mousemove 15 15
-wait_for_exit "after Save"
+wait_for_quit "$work/app.log"
 identify "$work/kept.jpg" >/dev/null 2>&1 || fail "the saved photo does not read back"
 
 # 6. Don't Save quits at once and writes nothing.
@@ -140,10 +117,6 @@ window=$(find_window photo.jpg)
 [ -n "$window" ] || fail "no window at the next start"
 shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
 edit
-"$session_closer" "$window" || fail "could not ask the window to close"
-answer "$(question)" dont
-wait_for_exit "after Don't Save"
+quit_app_discarding "$window" "$work/app.log"
 [ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
-grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$work/app.log" \
-    && fail "sanitizer or leak-detector report"
 echo "PASS"

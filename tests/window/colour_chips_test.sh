@@ -121,5 +121,6 @@ echo "backdrop under the photo: before $(mean_colour "$work/1-opened.png" 300 20
 [ "$(dominant "$work/4-backdrop.png" 300 200 360 420)" = blue ] || fail "the canvas backdrop did not take the chosen colour"
 grep -q 'backgroundColor.alpha" val="255"' "$settings" || fail "the background colour's alpha is not in the settings file"
 
-quit_app "$window" "$work/app.log"
+# The tone is an edit not saved: the quit asks first.
+quit_app_discarding "$window" "$work/app.log"
 echo "PASS in ${SECONDS} s"

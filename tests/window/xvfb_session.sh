@@ -92,14 +92,46 @@ shoot_until() {
 # status 0 and a clean log $2 (no sanitizer or leak-detector report).
 quit_app() {
     "$session_closer" "$1" || fail "could not ask the window to close"
-    for _ in $(seq 100); do kill -0 "$test_pid" 2>/dev/null || break; sleep 0.1; done
+    wait_for_quit "$2"
+}
+
+# Waits for $test_pid to quit (at most 30 s) with status 0 and a clean log $1.
+wait_for_quit() {
+    for _ in $(seq 300); do kill -0 "$test_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$test_pid" 2>/dev/null && fail "application did not quit"
     wait "$test_pid"; local status=$?
     test_pid=""
     [ $status -eq 0 ] || fail "exit status $status"
-    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$2" \
+    grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Leaked objects detected" "$1" \
         && fail "sanitizer or leak-detector report"
     return 0
+}
+
+# "x y width height" of the question asked before quitting with unsaved edits, once it is up.
+quit_question() {
+    local question; question=$(find_window "Save changes?")
+    [ -n "$question" ] || fail "no question before quitting with unsaved edits"
+    sleep 0.3
+    geometry "$question"
+}
+
+# Clicks the button $2 (save, dont or cancel) of the quit question at "$1" (quit_question):
+# Save, Don't Save and Cancel stand in a row at its foot.
+answer_quit_question() {
+    local qx qy qw qh
+    read -r qx qy qw qh <<<"$1"
+    case "$2" in
+        save) xdotool mousemove $((qx + qw * 21 / 100)) $((qy + qh - 22)) click 1 ;;
+        dont) xdotool mousemove $((qx + qw * 48 / 100)) $((qy + qh - 22)) click 1 ;;
+        cancel) xdotool mousemove $((qx + qw * 76 / 100)) $((qy + qh - 22)) click 1 ;;
+    esac
+}
+
+# quit_app for a window with edits not saved: the question is answered "Don't Save".
+quit_app_discarding() {
+    "$session_closer" "$1" || fail "could not ask the window to close"
+    answer_quit_question "$(quit_question)" dont
+    wait_for_quit "$2"
 }
 
 # The id of the program's save dialog once it is up; empty when none came within 15 s.
