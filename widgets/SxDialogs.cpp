@@ -146,6 +146,15 @@ void SxPanelComponent::buildPanel()
         setBoundsExpression (*fill, "5, 27, left+parent.width - 10, top+parent.height - 27 - 27");
     }
 
+    // The inset's rounded foot joins the inner fill to the bottom bar; without it the bar
+    // stands apart below the panel as a strip of its own.
+    if (! noTitleBar && ! extraBottomMargin)
+    {
+        auto* bottomInset = makeStretchedImage ("bottomInsetImgComp", "ui_inset-rpanel-bottom");
+        container->addAndMakeVisible (bottomInset);
+        setBoundsExpression (*bottomInset, "3, parent.height - 27 - 13, left+parent.width - 6, top+27");
+    }
+
     if (titleLabel != nullptr && ! noTitleBar)
         titleLabel->toFront (false);
 }
@@ -306,7 +315,8 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent ({})
     colourChip->getPicker()->setUseAlpha (true);
     addAndMakeVisible (colourChip);
     colourChip->setPositioner (nullptr);
-    colourChip->setBounds (170, 52, 120, 35);
+    // Wide enough for its label to be drawn whole, the chip square where it was.
+    colourChip->setBounds (150, 52, 140, 35);
     colourChip->callback = this;
     colourChip->update();
 

@@ -225,3 +225,22 @@ TEST (SxSlideInComponent, SlidesInOverTheControlColumnAndGoesAfterClosing)
         kittest::pump (10);
     EXPECT_EQ (panel.getComponent(), nullptr);
 }
+
+TEST (SxPreferenceComponent, BackgroundColourLabelIsDrawnWhole)
+{
+    // The label is right-aligned inside the chip and clipped by it: the part of it the chip
+    // shows must hold the whole text.
+    CompositeTestApp app;
+    SxPreferenceComponent panel;
+    panel.setSize (450, 235);
+    auto& chip = *panel.colourChip;
+    const auto* label = chip.label;
+    ASSERT_NE (label, nullptr);
+    const auto shown = label->getBounds().getIntersection (chip.getLocalBounds());
+    const auto textWidth = label->getFont().getStringWidthFloat (label->getText())
+                           + (float) label->getBorderSize().getLeftAndRight();
+    EXPECT_EQ (label->getText(), "Background Color");
+    EXPECT_GE ((float) shown.getWidth(), textWidth);
+    // The chip square stays where the panel's layout puts it.
+    EXPECT_EQ (chip.getRight() - 24, 266);
+}
