@@ -110,13 +110,15 @@ xdotool mousemove 5 5 sleep 0.3 mousemove 15 15
 wait_for_quit "$work/app.log"
 identify "$work/kept.jpg" >/dev/null 2>&1 || fail "the saved photo does not read back"
 
-# 6. Don't Save quits at once and writes nothing.
+# 6. Ctrl+Q, Don't Save: the editor quits at once and writes nothing.
 "$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
 test_pid=$!
 window=$(find_window photo.jpg)
 [ -n "$window" ] || fail "no window at the next start"
 shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
 edit
-quit_app_discarding "$window" "$work/app.log"
+xdotool key ctrl+q
+answer_quit_question "$(quit_question)" dont
+wait_for_quit "$work/app.log"
 [ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
 echo "PASS"
