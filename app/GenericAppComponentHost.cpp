@@ -12,6 +12,7 @@
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "platform/AppFolders.h"
+#include "platform/ApplicationQuit.h"
 #include "widgets/SxAlerts.h"
 
 namespace
@@ -50,7 +51,7 @@ void GenericAppComponent::exitProcess (int code) { hostexchange::endProcess (cod
 void GenericAppComponent::quitWithoutAsking()
 {
     if (juce::JUCEApplicationBase::getInstance() != nullptr)
-        juce::JUCEApplicationBase::quit();
+        quitApplication();
 }
 
 void GenericAppComponent::askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered)

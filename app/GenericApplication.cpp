@@ -6,6 +6,7 @@
 #include "app/KorvMainWindow.h"
 #include "app/StartupGlobals.h"
 #include "platform/AppFolders.h"
+#include "platform/ApplicationQuit.h"
 #include "platform/SingleInstance.h"
 #include "platform/XEventQueueWatch.h"
 
@@ -118,7 +119,7 @@ void GenericApplication::anotherInstanceStarted (const juce::String& commandLine
 void GenericApplication::systemRequestedQuit()
 {
     if (mainComponent == nullptr || mainComponent->confirmQuit())
-        quit();
+        quitApplication();
 }
 
 void GenericApplication::suspended() {}

@@ -4,7 +4,8 @@
 # TIFF stating a huge size, a missing path), named on the command line, handed over by a
 # second start or dropped, keeps the open photo and brings up a message naming the file
 # and why; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
-# the photo and then quits, "Don't Save" quits). Screenshots go to $QUILL_WINDOW_SHOTS
+# the photo and then quits, "Don't Save" quits, both on their own also after a close
+# request answered Cancel). Screenshots go to $QUILL_WINDOW_SHOTS
 # when it is set.
 set -u
 app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
@@ -83,14 +84,18 @@ quit_from_menu() {
     sleep 0.7
     xdotool mousemove $((x + 44)) $((y + 155)) click 1
 }
-# 4. Closing the window with an edit asks; Cancel keeps the editor open.
+# Closing the window with an edit asks; Cancel keeps the editor open.
+cancel_close() {
+    "$session_closer" "$window" || fail "could not ask the window to close"
+    answer_quit_question "$(quit_question)" cancel
+    sleep 1
+    keep_shot "question-cancelled.png"
+    kill -0 "$test_pid" 2>/dev/null || fail "the editor quit after Cancel"
+    title_is photo.jpg || fail "the window went away after Cancel"
+}
+# 4. A close request answered Cancel.
 edit
-"$session_closer" "$window" || fail "could not ask the window to close"
-answer_quit_question "$(quit_question)" cancel
-sleep 1
-keep_shot "question-cancelled.png"
-kill -0 "$test_pid" 2>/dev/null || fail "the editor quit after Cancel"
-title_is photo.jpg || fail "the window went away after Cancel"
+cancel_close
 
 # 5. Quit from the menu, Save: the save dialog, a name, Return: the photo is written and
 #    the editor quits.
@@ -104,21 +109,34 @@ sleep 0.5
 fill_save_dialog "$dialog" kept.jpg
 for _ in $(seq 120); do [ -s "$work/kept.jpg" ] && break; sleep 0.25; done
 [ -s "$work/kept.jpg" ] || { keep_shot "save-dialog.png"; fail "Save did not write the photo"; }
-# A person's pointer moves on: after a close request was cancelled, the framework notices
-# the quit that follows the save only at the next event.
-xdotool mousemove 5 5 sleep 0.3 mousemove 15 15
+# No further input: the editor quits on its own once the photo is written.
 wait_for_quit "$work/app.log"
 identify "$work/kept.jpg" >/dev/null 2>&1 || fail "the saved photo does not read back"
 
-# 6. Ctrl+Q, Don't Save: the editor quits at once and writes nothing.
-"$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
-test_pid=$!
-window=$(find_window photo.jpg)
-[ -n "$window" ] || fail "no window at the next start"
-shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
-edit
+# The next start, with the photo shown and an edit made.
+start_and_edit() {
+    "$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
+    test_pid=$!
+    window=$(find_window photo.jpg)
+    [ -n "$window" ] || fail "no window at the next start"
+    shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
+    edit
+}
+# Don't Save: the editor quits on its own and writes nothing.
+quits_without_writing() {
+    answer_quit_question "$(quit_question)" dont
+    wait_for_quit "$work/app.log"
+    [ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
+}
+
+# 6. Ctrl+Q, Don't Save.
+start_and_edit
 xdotool key ctrl+q
-answer_quit_question "$(quit_question)" dont
-wait_for_quit "$work/app.log"
-[ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
+quits_without_writing
+
+# 7. A close request answered Cancel, then quit from the menu, Don't Save.
+start_and_edit
+cancel_close
+quit_from_menu
+quits_without_writing
 echo "PASS"
