@@ -97,8 +97,9 @@ TEST_F (SecondInstance, RoutesPhotosAndProjects)
         { "\"" + photo + "\"", "photo:a b.jpg" },
         { photo, "photo:a b.jpg" },
         { photo + "\"", "photo:a b.jpg" },
-        { folder.getChildFile ("sub").getFullPathName(), "" },        // a folder
-        { folder.getChildFile ("missing.jpg").getFullPathName(), "" },
+        // A folder or a missing file is still tried, so the person hears why nothing opened.
+        { folder.getChildFile ("sub").getFullPathName(), "photo:sub" },
+        { folder.getChildFile ("missing.jpg").getFullPathName(), "photo:missing.jpg" },
         { "/projects/Winter.KQP", "project:Winter.KQP" },              // need not exist
         { "\"/projects/old.krp\"", "project:old.krp" },
     };
@@ -110,11 +111,12 @@ TEST_F (SecondInstance, RoutesPhotosAndProjects)
         EXPECT_EQ (component.opened.joinIntoString (","), juce::String (c.opened)) << c.commandLine;
     }
 
-    // The first start's own command line opens photos only.
+    // The first start's own command line opens photos only: a project named there is tried
+    // as a photo, which says why it could not be opened.
     component.opened.clear();
     app.openCommandLineFile ("\"" + photo + "\"");
     app.openCommandLineFile ("/projects/Winter.kqp");
-    EXPECT_EQ (component.opened.joinIntoString (","), "photo:a b.jpg");
+    EXPECT_EQ (component.opened.joinIntoString (","), "photo:a b.jpg,photo:Winter.kqp");
 
     // While a preview render runs, the hand-over waits for it.
     component.opened.clear();
