@@ -207,9 +207,9 @@ public:
     /** Whether the program may quit now. On its own: true when nothing was edited since the
         photo was opened or last saved; otherwise the save question is asked (one at a
         time, askToSaveBeforeQuit) and the answer is false: "Save" runs the save and quits
-        when it wrote the photo, "Don't Save" quits, "Cancel" keeps the editor open. In a
-        host mode the "Quit or Apply?" alert is shown (one at a time) and the answer is
-        false. */
+        when it wrote the photo, "Don't Save" quits, "Cancel" keeps the editor open and
+        takes the keyboard focus back. In a host mode the "Quit or Apply?" alert is shown
+        (one at a time) and the answer is false. */
     virtual bool confirmQuit();
 
     /** The answers of the save question asked before quitting. */

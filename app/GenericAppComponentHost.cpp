@@ -346,7 +346,16 @@ bool GenericAppComponent::confirmQuit()
                 return;
             self->askingToSave = false;
             if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+            {
                 self->quitWithoutAsking();
+                return;
+            }
+
+            // The editor stays: the keys come back to it. The question's window held the
+            // focus and leaves none behind, and without a window manager the system gives
+            // the main window none either.
+            if (self->isShowing())
+                self->grabKeyboardFocus();
         });
         return false;
     }

@@ -118,3 +118,13 @@ void KorvMainWindow::closeButtonPressed()
     if (auto* app = juce::JUCEApplication::getInstance())
         app->systemRequestedQuit();
 }
+
+void KorvMainWindow::focusGained (FocusChangeType cause)
+{
+    // The window takes the focus itself when the system activates it and nothing inside
+    // held the focus last, as after a message window that had it went away.
+    if (mainComponent != nullptr && mainComponent->isShowing() && ! mainComponent->hasKeyboardFocus (true))
+        mainComponent->grabKeyboardFocus();
+    else
+        DocumentWindow::focusGained (cause);
+}

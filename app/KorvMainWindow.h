@@ -33,6 +33,10 @@ public:
     void moved() override;
     void closeButtonPressed() override;
 
+    /** Hands the keyboard focus on to the main component: the key mappings listen there,
+        and key presses sent to the window itself would reach none of them. */
+    void focusGained (FocusChangeType cause) override;
+
     GenericAppComponent* getMainComponent() const noexcept { return mainComponent; }
 
     /** Whether moves and resizes are stored (true once the window is built). */

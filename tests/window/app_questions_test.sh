@@ -5,7 +5,7 @@
 # second start or dropped, keeps the open photo and brings up a message naming the file
 # and why; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
 # the photo and then quits, "Don't Save" quits, both on their own also after a close
-# request answered Cancel). Screenshots go to $QUILL_WINDOW_SHOTS
+# request answered Cancel, from the menu or by Ctrl+Q). Screenshots go to $QUILL_WINDOW_SHOTS
 # when it is set.
 set -u
 app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
@@ -124,7 +124,9 @@ start_and_edit() {
 }
 # Don't Save: the editor quits on its own and writes nothing.
 quits_without_writing() {
-    answer_quit_question "$(quit_question)" dont
+    local question
+    question=$(quit_question) || fail "no question before quitting with unsaved edits"
+    answer_quit_question "$question" dont
     wait_for_quit "$work/app.log"
     [ "$(ls "$work"/*.jpg | wc -l)" -eq 4 ] || fail "Don't Save wrote a file"
 }
@@ -138,5 +140,20 @@ quits_without_writing
 start_and_edit
 cancel_close
 quit_from_menu
+quits_without_writing
+
+# 8. A close request answered Cancel leaves the editor's keys working: Tab hides the
+#    panels and shows them again, Ctrl+Q asks again, Don't Save.
+start_and_edit
+cancel_close
+import -window "$window" "$work/panels.png"
+xdotool key Tab
+sleep 1.5
+import -window "$window" "$work/no-panels.png"
+keep_shot "tab-after-cancel.png"
+same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing after Cancel"
+xdotool key Tab
+sleep 1.5
+xdotool key ctrl+q
 quits_without_writing
 echo "PASS"
