@@ -297,12 +297,13 @@ public:
         the chooser was cancelled). */
     virtual void choosePhotoToOpen();
 
-    /** Opens a photo: decodes it (libtiff for names ending in TIF or TIFF, the image
-        formats otherwise, turned upright by its Exif orientation), and only when that
-        succeeded records it ("ImagePath", the fresh-project keys, the title, metadata and
-        resolution), keeps it as the full-size photo, writes the swap file and resets the
-        project. A file that cannot be decoded changes nothing but a message naming the
-        file and why it could not be opened. Waits for a running preview render first. */
+    /** Opens a photo: decodes it (libtiff for TIFF names, the image formats otherwise,
+        turned upright by its Exif orientation), and only when that succeeded records it
+        ("ImagePath", the fresh-project keys, the title, metadata and resolution), keeps it
+        as the full-size photo, writes the swap file and resets the project. A file that
+        cannot be decoded changes nothing but a message naming the file and why it could
+        not be opened. Waits for a running preview render first; while a save is under way
+        the open waits until it has returned. */
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
@@ -344,8 +345,14 @@ public:
     float getResolutionY() const noexcept { return resolutionY; }
 
     /** The "Save Photo..." command: renders at full resolution, asks for a file and writes
-        it (saveRenderedPhoto). True when the photo was written. */
+        it (saveRenderedPhoto). True when the photo was written. From its start until it
+        returns the component is busy (isSavingPhoto): what would change the layer stack,
+        the full-size photo or the working copy meanwhile (a photo handed over or dropped, a
+        command, a render request, another save) waits and runs once the save has returned. */
     virtual bool savePhoto();
+
+    /** True while savePhoto runs: its full-resolution render, its chooser or its write. */
+    bool isSavingPhoto() const noexcept { return savingPhoto; }
 
     /** Writes a full-resolution result to file by its ending (jpg/jpeg flattened onto
         white, png, tif/tiff) with the photo's metadata and resolution, through a temporary
@@ -396,8 +403,9 @@ public:
     bool isRenderInProgress() const noexcept { return renderInProgress; }
     bool renderSuppressed = false;
 
-    /** Runs action now when no preview render runs; otherwise keeps it (in order) until
-        the running render has finished (previewRenderFinished). */
+    /** Runs action now when no preview render runs and no save is under way; otherwise
+        keeps it (in order) until the running render has finished (previewRenderFinished)
+        or the save has returned. */
     void runWhenNoRenderRuns (std::function<void()> action);
 
     /** Called when a preview render and its completion pass are done: runs what waited. */
@@ -895,11 +903,15 @@ private:
     void endModalBusyPanel();
     void stopRunningPreviewRender();
     juce::File writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent);
+    bool saveRenderedStack();
+    void runWhatWaitedForTheSave();
 
     std::unique_ptr<juce::Component> busyPanel;
     bool interfaceRestored = false;
     bool renderInProgress = false;
     bool showingOriginal = false;
+    bool savingPhoto = false;
+    bool previewOwedAfterSave = false;
     int previewThreadsStarted = 0;
     void setSwitchedControlsEnabled (bool enabled);
 

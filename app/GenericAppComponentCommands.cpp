@@ -137,6 +137,14 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
 
 bool GenericAppComponent::perform (const InvocationInfo& info)
 {
+    // A save's modal loops deliver posted messages; a command arriving meanwhile runs once
+    // the save has returned.
+    if (savingPhoto)
+    {
+        runWhenNoRenderRuns ([this, info] { perform (info); });
+        return true;
+    }
+
     switch (info.commandID)
     {
         case getPhotoCommand:      choosePhotoToOpen(); return true;

@@ -16,6 +16,8 @@
 #include "platform/AppFolders.h"
 #include "platform/NativeFileDialog.h"
 
+#include <utility>
+
 namespace
 {
     bool endsWithAny (const juce::String& name, std::initializer_list<const char*> endings)
@@ -117,6 +119,13 @@ bool GenericAppComponent::decodePhoto (const juce::File& file, std::unique_ptr<S
 
 void GenericAppComponent::openImageFile (const juce::File& file)
 {
+    // A save reads the photo, its metadata and the stack until it has returned.
+    if (savingPhoto)
+    {
+        runWhenNoRenderRuns ([this, file] { openImageFile (file); });
+        return;
+    }
+
     // The stack reads the images this replaces.
     waitForPreviewRender();
 
@@ -340,11 +349,43 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 
 bool GenericAppComponent::savePhoto()
 {
-    if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+    // The render's modal loop and the chooser's deliver posted messages: a second save
+    // asked for meanwhile comes after this one, like everything else that waited.
+    if (savingPhoto)
     {
-        writeBackToHost();
+        runWhenNoRenderRuns ([this] { savePhoto(); });
         return false;
     }
+
+    bool written = false;
+    {
+        const juce::ScopedValueSetter<bool> busy (savingPhoto, true);
+        if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+            writeBackToHost();
+        else
+            written = saveRenderedStack();
+    }
+
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<GenericAppComponent> (this)] {
+        if (self != nullptr)
+            self->runWhatWaitedForTheSave();
+    });
+    return written;
+}
+
+void GenericAppComponent::runWhatWaitedForTheSave()
+{
+    if (savingPhoto)
+        return;   // a later save runs it when it returns
+
+    previewRenderFinished();
+
+    if (std::exchange (previewOwedAfterSave, false) && getSourceImage() != nullptr)
+        requestPreviewRender();
+}
+
+bool GenericAppComponent::saveRenderedStack()
+{
     if (getSourceImage() == nullptr)
         return false;
 

@@ -58,8 +58,11 @@ bool GenericAppComponent::isPreviewRenderRunning() const { return runningPreview
 void GenericAppComponent::startPreviewRender (bool showBusy)
 {
     // The layers' dirty flags already carry the change: the running render's completion
-    // pass shows it.
-    if (renderSuppressed || runningPreviewRender() != nullptr)
+    // pass shows it, or the render that follows a save.
+    if (savingPhoto)
+        previewOwedAfterSave = true;
+
+    if (renderSuppressed || savingPhoto || runningPreviewRender() != nullptr)
         return;
 
     renderInProgress = true;
@@ -186,7 +189,7 @@ void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
     if (action == nullptr)
         return;
 
-    if (isPreviewRenderRunning())
+    if (isPreviewRenderRunning() || savingPhoto)
         waitingForRender.push_back (std::move (action));
     else
         action();
@@ -204,7 +207,10 @@ void GenericAppComponent::previewRenderFinished()
 //==============================================================================
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
 {
-    if (isPreviewRenderRunning())
+    if (savingPhoto)
+        previewOwedAfterSave = true;
+
+    if (isPreviewRenderRunning() || savingPhoto)
         return;
 
     layerManager->isFinalRender = false;

@@ -11,7 +11,63 @@
 
 using namespace exiftest;
 
-using Saving = PhotoTest;
+namespace
+{
+    /** A photo with resolution and markers of its own: a 300 dpi JPEG carrying an Exif
+        block and a comment. */
+    class Saving : public PhotoTest
+    {
+    protected:
+        juce::File writeMarkedJpeg (const juce::String& name, int w, int h)
+        {
+            TiffBuilder t (false);
+            t.addDirectory ({ t.shortValue (274, 1) });
+            const auto exif = exifSection (t.bytes);
+            app1 = juce::MemoryBlock (exif.data() + 4, exif.size() - 4);
+
+            juce::NamedValueSet properties;
+            properties.set ("resX", 300);
+            properties.set ("resY", 300);
+            properties.set ("markerCount", 2);
+            setMarker (properties, 1, 0xE1, app1);
+            setMarker (properties, 2, 0xFE, comment);
+            return writePhoto (name, w, h, juce::Colours::orange, properties);
+        }
+
+        /** Every marker the opened photo kept (its JFIF header, the Exif block and the
+            comment) is in the saved file, in order and byte for byte, with its resolution. */
+        void expectMarkersOf (const juce::NamedValueSet& opened, const juce::File& saved)
+        {
+            const auto back = loadImageFrom (saved);
+            ASSERT_TRUE (back.isValid());
+            ASSERT_EQ (getMarkerCount (back.properties), getMarkerCount (opened));
+            juce::Array<int> codes;
+            for (int n = 1; n <= getMarkerCount (opened); ++n)
+            {
+                juce::MemoryBlock before, after;
+                EXPECT_EQ (getMarkerCode (back.properties, n), getMarkerCode (opened, n));
+                ASSERT_TRUE (getMarkerPayload (opened, n, before));
+                ASSERT_TRUE (getMarkerPayload (back.properties, n, after));
+                EXPECT_EQ (before, after);
+                codes.add (getMarkerCode (opened, n));
+                if (codes.getLast() == 0xE1)
+                {
+                    EXPECT_EQ (after, app1);
+                }
+                else if (codes.getLast() == 0xFE)
+                {
+                    EXPECT_EQ (after, comment);
+                }
+            }
+            EXPECT_TRUE (codes.contains (0xE1));
+            EXPECT_TRUE (codes.contains (0xFE));
+            EXPECT_NEAR (getResolutionProperty (back.properties, "resX"), 300.0, 0.01);
+        }
+
+        juce::MemoryBlock app1;
+        const juce::MemoryBlock comment { "kept comment", 12 };
+    };
+}
 
 namespace
 {
@@ -102,50 +158,13 @@ TEST_F (Saving, AlphaIsFlattenedForJpegAndKeptInTiff)
 
 TEST_F (Saving, MarkersAndResolutionGoFromTheOpenedJpegToTheSavedFiles)
 {
-    TiffBuilder t (false);
-    t.addDirectory ({ t.shortValue (274, 1) });
-    const auto exif = exifSection (t.bytes);
-    const juce::MemoryBlock app1 (exif.data() + 4, exif.size() - 4);
-    const juce::MemoryBlock comment ("kept comment", 12);
-
-    juce::NamedValueSet properties;
-    properties.set ("resX", 300);
-    properties.set ("resY", 300);
-    properties.set ("markerCount", 2);
-    setMarker (properties, 1, 0xE1, app1);
-    setMarker (properties, 2, 0xFE, comment);
-    const auto source = writePhoto ("marked.jpg", 16, 16, juce::Colours::orange, properties);
-
     PhotoApp app;
-    app.openAndSettle (source);
+    app.openAndSettle (writeMarkedJpeg ("marked.jpg", 16, 16));
     EXPECT_NEAR (app.getResolutionX(), 300.0f, 0.01f);
     auto result = app.renderFullResolution();
     ASSERT_NE (result, nullptr);
 
-    const auto saved = app.saveRenderedPhoto (*result, folder.getChildFile ("saved.jpeg"), true);
-    const auto back = loadImageFrom (saved);
-    ASSERT_TRUE (back.isValid());
-    // Every marker the opened photo kept (its JFIF header, the Exif block and the comment)
-    // comes back in order, byte for byte.
-    const auto& opened = app.getPhotoMetadata();
-    ASSERT_EQ (getMarkerCount (back.properties), getMarkerCount (opened));
-    juce::Array<int> codes;
-    for (int n = 1; n <= getMarkerCount (opened); ++n)
-    {
-        juce::MemoryBlock before, after;
-        EXPECT_EQ (getMarkerCode (back.properties, n), getMarkerCode (opened, n));
-        ASSERT_TRUE (getMarkerPayload (opened, n, before));
-        ASSERT_TRUE (getMarkerPayload (back.properties, n, after));
-        EXPECT_EQ (before, after);
-        codes.add (getMarkerCode (opened, n));
-        if (codes.getLast() == 0xE1)
-            EXPECT_EQ (after, app1);
-        if (codes.getLast() == 0xFE)
-            EXPECT_EQ (after, comment);
-    }
-    EXPECT_TRUE (codes.contains (0xE1));
-    EXPECT_TRUE (codes.contains (0xFE));
-    EXPECT_NEAR (getResolutionProperty (back.properties, "resX"), 300.0, 0.01);
+    expectMarkersOf (app.getPhotoMetadata(), app.saveRenderedPhoto (*result, folder.getChildFile ("saved.jpeg"), true));
 
     // As PNG: a physical-size chunk of 11811 pixels per metre on both axes.
     const auto png = app.saveRenderedPhoto (*result, folder.getChildFile ("saved.png"), true);
@@ -365,4 +384,84 @@ TEST_F (Saving, QuittingWithUnsavedEditsAsksAndQuitsOnlyOnceSavedOrDiscarded)
     app.resetProject (true);
     EXPECT_TRUE (app.hasUnsavedEdits());
     EXPECT_EQ (app.asked, 5);
+}
+
+TEST_F (Saving, WhatArrivesDuringTheRenderOrAtTheChooserWaitsUntilTheSaveHasReturned)
+{
+    // A photo handed over by a second start (through the deferred-action queue, as the
+    // application passes it on) or dropped on the window arrives while the full-resolution
+    // render runs or while the chooser is open; so does a command.
+    enum class Moment { render, chooser };
+    enum class Road { handOver, drop };
+    const struct { Moment moment; Road road; } cases[] = {
+        { Moment::render, Road::handOver }, { Moment::render, Road::drop },
+        { Moment::chooser, Road::handOver }, { Moment::chooser, Road::drop },
+    };
+
+    const auto first = writeMarkedJpeg ("first.jpg", 40, 30);
+    const auto second = writePhoto ("second.png", 6, 4, juce::Colours::blue);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.moment == Moment::render ? "render, " : "chooser, ") + juce::String (c.road == Road::drop ? "drop" : "hand-over"));
+        PhotoApp app;
+        app.openAndSettle (first);
+        app.current()->change (90);
+        app.waitForPreviewRender();
+        app.pushUndoSnapshot();
+        const auto metadata = app.getPhotoMetadata();
+        const int undoLevel = app.current()->level;
+
+        bool arrivedWhileSaving = false;
+        auto arrive = [&] {
+            arrivedWhileSaving = app.isSavingPhoto();
+            if (c.road == Road::handOver)
+                app.runWhenNoRenderRuns ([&app, second] { app.openImageFile (second); });
+            else
+                app.filesDropped ({ second.getFullPathName() }, 10, 10);
+            // A command asked for meanwhile (an undo) waits as well.
+            juce::ApplicationCommandTarget::InvocationInfo undo (GenericAppComponent::undoCommand);
+            app.perform (undo);
+            // Nothing changed under the save.
+            EXPECT_EQ (app.getPhotoFile(), first);
+            EXPECT_EQ (app.getOriginalImage()->getWidth(), 40);
+            EXPECT_EQ (app.current()->level, undoLevel);
+        };
+
+        const auto target = folder.getChildFile ("saved.jpg");
+        target.deleteFile();
+        ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) {
+            if (c.moment == Moment::chooser)
+                arrive();
+            return juce::Array<juce::File> { target };
+        });
+
+        if (c.moment == Moment::render)
+        {
+            // The render waits at the gate until the arrival, posted meanwhile, has been
+            // handled by the render's modal loop.
+            TintLayer::gate = false;
+            juce::MessageManager::callAsync ([&] { arrive(); TintLayer::gate = true; });
+        }
+        app.savePhoto();
+        TintLayer::gate = true;
+        EXPECT_TRUE (arrivedWhileSaving);
+
+        // The file has the first photo's size, resolution and markers.
+        const auto saved = loadImageFrom (target);
+        ASSERT_TRUE (saved.isValid());
+        EXPECT_EQ (saved.image.getWidth(), 40);
+        EXPECT_EQ (saved.image.getHeight(), 30);
+        expectMarkersOf (metadata, target);
+        EXPECT_EQ (app.getPhotoFile(), first);
+
+        // Once the save has returned, the second photo opens.
+        for (int i = 0; i < 100 && app.getPhotoFile() != second; ++i)
+            apptest::pump (10);
+        app.waitForPreviewRender();
+        EXPECT_EQ (app.getPhotoFile(), second);
+        ASSERT_NE (app.getOriginalImage(), nullptr);
+        EXPECT_EQ (app.getOriginalImage()->getWidth(), 6);
+        EXPECT_FALSE (app.isSavingPhoto());
+    }
 }
