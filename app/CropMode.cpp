@@ -98,8 +98,15 @@ bool CropMode::handleControlChanged (juce::Component* source)
 
 void CropMode::open (juce::Component& cropButton)
 {
+    // The swap file holds the photo as it was opened only when its write succeeded; a file
+    // left by an earlier photo is never read in its place.
     auto source = std::make_unique<SxImageRgbaBytes>();
-    if (! readCropSource (getProductFolder().getChildFile (kCropSourceFile), *source))
+    const bool fromSwapFile = app.swapFileHoldsPhoto();
+    if (! fromSwapFile && app.getOriginalImage() != nullptr)
+        source = std::make_unique<SxImageRgbaBytes> (*app.getOriginalImage());
+
+    if (fromSwapFile ? ! readCropSource (getProductFolder().getChildFile (kCropSourceFile), *source)
+                     : source->getWidth() < 1)
     {
         if (tellUser)
             tellUser ("The photo as it was opened could not be read back, so it cannot be cropped.");

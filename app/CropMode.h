@@ -15,7 +15,8 @@ class SxImageRgbaBytes;
 //==============================================================================
 /** The main component's crop mode: the crop button opens the crop panel in a modal
     call-out box over the photo as it was opened (read back from the swap file
-    "origBeforeEdit.tmp"); Apply cuts that photo and resets the project; Escape or a click
+    "origBeforeEdit.tmp"; the full-size photo in memory when that file could not be
+    written at the open); Apply cuts that photo and resets the project; Escape or a click
     outside the box closes it and changes nothing.
 
     The last applied rectangle (fractions of the opened photo) and its aspect mode are kept

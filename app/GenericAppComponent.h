@@ -317,6 +317,13 @@ public:
     /** The name of the swap file of the upright full-size photo in the product folder. */
     static constexpr const char* swapFileName = "origBeforeEdit.tmp";
 
+    /** Whether the swap file holds the photo opened last: its write at the open succeeded.
+        Crop mode works from the full-size photo in memory otherwise. */
+    bool swapFileHoldsPhoto() const noexcept { return swapFileWritten; }
+
+    /** Writes the upright full-size photo to the swap file; false when it was not written. */
+    virtual bool writeSwapFile (const SxImageRgbaBytes& photo);
+
     /** Project files; nothing in a product without them. */
     virtual void openProject();
     virtual void openProjectFile (const juce::File& file);
@@ -887,6 +894,7 @@ protected:
 
     SxImageRgbaBytes* lastPreviewImage = nullptr;
     juce::String titleText;
+    bool swapFileWritten = false;   ///< see swapFileHoldsPhoto
 
 private:
     void installBuiltInPresetsWhereMissing();

@@ -163,6 +163,7 @@ bool GenericAppComponent::readHostImage (const juce::File& path, bool headerOnly
     photoMetadata.clear();
     resolutionX = resolutionY = 72.0f;
     originalImage = std::move (image.photo);
+    swapFileWritten = false;   // the swap file holds no photo of the host's
 
     replayHostAction();
     return true;

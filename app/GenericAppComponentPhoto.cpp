@@ -177,11 +177,19 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     sourceImage.reset();
     originalImage = std::move (photo);
 
-    getProductFolder().createDirectory();
-    SxImagePersistence::saveRawToAppFolder (*originalImage, swapFileName);
+    // A swap file left by an earlier photo must not stand in for this one.
+    swapFileWritten = writeSwapFile (*originalImage);
+    if (! swapFileWritten)
+        getProductFolder().getChildFile (swapFileName).deleteFile();
 
     resetProject (false);
     markEditsSaved();
+}
+
+bool GenericAppComponent::writeSwapFile (const SxImageRgbaBytes& photo)
+{
+    getProductFolder().createDirectory();
+    return SxImagePersistence::saveRawToAppFolder (photo, swapFileName);
 }
 
 juce::Point<int> GenericAppComponent::getWorkingCopySize (int width, int height, const FloatRect& box)

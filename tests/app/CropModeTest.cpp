@@ -6,6 +6,7 @@
 #include "canvas/CropInsideComponent.h"
 #include "foundation/ImagePersistence.h"
 #include "platform/AppFolders.h"
+#include "tests/app/PhotoAppSupport.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
 #include "widgets/SxCallOutBox.h"
@@ -28,6 +29,7 @@ namespace
             app->openPhoto (100, 50, 400, 200);
             original.reset (testimages::makeGradient (400, 200));
             ASSERT_TRUE (SxImagePersistence::saveRawToAppFolder (*original, "origBeforeEdit.tmp"));
+            app->setSwapFileHoldsPhoto (true);
             cropButton.setName ("cropButton");
             cropButton.setBounds (20, 5, 40, 30);
             app->addAndMakeVisible (cropButton);
@@ -221,4 +223,58 @@ TEST_F (CropFixture, ADamagedDumpKeepsCropModeClosed)
         expectClosed();
         EXPECT_EQ (app->getOriginalImage()->getWidth(), 400);
     }
+}
+
+namespace
+{
+    /** The photo opening of the real main component, with a swap write that can fail. */
+    class SwapFailingApp : public PhotoApp
+    {
+    public:
+        bool writeSwapFile (const SxImageRgbaBytes& photo) override
+        {
+            return ! failSwapWrite && PhotoApp::writeSwapFile (photo);
+        }
+
+        bool failSwapWrite = false;
+    };
+
+    using CropSource = PhotoTest;
+}
+
+TEST_F (CropSource, AFailedSwapWriteCropsThePhotoInMemoryNeverTheFileOfAnEarlierOne)
+{
+    SwapFailingApp app;
+    app.setSize (900, 600);
+    juce::TextButton cropButton ("cropButton");
+    cropButton.setBounds (20, 5, 40, 30);
+    app.addAndMakeVisible (cropButton);
+    auto& mode = app.getCropMode();
+    mode.runsModalLoop = false;
+    const auto swapFile = getProductFolder().getChildFile (GenericAppComponent::swapFileName);
+
+    // The first photo's write succeeds: crop mode reads it back from the file.
+    app.openAndSettle (writePhoto ("red.png", 40, 20, juce::Colours::red));
+    EXPECT_TRUE (app.swapFileHoldsPhoto());
+    ASSERT_TRUE (swapFile.existsAsFile());
+
+    // The second one's fails: crop mode works from the photo in memory.
+    app.failSwapWrite = true;
+    app.openAndSettle (writePhoto ("blue.png", 30, 30, juce::Colours::blue));
+    EXPECT_FALSE (app.swapFileHoldsPhoto());
+    EXPECT_FALSE (swapFile.existsAsFile()) << "the earlier photo's file is not left to stand in";
+
+    app.controlChanged (&cropButton);
+    auto* source = mode.getCropSourcePhoto();
+    ASSERT_NE (source, nullptr);
+    EXPECT_EQ (source->getWidth(), 30);
+    EXPECT_EQ (source->getHeight(), 30);
+    uint8_t px[4];
+    source->getPixel (px, 29, 29);
+    EXPECT_EQ (std::vector<int> ({ px[1], px[2], px[3] }), std::vector<int> ({ 0, 0, 255 }));
+
+    EXPECT_TRUE (mode.getCropController()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    mode.finish();
+    app.removeChildComponent (&cropButton);
 }

@@ -21,6 +21,10 @@ public:
         at index 0 of the stack. Returns the base layer. */
     StaticImageLayer* openPhoto (int width, int height, int fullWidth, int fullHeight);
 
+    /** Whether the swap file holds the opened photo, as a successful write at the open
+        leaves it (openPhoto writes none). */
+    void setSwapFileHoldsPhoto (bool holds) noexcept { swapFileWritten = holds; }
+
     /** Makes a pan tool (the default canvas tool). */
     void makePanTool();
 
