@@ -890,6 +890,7 @@ protected:
     bool photoChangedSinceSave = false;
     bool askingToSave = false;
     bool writingActionData = false;
+    bool replayingHostAction = false;   ///< while replayHostAction applies a recorded action
     int exchangeSettleMilliseconds = 500;   ///< the wait before the exchange files are used
 
     SxImageRgbaBytes* lastPreviewImage = nullptr;

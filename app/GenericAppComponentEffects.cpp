@@ -42,7 +42,8 @@ void GenericAppComponent::selectEffect (int index, bool notify)
     if (isLayerMode() && placed != nullptr)
         layerManager->selectLayer (placed, true);
 
-    if (isHostMode())
+    // A recorded action is replayed without the interface.
+    if (replayingHostAction)
         return;
 
     // The effect control area: title, pages, the preset drawer's view and the sub-tool bar.

@@ -182,6 +182,7 @@ void GenericAppComponent::replayHostAction()
     }
 
     // Replay without the interface: nothing is rendered for the screen from now on.
+    const juce::ScopedValueSetter<bool> replaying (replayingHostAction, true);
     renderSuppressed = true;
     resetProject (false);
     restoreInterface();

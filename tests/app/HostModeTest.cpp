@@ -48,6 +48,15 @@ namespace
         void exitProcess (int code) override { exitCodes.add (code); }
         void quitWithoutAsking() override { ++quits; }
 
+        /** The effects whose controls were presented (the drawer's view follows them). */
+        void showEffectInPresetDrawer (const juce::String& effectName) override
+        {
+            presented.add (effectName);
+            GenericAppComponent::showEffectInPresetDrawer (effectName);
+        }
+
+        juce::StringArray presented;
+
         TintLayer* current() const { return dynamic_cast<TintLayer*> (getLayerManager()->getFirstEffectLayer()); }
 
         int countChildrenNamed (const juce::String& name) const
@@ -232,6 +241,7 @@ TEST_F (HostSession, RecordedActionIsReplayedWithoutTheInterfaceAndWrittenBack)
     ASSERT_NE (app.current(), nullptr);
     EXPECT_EQ (app.current()->getEffectName(), "Warm");
     EXPECT_EQ (app.getPreviewThreadsStarted(), 0) << "nothing is rendered for the screen";
+    EXPECT_TRUE (app.presented.isEmpty()) << "nor are controls presented";
 
     const auto written = readResult (exchange.image);
     ASSERT_EQ (written.block.size(), 48u);
@@ -272,6 +282,7 @@ TEST_F (HostSession, LayerModeReplayRebuildsTheWholeStackAndItsPanel)
     EXPECT_TRUE (app.exitCodes.isEmpty());
     EXPECT_EQ (app.quits, 1);
     EXPECT_EQ (app.getPreviewThreadsStarted(), 0) << "nothing is rendered for the screen";
+    EXPECT_TRUE (app.presented.isEmpty()) << "nor are controls presented";
 
     // The whole stack came from the recording, and the panel shows its rows.
     auto& stack = *app.getLayerManager();
@@ -402,4 +413,25 @@ TEST (HostSessionExit, TheProcessEndsWithTheCodeAndNoMessage)
     // A forked child (the default style) prints nothing of its own before it ends; a
     // re-executed one would show the framework's start-up banner in debug builds.
     EXPECT_EXIT (endProcess (exchangeFailureExitCode), ::testing::ExitedWithCode (174), "^$");
+}
+
+TEST_F (HostSession, AnInteractiveSessionPresentsTheEffectsControls)
+{
+    writeFlag();
+    exchangeImage ("Quillmere", 0).save (exchange.image);
+
+    HostApp app (photoshop);
+    app.initialise();
+    app.onInitialiseComplete();
+    pumpUntil ([&] { return app.getSourceImage() != nullptr; });
+    app.waitForPreviewRender();
+    ASSERT_TRUE (app.isHostMode (1));
+    EXPECT_EQ (app.presented, juce::StringArray ({ "Tint" }));
+
+    // A choice in the drawer shows the chosen effect's controls.
+    app.selectEffectWithUndo (1);
+    app.waitForPreviewRender();
+    EXPECT_EQ (app.current()->getEffectName(), "Warm");
+    EXPECT_EQ (app.presented, juce::StringArray ({ "Tint", "Warm" }));
+    EXPECT_TRUE (app.exitCodes.isEmpty());
 }
