@@ -20,6 +20,8 @@
 
 namespace
 {
+    const char* const getPhotoButtonName = "getPhotoButton";
+
     std::unique_ptr<juce::ApplicationCommandManager>& commandManagerSlot()
     {
         static std::unique_ptr<juce::ApplicationCommandManager> manager;
@@ -369,7 +371,7 @@ void GenericAppComponent::addEffectLayer (Layer* layer, bool notify)
 //==============================================================================
 const juce::StringArray& GenericAppComponent::getSwitchedControlNames()
 {
-    static const juce::StringArray names { "getPhotoButton", "savePhotoButton", "zoomInButton", "undoButton",
+    static const juce::StringArray names { getPhotoButtonName, "savePhotoButton", "zoomInButton", "undoButton",
                                            "cropButton", "zoomOutButton", "redoButton", "originalButton",
                                            "randomizeButton", "randomizeEffectButton" };
     return names;
@@ -382,8 +384,12 @@ void GenericAppComponent::setSwitchedControlsEnabled (bool enabled)
 
 void GenericAppComponent::enableControls()
 {
+    // Before a photo is open only the way to one is offered.
     if (getSourceImage() == nullptr)
+    {
+        enableNamedChildren (*this, { getPhotoButtonName }, true);
         return;
+    }
 
     controlsEnabled = true;
     setSwitchedControlsEnabled (true);
@@ -397,6 +403,8 @@ void GenericAppComponent::disableControls()
 {
     controlsEnabled = false;
     setSwitchedControlsEnabled (false);
+    if (getSourceImage() == nullptr && ! hasModalComponent())
+        enableNamedChildren (*this, { getPhotoButtonName }, true);
     if (toolTabBar != nullptr)
         toolTabBar->setEnabled (false);
     setPresetDrawerEnabled (false);
