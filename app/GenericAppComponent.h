@@ -921,6 +921,7 @@ private:
     bool showingOriginal = false;
     bool savingPhoto = false;
     bool previewOwedAfterSave = false;
+    juce::Rectangle<int> canvasBoundsBeforeFit;
     int previewThreadsStarted = 0;
     void setSwitchedControlsEnabled (bool enabled);
 

@@ -416,6 +416,14 @@ void GenericAppComponent::onInitialiseComplete()
     if (effectControlArea != nullptr && effectControlArea->getX() >= getWidth() && areaWasOpen)
         controlChanged (leftArrowButton);
 
+    // A photo named on the command line was fitted while both panels were still closed;
+    // it is fitted again into the canvas they leave once their slides have ended.
+    if (canvas != nullptr && canvas->hasImage())
+    {
+        canvasBoundsBeforeFit = {};
+        startTimer (zoomToFitTimerId, 150);
+    }
+
     if (isHostMode (1))
     {
         // The exchange's start: the image read, then timer 8300 (startHostMode).
@@ -501,8 +509,17 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         case zoomToFitTimerId:
-            if (canvas != nullptr)
+            // The canvas follows the panels as they slide: it is fitted once its size has
+            // stayed the same for a tick.
+            if (canvas != nullptr && canvas->getBounds() != canvasBoundsBeforeFit)
+            {
+                canvasBoundsBeforeFit = canvas->getBounds();
+                startTimer (zoomToFitTimerId, 50);
+            }
+            else if (canvas != nullptr)
+            {
                 canvas->zoomToFit (false);
+            }
             break;
 
         case hostStartTimerId:
