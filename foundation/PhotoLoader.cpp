@@ -209,7 +209,8 @@ juce::String describeUnreadablePhoto (const juce::String& path)
 
 bool isTiffPath (const juce::String& path)
 {
-    return path.endsWithIgnoreCase ("TIF") || path.endsWithIgnoreCase ("TIFF");
+    return path.endsWithIgnoreCase ("TIF") || path.endsWithIgnoreCase ("TIFF")
+        || juce::File::createFileWithoutCheckingPath (path).getFileExtension().toLowerCase().contains ("tif");
 }
 
 bool isJpegPath (const juce::String& path)

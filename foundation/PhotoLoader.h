@@ -61,7 +61,8 @@ juce::String chooseImageFile();
 std::unique_ptr<SxImageRgbaBytes> chooseAndLoadImageFile();
 
 /** Whether the path takes the TIFF road: it ends in "TIF" or "TIFF", case ignored (so a name
-    such as "motif" without an extension does too, and fails there). */
+    such as "motif" without an extension does too, and fails there), or its extension in
+    lower case contains "tif" (".tif2", ".Tiff~"). */
 bool isTiffPath (const juce::String& path);
 
 /** Whether the path is read by the Exif reader: it ends in "JPG" or "JPEG", case ignored. */

@@ -124,6 +124,7 @@ TEST (PhotoLoaderRoads, ByTheEndOfTheName)
         { "/p/scan.tif", true, false }, { "/p/SCAN.TIFF", true, false }, { "/p/photo.tif.png", false, false },
         { "/p/motif", true, false }, { "/p/photo.JPG", false, true }, { "/p/photo.jpeg", false, true },
         { "/p/photo.jpg.png", false, false }, { "/p/x.Jpeg", false, true },
+        { "/p/scan.TIF2", true, false }, { "/p/scan.tiff~", true, false }, { "/p/tif.d/photo.png", false, false },
     };
     for (auto& c : cases)
     {
