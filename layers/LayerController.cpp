@@ -188,6 +188,13 @@ void LayerController::update()
 
 void LayerController::rebuildItems()
 {
+    // A drag held while the rows are rebuilt (an undo) ends here: its shadow is a child of
+    // the container and goes before the container deletes its children.
+    dragShadow.reset();
+    dragging = false;
+    dragMode = false;
+    stopTimer (100);
+
     if (container != nullptr)
         container->deleteAllChildren();
     items.clear();
@@ -796,7 +803,11 @@ void LayerController::mouseDrag (const juce::MouseEvent& e)
 
     if (! ((pressedRow != nullptr && e.getDistanceFromDragStart() > 8) || dragging || zoneFound))
         return;
-    if (pressedRow == nullptr)
+
+    // Sub-rows move with their row; a drag starting on one is refused.
+    const bool onSubRow = dynamic_cast<SubLayerItem*> (pressedRow) != nullptr
+                       || (e.eventComponent != nullptr && e.eventComponent->findParentComponentOfClass<SubLayerItem>() != nullptr);
+    if (pressedRow == nullptr || onSubRow)
         return;
 
     startTimer (100, 400);

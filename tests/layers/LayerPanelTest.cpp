@@ -77,6 +77,15 @@ namespace
 
         LayerItem* row (int index) { return panel->getItems()[index]; }
 
+        /** A mouse event on component at a point of its own, pressed at pressedAt. */
+        static juce::MouseEvent mouseOn (juce::Component& component, juce::Point<float> at, juce::Point<float> pressedAt)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                     &component, now, pressedAt, now, 1, at != pressedAt);
+        }
+
         void chooseDuplicate (int entry)
         {
             SxPopoverComboBox box ("duplicateLayerPopoverBox", 100, 150, false);
@@ -246,6 +255,45 @@ TEST_F (PanelFixture, DragStepsKeepTheStackEqualToTheRows)
     // Its own slot changes nothing.
     panel->applyDragStep (1, { row (1) }, row (1));
     EXPECT_EQ (stackNames(), "B,C,D,A");
+}
+
+TEST_F (PanelFixture, RowsRebuiltDuringAHeldDragEndItAndASubRowIsNoHandle)
+{
+    build ({ "A", "B", "C" });
+
+    // A drag from the top row's grip zone is held while the rows are rebuilt (an undo
+    // does that); the release afterwards finds no drag left.
+    auto* top = panel->getItems().getLast();
+    ASSERT_EQ (top->getY(), 0);
+    const juce::Point<float> press { 100.0f, 5.0f };
+    panel->mouseDown (mouseOn (*top, press, press));
+    panel->mouseDrag (mouseOn (*top, { 100.0f, 8.0f }, press));
+    panel->mouseDrag (mouseOn (*top, { 100.0f, 30.0f }, press));
+    ASSERT_TRUE (panel->isDragging());
+
+    panel->rebuildItems();
+    EXPECT_FALSE (panel->isDragging());
+    EXPECT_FALSE (panel->isInDragMode());
+    panel->mouseUp (mouseOn (*panel, { 100.0f, 30.0f }, press));
+    EXPECT_FALSE (panel->isDragging());
+    EXPECT_EQ (rowNames(), stackNames());
+
+    // A press on a sub-row held past the hold time and dragged moves nothing.
+    auto* layer = panel->getItems().getLast()->layer;
+    auto* sub = new SubLayer();
+    sub->parentLayer = layer;
+    layer->addSubLayer (sub);
+    panel->update();
+    const auto before = stackNames();
+    auto* subRow = panel->getItems().getLast()->getSubItems()[0];
+    const juce::Point<float> onSub { 100.0f, 10.0f };
+    panel->mouseDown (mouseOn (*subRow, onSub, onSub));
+    panel->timerCallback (100);
+    panel->mouseDrag (mouseOn (*subRow, { 100.0f, 90.0f }, onSub));
+    EXPECT_FALSE (panel->isDragging());
+    panel->mouseUp (mouseOn (*subRow, { 100.0f, 90.0f }, onSub));
+    EXPECT_EQ (stackNames(), before);
+    EXPECT_EQ (rowNames(), before);
 }
 
 TEST_F (PanelFixture, ThreeNonAdjacentSelectedRowsAreGatheredInOrder)
