@@ -123,6 +123,10 @@ void SxPlacementTool::canvasMouseDown (const CanvasPointer& e)
     lastPointerPosition = p;
     const FloatPoint q = canvas->viewToImage (p);
 
+    // Nothing is under the press until a selected item says otherwise: a press with
+    // nothing selected never leaves the previous gesture's mode to act on.
+    dragMode = 10;
+
     for (size_t i = 0; i < items.size(); ++i)
     {
         auto* item = items[i];

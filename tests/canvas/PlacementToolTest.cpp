@@ -77,3 +77,41 @@ TEST (PlacementTool, PressSelectsTheLowestItemAndCornersKeepTheMinimum)
     f.view->pointerUp (pointer (0, -100, 125));
     EXPECT_EQ (provider.reported.size(), 2);
 }
+
+TEST (PlacementTool, RotationHandleTurnsAndAPressOnNothingForgetsTheLastMode)
+{
+    CanvasFixture f;
+    f.show (400, 300);
+    f.view->setZoomAndOffset (1.0f, 0.0f, 0.0f);
+    Provider provider;
+    provider.placements = { placed ({ 200, 150 }, { 100, 100 }) };
+    provider.placements[0].isSelected = true;
+    SxPlacementTool tool ("placementTool", {}, {}, {});
+    tool.itemProvider = &provider;
+    f.app.setActiveTool (&tool);
+    auto& item = provider.placements[0];
+
+    // The handle stands below the centre, half the height plus 25 away; dragged round to
+    // the right of the centre it turns the item a quarter turn.
+    f.view->pointerDown (pointer (0, 200, 225));
+    EXPECT_EQ (tool.dragMode, 4);
+    f.view->pointerDrag (pointer (0, 275, 150, 200, 225));
+    EXPECT_NEAR (item.orientation, juce::MathConstants<double>::halfPi, 1.0e-4);
+    EXPECT_FLOAT_EQ (item.centre.x, 200.0f);
+    EXPECT_FLOAT_EQ (item.scale.x, 100.0f);
+    f.view->pointerUp (pointer (0, 275, 150));
+    ASSERT_EQ (provider.reported.size(), 1);
+
+    // With nothing selected, a press keeps no mode of the last gesture: the drag after it
+    // moves nothing and nothing is reported transformed.
+    item.isSelected = false;
+    const auto before = item.centre;
+    f.view->pointerDown (pointer (0, 20, 20));
+    EXPECT_EQ (tool.dragMode, 10);
+    f.view->pointerDrag (pointer (0, 120, 80, 20, 20));
+    f.view->pointerUp (pointer (0, 120, 80));
+    EXPECT_FLOAT_EQ (item.centre.x, before.x);
+    EXPECT_FLOAT_EQ (item.centre.y, before.y);
+    EXPECT_NEAR (item.orientation, juce::MathConstants<double>::halfPi, 1.0e-4);
+    EXPECT_EQ (provider.reported.size(), 1);
+}
