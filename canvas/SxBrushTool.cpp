@@ -308,12 +308,19 @@ void SxBrushTool::viewChanged()
     cursorDisplayImage = {};
     const float zoom = view->getZoom();
 
+    // The cursor image is made at twice the size it is shown at, and it is never shown
+    // larger than the view's diagonal: a small photo at a high zoom would otherwise ask
+    // for an image of gigabytes.
+    const float diagonal = std::hypot ((float) view->getWidth(), (float) view->getHeight());
+    const float largest = 2.0f * std::ceil (diagonal);
+
     if (outlineCursor)
     {
         const float b = std::clamp (settings.softness * 0.15f, 0.0f, 0.15f);
         const int c = (int) ((1.0f - b) * settings.size) * 2;
-        const int s = (int) ((float) c * zoom);
-        const float box = (float) c * zoom - 6.0f;
+        const float shown = std::min ((float) c * zoom, largest);
+        const int s = (int) shown;
+        const float box = shown - 6.0f;
 
         if (s > 0 && s < 16384)
         {
@@ -331,7 +338,8 @@ void SxBrushTool::viewChanged()
     }
     else
     {
-        SxBrush temporary ((float) (int) (settings.size * zoom * 2.0f), settings.brush->softness, settings.brush->strength);
+        SxBrush temporary ((float) (int) std::min (settings.size * zoom * 2.0f, largest), settings.brush->softness,
+                           settings.brush->strength);
         if (auto* tip = temporary.getScaledTip (1.0f); tip != nullptr && tip->width < 16384 && tip->height < 16384)
         {
             cursorImage = tipImage (*tip, 55);

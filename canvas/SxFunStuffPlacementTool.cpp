@@ -77,9 +77,9 @@ void SxFunStuffPlacementTool::renderRegion (const FloatRect& r, bool flag)
 //==============================================================================
 FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s, int k)
 {
-    item->updateCorners();
-    const FloatPoint p0 = canvas->imageToView (item->getCorner (0));
-    const FloatPoint p2 = canvas->imageToView (item->getCorner (2));
+    const auto shape = cornersOf (*item);
+    const FloatPoint p0 = canvas->imageToView (shape.getCorner (0));
+    const FloatPoint p2 = canvas->imageToView (shape.getCorner (2));
     const FloatPoint m { (p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f };
     const float length = distanceBetween (p0, p2);
     const FloatPoint u = length > 0.0f ? FloatPoint { (p2.x - p0.x) / length, (p2.y - p0.y) / length } : FloatPoint {};
@@ -96,8 +96,8 @@ FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s,
         case 2:  return along (n == 3 ? s : s * 0.5f);
         case 4:
         {
-            const FloatPoint p1 = canvas->imageToView (item->getCorner (1));
-            const FloatPoint p3 = canvas->imageToView (item->getCorner (3));
+            const FloatPoint p1 = canvas->imageToView (shape.getCorner (1));
+            const FloatPoint p3 = canvas->imageToView (shape.getCorner (3));
             return { (p1.x + p3.x) * 0.5f, (p1.y + p3.y) * 0.5f };
         }
         default: return m;
@@ -106,8 +106,8 @@ FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s,
 
 bool SxFunStuffPlacementTool::hasRoomForHandles (SxFunItem* item)
 {
-    item->updateCorners();
-    return ! (distanceBetween (canvas->imageToView (item->getCorner (0)), canvas->imageToView (item->getCorner (2))) < 110.0f);
+    const auto shape = cornersOf (*item);
+    return ! (distanceBetween (canvas->imageToView (shape.getCorner (0)), canvas->imageToView (shape.getCorner (2))) < 110.0f);
 }
 
 //==============================================================================
@@ -213,7 +213,6 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect&)
     {
         if (item->isSelected)
             continue;
-        item->updateCorners();
         const juce::Colour colour = item->isCurrentlyLocked ? kLockedGrey : juce::Colours::white;
         if (framesAroundAll)
             paintFrameLines (g, *item, 2.0f, colour);
@@ -229,7 +228,7 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect&)
     if (! item->isSelected)
         return;
 
-    item->updateCorners();
+    const auto shape = cornersOf (*item);
     const bool locked = item->isCurrentlyLocked;
     paintFrameLines (g, *item, 2.0f, locked ? kLockedGrey : juce::Colours::white);
     if (! freeTransform)
@@ -260,8 +259,8 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect&)
     if (item->canCustomAction)
         drawHandle ("butn_reset", 4);
 
-    const FloatPoint points[5] = { canvas->imageToView (item->getCorner (0)), canvas->imageToView (item->getCorner (2)),
-                                   canvas->imageToView (item->getCorner (1)), canvas->imageToView (item->getCorner (3)),
+    const FloatPoint points[5] = { canvas->imageToView (shape.getCorner (0)), canvas->imageToView (shape.getCorner (2)),
+                                   canvas->imageToView (shape.getCorner (1)), canvas->imageToView (shape.getCorner (3)),
                                    canvas->imageToView (item->centre) };
     for (const auto& p : points)
         paintDisc (g, p, 16.0f, 14.0f, locked ? kLockedGrey : juce::Colours::white);

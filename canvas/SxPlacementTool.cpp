@@ -29,14 +29,22 @@ void SxPlacementTool::paintDisc (juce::Graphics& g, FloatPoint c, float outer, f
     g.fillEllipse (c.x - inner * 0.5f, c.y - inner * 0.5f, inner, inner);
 }
 
+SxTransform SxPlacementTool::cornersOf (const SxTransform& item)
+{
+    SxTransform shape (item.centre, item.orientation, item.scale);
+    shape.updateCorners();
+    return shape;
+}
+
 void SxPlacementTool::paintFrameLines (juce::Graphics& g, const SxTransform& item, float width, juce::Colour colour) const
 {
     static constexpr int order[5] = { 0, 2, 3, 1, 0 };
+    const auto shape = cornersOf (item);
     g.setColour (colour);
     for (int i = 0; i < 4; ++i)
     {
-        const FloatPoint a = canvas->imageToView (item.getCorner (order[i]));
-        const FloatPoint b = canvas->imageToView (item.getCorner (order[i + 1]));
+        const FloatPoint a = canvas->imageToView (shape.getCorner (order[i]));
+        const FloatPoint b = canvas->imageToView (shape.getCorner (order[i + 1]));
         g.drawLine (a.x, a.y, b.x, b.y, width);
     }
 }
@@ -45,10 +53,10 @@ void SxPlacementTool::paintItemFrame (juce::Graphics& g, const FloatRect&, SxPla
 {
     if (item == nullptr || ! item->isSelected || canvas == nullptr)
         return;
-    item->updateCorners();
-    paintFrameLines (g, *item, 2.0f, juce::Colours::white);
+    const auto shape = cornersOf (*item);
+    paintFrameLines (g, shape, 2.0f, juce::Colours::white);
     for (int k : { 0, 2, 1, 3 })
-        paintDisc (g, canvas->imageToView (item->getCorner (k)), 12.0f, 10.0f, juce::Colours::white);
+        paintDisc (g, canvas->imageToView (shape.getCorner (k)), 12.0f, 10.0f, juce::Colours::white);
     paintDisc (g, canvas->imageToView (item->centre), 12.0f, 10.0f, juce::Colours::white);
 }
 

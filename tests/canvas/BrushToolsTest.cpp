@@ -383,3 +383,25 @@ TEST (BrushLine, SegmentsKeepTheirSpacingAcrossDragEvents)
     canvas.stroke ({ { 10, 10 }, { 40, 10 } });
     EXPECT_EQ (owner.finished.size(), 2u);
 }
+
+TEST (BrushCursor, IsNeverLargerThanTheViewsDiagonalWhateverTheZoom)
+{
+    // A 10 x 8 photo fitted at zoom 83 with a 40-pixel brush: the cursor would be made at
+    // over 6600 pixels a side.
+    SxBrushTool tool ("brushTool", {}, {}, {}, false);
+    tool.setSize (40.0f);
+    ToolCanvas canvas (tool, 10, 8);
+    canvas.view->setZoomAndOffset (83.0f, 0.0f, 0.0f);
+    const float diagonal = std::hypot ((float) canvas.view->getWidth(), (float) canvas.view->getHeight());
+    ASSERT_GT (diagonal, 100.0f);
+
+    for (const bool outline : { true, false })
+    {
+        tool.outlineCursor = outline;
+        tool.viewChanged();
+        ASSERT_NE (tool.getCursorImage(), nullptr) << outline;
+        // Made at twice the size it is shown at.
+        EXPECT_LE (tool.getCursorImage()->getWidth(), 2.0f * std::ceil (diagonal) + 2.0f) << outline;
+        EXPECT_GT (tool.getCursorImage()->getWidth(), 2.0f * diagonal - 2.0f) << outline;
+    }
+}

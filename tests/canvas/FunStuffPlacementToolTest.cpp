@@ -304,3 +304,35 @@ TEST (FunStuffPlacementTool, FreeTransformTurnsAndScalesShiftOnlyScales)
         EXPECT_EQ (t.cb.transformed.size(), 1);
     }
 }
+
+TEST (FunStuffPlacementTool, PaintingComputesCornersOfItsOwnAndLeavesTheObjectsAlone)
+{
+    // A preview render may be computing an object's corners on its thread while the
+    // overlay is painted: painting and the handle helpers never write them, and follow
+    // the object's centre, turn and size rather than corners not yet recomputed.
+    ToolFixture t;
+    t.tool.framesAroundAll = true;
+    auto* other = t.add ({ 100, 100 }, { 60, 60 });
+    auto* item = t.add ({ 200, 150 }, { 200, 80 }, 0.0, true);
+    t.activate();
+    item->centre = { 220, 150 };
+    other->centre = { 120, 100 };
+    FloatPoint before[2][4];
+    for (int k = 0; k < 4; ++k)
+    {
+        before[0][k] = other->getCorner (k);
+        before[1][k] = item->getCorner (k);
+    }
+
+    juce::Image image (juce::Image::ARGB, 400, 300, true);
+    juce::Graphics g (image);
+    t.tool.paintOverlay (g, {});
+    expectNear (t.tool.getHandlePosition (item, 34.0f, 0), { 220, 110 }, "close on the moved top edge");
+    EXPECT_TRUE (t.tool.hasRoomForHandles (item));
+
+    for (int k = 0; k < 4; ++k)
+    {
+        expectNear (other->getCorner (k), before[0][k], "unselected object's corner");
+        expectNear (item->getCorner (k), before[1][k], "selected object's corner");
+    }
+}
