@@ -28,8 +28,8 @@ fixed_window_settings "$settings"
 # Where things are in the 1280 x 800 window: the canvas left of the adjust panel
 # (x from 1024) and above the preset drawer (y from 660), below the tool strips.
 canvas="1020x570+0+90"
-# The portrait photo fitted before the drawer opened: 452 wide from x 286, from y 87 down
-# under the drawer; the middle of its visible part.
+# The portrait photo fitted into the canvas the opened panels leave: about 362 wide from
+# x 331 and 544 high from y 101; its middle.
 photo_middle_x=512; photo_middle_y=375
 tab_scene="1082 72"; tab_objects="1120 72"
 darken_row=165; panel_left=1036; panel_right=1266
@@ -143,7 +143,7 @@ teal_in_panel() {   # pixels of the sliders' teal tracks in the adjust panel's t
 }
 photo_shown() {
     # Upright: the photo stored lying on its side (3000 x 2000) stands taller than wide,
-    # fitted to the canvas's height (the drawer hides its foot). The scene's random first
+    # fitted to the canvas's height, its frame from the canvas's top. The scene's random first
     # look tints it; its colours are checked in the crop panel, which shows it as opened.
     # The adjust panel beside it shows the "Scene" page's sliders.
     local w y
@@ -181,7 +181,7 @@ act 3a-objects-page 'click $tab_objects; rest' objects_page_shown
 act 3b-object-placed 'click $ghost_thumbnail; rest' placed_on 2-darkened
 read -r ow oh ox oy <<<"$(changed_box "$(png 2-darkened)" "$(png 3b-object-placed)")"
 # By the photo's top edge only the ghost's foot shows, a few rows high.
-[ "$ow" -gt 30 ] && [ "$ow" -lt 400 ] && { [ "$oh" -gt 30 ] || [ "$oy" -le 92 ]; } && [ "$oh" -lt 400 ] \
+[ "$ow" -gt 30 ] && [ "$ow" -lt 400 ] && { [ "$oh" -gt 30 ] || [ "$oy" -le 104 ]; } && [ "$oh" -lt 400 ] \
     || fail "the placed object is not ghost-sized: $ow x $oh at $ox,$oy"
 grab_x=$((ox + ow / 2)); grab_y=$((oy + oh / 2))
 # Towards the middle of the photo's visible part: an object's centre stays on the photo.
