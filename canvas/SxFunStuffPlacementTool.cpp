@@ -77,7 +77,7 @@ void SxFunStuffPlacementTool::renderRegion (const FloatRect& r, bool flag)
 //==============================================================================
 FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s, int k)
 {
-    const auto shape = cornersOf (*item);
+    const auto shape = item->withFreshCorners();
     const FloatPoint p0 = canvas->imageToView (shape.getCorner (0));
     const FloatPoint p2 = canvas->imageToView (shape.getCorner (2));
     const FloatPoint m { (p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f };
@@ -106,7 +106,7 @@ FloatPoint SxFunStuffPlacementTool::getHandlePosition (SxFunItem* item, float s,
 
 bool SxFunStuffPlacementTool::hasRoomForHandles (SxFunItem* item)
 {
-    const auto shape = cornersOf (*item);
+    const auto shape = item->withFreshCorners();
     return ! (distanceBetween (canvas->imageToView (shape.getCorner (0)), canvas->imageToView (shape.getCorner (2))) < 110.0f);
 }
 
@@ -228,7 +228,7 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect&)
     if (! item->isSelected)
         return;
 
-    const auto shape = cornersOf (*item);
+    const auto shape = item->withFreshCorners();
     const bool locked = item->isCurrentlyLocked;
     paintFrameLines (g, *item, 2.0f, locked ? kLockedGrey : juce::Colours::white);
     if (! freeTransform)

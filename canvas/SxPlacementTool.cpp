@@ -29,17 +29,11 @@ void SxPlacementTool::paintDisc (juce::Graphics& g, FloatPoint c, float outer, f
     g.fillEllipse (c.x - inner * 0.5f, c.y - inner * 0.5f, inner, inner);
 }
 
-SxTransform SxPlacementTool::cornersOf (const SxTransform& item)
-{
-    SxTransform shape (item.centre, item.orientation, item.scale);
-    shape.updateCorners();
-    return shape;
-}
-
 void SxPlacementTool::paintFrameLines (juce::Graphics& g, const SxTransform& item, float width, juce::Colour colour) const
 {
     static constexpr int order[5] = { 0, 2, 3, 1, 0 };
-    const auto shape = cornersOf (item);
+    // Painting works on corners of its own: a preview render may be computing the item's.
+    const auto shape = item.withFreshCorners();
     g.setColour (colour);
     for (int i = 0; i < 4; ++i)
     {
@@ -53,7 +47,7 @@ void SxPlacementTool::paintItemFrame (juce::Graphics& g, const FloatRect&, SxPla
 {
     if (item == nullptr || ! item->isSelected || canvas == nullptr)
         return;
-    const auto shape = cornersOf (*item);
+    const auto shape = item->withFreshCorners();
     paintFrameLines (g, shape, 2.0f, juce::Colours::white);
     for (int k : { 0, 2, 1, 3 })
         paintDisc (g, canvas->imageToView (shape.getCorner (k)), 12.0f, 10.0f, juce::Colours::white);

@@ -82,11 +82,6 @@ protected:
     /** Repaints the view area of an inclusive image rectangle. */
     void repaintImageRect (const FloatRect& r);
 
-    /** A transform with the item's centre, orientation and size and its corners computed.
-        Painting works on it: a preview render may be computing the item's own corners on
-        its thread meanwhile. */
-    static SxTransform cornersOf (const SxTransform& item);
-
     /** Lines of the given width through corners 0, 2, 3 and 1 back to 0, in view. */
     void paintFrameLines (juce::Graphics& g, const SxTransform& item, float width, juce::Colour colour) const;
 

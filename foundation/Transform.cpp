@@ -78,6 +78,13 @@ void SxTransform::updateCorners()
     mapping.compute (corners);
 }
 
+SxTransform SxTransform::withFreshCorners() const
+{
+    SxTransform shape (centre, orientation, scale);
+    shape.updateCorners();
+    return shape;
+}
+
 void SxTransform::rescale (const FloatPoint& toSize, const FloatPoint& fromSize, int mode)
 {
     rescalePoint (centre, toSize, fromSize, mode);

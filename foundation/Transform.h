@@ -94,6 +94,10 @@ public:
     /** Recomputes the corners from centre, orientation and size, then the mapping terms. */
     virtual void updateCorners();
 
+    /** A transform with this one's centre, orientation and size and its corners computed;
+        this one's corners are left alone (a render thread may be computing them). */
+    SxTransform withFreshCorners() const;
+
     /** rescalePoint (mode 1 stretch, 2 fill, 3 fit, 4 fit and centre) on the centre, then on
         the size; the corners are not recomputed. Under mode 4 the size receives the centring
         offset as well, as rescalePoint gives it. */

@@ -117,8 +117,9 @@ void Quillmere::clearObjectControls()
 
 void Quillmere::renderRegionOf (const SxFunItem& item)
 {
+    // The item's own corners may be being computed by a running preview render.
     FloatRect bounds;
-    item.getCornerBounds (bounds);
+    item.withFreshCorners().getCornerBounds (bounds);
     requestRegionRender (bounds);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/app/PhotoAppSupport.h"
 
+#include <thread>
+
 namespace
 {
     int redAt (const SxImageRgbaBytes* image)
@@ -100,8 +102,9 @@ TEST_F (PreviewRender, OpeningWaitsForARunningRender)
 
     // Opening a photo meanwhile (as a second instance does) waits for the render to end
     // before it replaces the images the thread reads.
-    juce::Thread::launch ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
+    std::thread opener ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
     f.app.openAndSettle (writePhoto ("next.png", 10, 20, juce::Colours::white));
+    opener.join();
 
     EXPECT_EQ (f.app.getSourceImage()->getHeight(), 1101);
     EXPECT_EQ (f.app.getCanvas()->getWorkingImage(), f.app.getLastPreviewImage());
