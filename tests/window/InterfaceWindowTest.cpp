@@ -193,10 +193,12 @@ TEST_F (InterfaceWindow, BuildPlacesEveryPanelAndButton)
     EXPECT_EQ (canvas->getY(), window.child ("subToolBarComp").getBottom());
     EXPECT_EQ (canvas->getBottom(), 700 + 1);
 
-    // The pan tool stands in the tool tab bar and is current; the photo controls wait.
+    // The pan tool stands in the tool tab bar and is current; the photo controls wait, but
+    // the way to a photo is open.
     ASSERT_NE (editor.getPanTool(), nullptr);
     EXPECT_EQ (editor.getPanTool()->getParentComponent(), editor.getToolTabBar());
     EXPECT_EQ (editor.getCurrentTool(), editor.getPanTool());
+    EXPECT_TRUE (window.child ("getPhotoButton").isEnabled());
     EXPECT_FALSE (window.child ("cropButton").isEnabled());
     EXPECT_FALSE (window.child ("undoButton").isEnabled());
     EXPECT_TRUE (window.child ("leftArrowButton").isEnabled());
