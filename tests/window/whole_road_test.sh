@@ -94,7 +94,9 @@ wait_shot_within() {
         if import -window "$window" "$raw" 2>/dev/null; then
             if [ -f "$previous" ] && cmp -s "$raw" "$previous"; then same=$((same + 1)); else same=0; fi
             # Three shots alike in a row: a render that a change set off has reached the screen.
-            if [ $same -ge 2 ] && "$@" "$raw"; then
+            # A much slower build (ThreadSanitizer) renders longer than that with the screen
+            # still, and asks for more with QUILL_SETTLE_SHOTS.
+            if [ $same -ge "${QUILL_SETTLE_SHOTS:-2}" ] && "$@" "$raw"; then
                 mv "$raw" "$(png "$name")"
                 return 0
             fi
@@ -236,12 +238,15 @@ square_shown() {
     read -r w h <<<"$(convert "$1[$canvas]" +repage -fuzz 4% -trim -format '%w %h' info: 2>/dev/null)"
     [ "$w" -gt 520 ] && [ $((w - h)) -gt -10 ] && [ $((w - h)) -lt 20 ]
 }
-act 6c-cropped 'click $apply_button; rest' square_shown
+white_pixels() { convert "$1[$canvas]" +repage -channel RGB -threshold 75% -separate -evaluate-sequence min -format '%[fx:int(mean*w*h)]' info:; }
+# Square and rendered: the working copy the view shows while a slow (sanitizer) build still
+# renders the cropped photo has neither the moon's nor the ghost's white.
+square_rendered() { square_shown "$1" && [ "$(white_pixels "$1")" -gt 4000 ]; }
+act 6c-cropped 'click $apply_button; rest' square_rendered
 act 6d-objects-reset 'click $reset_objects; rest' changed_from 6c-cropped
 read -r cw ch cx cy <<<"$(changed_box "$(png 6c-cropped)" "$(png 6d-objects-reset)")"
 echo "after the crop the objects covered $cw x $ch at $cx,$cy"
 [ "$cw" -gt 30 ] && [ "$ch" -gt 30 ] || fail "no placed object was left after the crop"
-white_pixels() { convert "$1[$canvas]" +repage -channel RGB -threshold 75% -separate -evaluate-sequence min -format '%[fx:int(mean*w*h)]' info:; }
 ghost_white=$(( $(white_pixels "$(png 6c-cropped)") - $(white_pixels "$(png 6d-objects-reset)") ))
 echo "white of the ghost after the crop: $ghost_white pixels"
 [ "$ghost_white" -gt 2000 ] || fail "the placed ghost was not left after the crop"
