@@ -45,22 +45,36 @@ seedsOf() {
     esac
 }
 
+runs=${FUZZ_DIR:-$build}
+mkdir -p "$runs"
+runs=$(cd "$runs" && pwd)
+
+# Copies its input to the file named, up to FUZZ_LOG_MB megabytes; past that it keeps only
+# the last 400 lines (a sanitizer's report, the final statistics) and writes them at the end.
+capLog() {
+    LC_ALL=C awk -v cap=$(( ${FUZZ_LOG_MB:-64} * 1048576 )) -v out="$1" '
+        n < cap { n += length($0) + 1; print > out; fflush(out); next }
+        !capped { print "fuzz.sh: log capped at " cap " bytes; its last lines follow" > out; fflush(out); capped = 1 }
+        { tail[t++ % 400] = $0 }
+        END { for (i = (t > 400 ? t - 400 : 0); i < t; ++i) print tail[i % 400] > out }'
+}
+
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
-mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
+mkdir -p "$runs/fuzz-logs" "$runs/fuzz-artifacts"
 run() {
-    local target=$1 corpus="$build/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
+    local target=$1 corpus="$runs/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
     local limit=$seconds
     if [ -n "${FUZZ_DEADLINE:-}" ]; then
         local left=$(( $(date -d "$FUZZ_DEADLINE" +%s) - $(date +%s) ))
         [ "$left" -lt "$limit" ] && limit=$left
-        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$build/fuzz-logs/$target.log"; return; fi
+        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$runs/fuzz-logs/$target.log"; return; fi
     fi
     mkdir -p "$corpus" "$seeds"
     nice -n 19 "$build/tests/fuzz/$target" -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" \
         -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
-        -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" "$seeds" >"$build/fuzz-logs/$target.log" 2>&1 || true
+        -artifact_prefix="$runs/fuzz-artifacts/$target-" "$corpus" "$seeds" 2>&1 | capLog "$runs/fuzz-logs/$target.log" || true
 }
 running=0
 for target in "${targets[@]}"; do
@@ -74,7 +88,7 @@ done
 wait
 
 for target in "${targets[@]}"; do
-    log="$build/fuzz-logs/$target.log"
+    log="$runs/fuzz-logs/$target.log"
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
     found=$(grep -hoE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)[^(]*|runtime error|SUMMARY: [A-Za-z]+' "$log" | head -1 || true)

@@ -1,10 +1,17 @@
 // The Exif reader on arbitrary files; the first byte picks the mode (FuzzInputs.h).
 #include "FuzzFiles.h"
 #include "FuzzInputs.h"
+#include "QuietOutput.h"
 #include "foundation/ExifReader.h"
 
 #include <cstdio>
 #include <cstring>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    silenceMessageOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

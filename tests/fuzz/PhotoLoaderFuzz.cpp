@@ -3,6 +3,7 @@
 // Exif turn for JPEG names.
 #include "FuzzFiles.h"
 #include "FuzzInputs.h"
+#include "QuietOutput.h"
 #include "foundation/PhotoLoader.h"
 
 #include <tiffio.h>
@@ -64,6 +65,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
+    silenceMessageOutput();
     TIFFSetErrorHandler (quiet);
     TIFFSetWarningHandler (quiet);
     return 0;

@@ -1,17 +1,14 @@
 // One reader of outside data on arbitrary bytes: the build names the header and the
 // function (QUILL_FUZZ_HEADER, QUILL_FUZZ_READER; see FoundationFuzzReaders.h and
 // AppFuzzReaders.h). The process gets its own home and settings folders in scratch space,
-// no X display, the framework's message manager, and its standard output (the printed
-// reports) goes nowhere.
+// no X display, the framework's message manager, and what the readers print goes nowhere.
 #include "FuzzFiles.h"
+#include "QuietOutput.h"
 #include QUILL_FUZZ_HEADER
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
@@ -35,13 +32,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     setenv ("XDG_CACHE_HOME", (path + "/.cache").toRawUTF8(), 1);
     setenv ("DISPLAY", ":99999", 1);
 
-    const int devNull = open ("/dev/null", O_WRONLY);
-    if (devNull >= 0)
-    {
-        std::fflush (stdout);
-        dup2 (devNull, STDOUT_FILENO);
-        close (devNull);
-    }
+    silenceMessageOutput();
 
     // Kept for the life of the process and never shut down: the layers and the main
     // component need it, and a static one would be torn down after the framework's own
