@@ -118,23 +118,9 @@ void GenericAppComponent::loadPreset (const juce::File& file)
             return;
 
         auto contents = readPresetFile (file);
+        if (! applyPreset (*effect, contents))
+            return;
 
-        switch (contents.form)
-        {
-            case PresetForm::empty:
-                return;
-
-            case PresetForm::pairs:
-            case PresetForm::plist:
-                effect->loadState (contents.set, false);
-                break;
-
-            case PresetForm::lines:
-                effect->invalidate();
-                break;
-        }
-
-        effect->setDirty (true);
         pushUndoSnapshot();
         startPreviewRender (true);
     });

@@ -4,6 +4,7 @@
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
 #include "foundation/StoredText.h"
+#include "layers/Layer.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -74,14 +75,22 @@ namespace
 
 PresetContents readPresetFile (const juce::File& file)
 {
-    PresetContents contents;
-
     const auto size = file.getSize();
     if (! file.existsAsFile() || size <= 0 || size > maxPresetBytes)
-        return contents;
+        return {};
 
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() == 0)
+    if (! file.loadFileAsData (data))
+        return {};
+
+    return readPresetData (data);
+}
+
+PresetContents readPresetData (const juce::MemoryBlock& data)
+{
+    PresetContents contents;
+
+    if (data.getSize() == 0 || (juce::int64) data.getSize() > maxPresetBytes)
         return contents;
 
     if (data.getSize() >= 4 && (int32_t) juce::ByteOrder::littleEndianInt (data.getData()) == kPresetMagic)
@@ -108,6 +117,27 @@ PresetContents readPresetFile (const juce::File& file)
     contents.lines.addLines (text);
     contents.form = PresetForm::lines;
     return contents;
+}
+
+bool applyPreset (Layer& effect, PresetContents& contents)
+{
+    switch (contents.form)
+    {
+        case PresetForm::empty:
+            return false;
+
+        case PresetForm::pairs:
+        case PresetForm::plist:
+            effect.loadState (contents.set, false);
+            break;
+
+        case PresetForm::lines:
+            effect.invalidate();
+            break;
+    }
+
+    effect.setDirty (true);
+    return true;
 }
 
 bool writePresetFile (const juce::File& file, const SxPropertySet& set)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class Layer;
 class SxImageRgbaBytes;
 
 /** The "VER2" magic at the start of a binary preset file. */
@@ -35,6 +36,14 @@ struct PresetContents
     lines (split at LF, CR or CR LF). Files larger than 64 MB, missing or unreadable files
     read as empty. */
 PresetContents readPresetFile (const juce::File& file);
+
+/** What the bytes of a ".pre" file hold, read as readPresetFile reads the file's bytes. */
+PresetContents readPresetData (const juce::MemoryBlock& data);
+
+/** Applies a preset to effect as opening it does: the pairs of a "VER2" or plist preset
+    are loaded as its (non-undo) state, a text preset only invalidates it; either way the
+    effect is marked dirty. Returns false, changing nothing, for an empty preset. */
+bool applyPreset (Layer& effect, PresetContents& contents);
 
 /** Writes "VER2" and the set's pairs to a temporary file beside file, then renames it over
     file (creating missing folders). Returns false, leaving any previous file as it was,

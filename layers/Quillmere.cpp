@@ -228,12 +228,11 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
         item->objectName = record.getValue ("fileName", "");
         item->createControlPanel();
 
-        if (auto* image = loadObjectByName (item->objectName))
-        {
-            fitObjectImage (*image);
-            item->setImage (image);
+        // Fitted as a placed object is, from the decoded objects kept for renders: every
+        // undo step reloads each object, and a copy costs far less than decoding and
+        // resizing it again.
+        if (item->reloadImage (false))
             funItems.add (item.release());
-        }
     }
 
     updateControls();
