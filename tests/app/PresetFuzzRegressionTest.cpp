@@ -1,5 +1,6 @@
 // Replays the kept inputs of fuzz_preset_file and fuzz_color_history
-// (tests/fuzz/regressions/): damaged presets applied to the scene effect and damaged colour
+// (tests/fuzz/regressions/): damaged presets applied to the scene effect (of the bare stack
+// the target reads into, and opened through a main component) and damaged colour
 // histories must load to a clean end.
 #include "tests/fuzz/AppFuzzReaders.h"
 #include "tests/fuzz/FuzzRegressions.h"
@@ -10,6 +11,7 @@ TEST (AppFuzzRegressions, KeptInputsLoadCleanly)
 {
     ::testing::internal::CaptureStderr();
     replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInput);
+    replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInputInMainComponent);
     replayKeptFuzzInputs ("color_history", fuzzreaders::readColorHistoryInput);
     ::testing::internal::GetCapturedStderr();
 }

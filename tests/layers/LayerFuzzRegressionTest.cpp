@@ -1,5 +1,6 @@
 // Replays the kept inputs of fuzz_layer_stack (tests/fuzz/regressions/): damaged sets loaded
-// into a stack holding the scene effect must load to a clean end.
+// into a stack holding the scene effect must load to a clean end, in the bare stack the
+// target reads into and in a main component's stack.
 #include "tests/fuzz/AppFuzzReaders.h"
 #include "tests/fuzz/FuzzRegressions.h"
 
@@ -9,5 +10,6 @@ TEST (LayerFuzzRegressions, KeptInputsLoadCleanly)
 {
     ::testing::internal::CaptureStderr();
     replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInput);
+    replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInputInMainComponent);
     ::testing::internal::GetCapturedStderr();
 }
