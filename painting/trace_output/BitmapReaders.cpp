@@ -436,7 +436,8 @@ namespace
                 throw EndOfStream();
         };
 
-        const unsigned int coding = bits + 256 * compression;
+        // Worked out wide: a stated compression must not wrap round into a plain depth.
+        const uint64_t coding = bits + 256 * (uint64_t) compression;
         if (coding == 1)
         {
             for (int y = 0; y < h; ++y)
