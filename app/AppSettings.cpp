@@ -92,7 +92,7 @@ namespace
                 break;
             text.writeByte (c);
         }
-        return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (text.getData()), (int) text.getDataSize());
+        return isWellFormedUtf8 (static_cast<const char*> (text.getData()), text.getDataSize());
     }
 
     /** The framework's binary properties: a pair count, then key and value texts. */

@@ -5,11 +5,46 @@
 #include <cstring>
 #include <limits>
 
+bool isWellFormedUtf8 (const char* bytes, size_t size)
+{
+    const auto* b = reinterpret_cast<const uint8_t*> (bytes);
+    size_t i = 0;
+    while (i < size && b[i] != 0)
+    {
+        const uint8_t lead = b[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        // The bytes allowed after the lead: the lowest and highest second byte rule out
+        // longer forms of shorter sequences, surrogates and values past U+10FFFF.
+        int extra = 0;
+        uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)      extra = 1;
+        else if (lead == 0xE0)                 { extra = 2; low = 0xA0; }
+        else if (lead == 0xED)                 { extra = 2; high = 0x9F; }
+        else if (lead >= 0xE1 && lead <= 0xEF) extra = 2;
+        else if (lead == 0xF0)                 { extra = 3; low = 0x90; }
+        else if (lead >= 0xF1 && lead <= 0xF3) extra = 3;
+        else if (lead == 0xF4)                 { extra = 3; high = 0x8F; }
+        else
+            return false;
+        if (i + (size_t) extra >= size || b[i + 1] < low || b[i + 1] > high)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((b[i + (size_t) k] & 0xC0) != 0x80)
+                return false;
+        i += (size_t) extra + 1;
+    }
+    return true;
+}
+
 juce::String textFromStoredBytes (const char* bytes, size_t size)
 {
     if (bytes == nullptr || size == 0)
         return {};
-    if (size <= (size_t) std::numeric_limits<int>::max() && juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (size <= (size_t) std::numeric_limits<int>::max() && isWellFormedUtf8 (bytes, size))
         return juce::String::fromUTF8 (bytes, (int) size);
 
     // Decoded by hand, stopping at a 0x00 as the UTF-8 reading does: every sequence that is
@@ -273,7 +308,7 @@ bool isReadableXmlFile (const juce::File& file)
     const int size = (int) block.getSize();
     const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
                                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
-    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
+    if (! utf16 && ! isWellFormedUtf8 (bytes, (size_t) size))
         return false;
 
     // The tag check's first read ends after kTagCheckBytes; when that cuts a character in

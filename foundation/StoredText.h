@@ -10,6 +10,12 @@
     they step past the end of a broken UTF-8 sequence, and the XML parser never returns from
     a processing instruction inside an element. */
 
+/** Whether bytes (up to size, or to a 0x00 before it) are UTF-8 as the standard defines it:
+    every character in its shortest form, no surrogates, nothing past U+10FFFF. The
+    framework's own check lets a longer form such as C0 B3 pass, which its decoder reads as
+    one character and its writer writes back as the bytes it holds. */
+bool isWellFormedUtf8 (const char* bytes, size_t size);
+
 /** Stored bytes (up to size, or to a 0x00 before it) as UTF-8 text, every broken sequence
     (cut short, without a lead byte, naming no character) read as one U+FFFD. */
 juce::String textFromStoredBytes (const char* bytes, size_t size);
@@ -28,7 +34,7 @@ inline constexpr int kDeepestStoredXml = 256;
 bool isReadableXmlText (const juce::String& text);
 
 /** False for a file the framework's XML file reader cannot be given: bytes that are not
-    valid UTF-8 (that reader takes them as they are, unless the file starts with a UTF-16
+    well-formed UTF-8 (that reader takes them as they are, unless the file starts with a UTF-16
     byte order mark), text that isReadableXmlText refuses, or a file whose first element's
     start tag runs on past the 8192 bytes the framework's tag check reads first while that
     cut falls inside a character. */
