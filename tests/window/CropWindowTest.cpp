@@ -54,7 +54,7 @@ namespace
             original.reset (testimages::makeGradient (400, 200));
             getProductFolder().createDirectory();
             app.getCropMode().tellUser = [] (const juce::String& text) { ADD_FAILURE() << text; };
-            SxImagePersistence::saveRawToAppFolder (*original, "origBeforeEdit.tmp");
+            app.setSwapFileHoldsPhoto (SxImagePersistence::saveRawToAppFolder (*original, "origBeforeEdit.tmp"));
             for (auto* child : app.getChildren())
                 if (child->getName() == "cropButton")
                     cropButton = child;
