@@ -55,3 +55,9 @@ TEST (BevelProfiles, TornProfilesStartWithSeed200)
     EXPECT_EQ (inside.noise.seed, 200.0f);
     EXPECT_EQ (outside.noise.seed, 200.0f);
 }
+
+TEST (BevelCallback, BaseProfileIsStraight)
+{
+    SxBevelCallback profile;
+    EXPECT_EQ (profile.profileHeight (0.25f, 3, 4, 1), 0.25f);
+}
