@@ -2,12 +2,12 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "canvas/ToolSupport.h"
+#include "foundation/Compositing.h"
 #include "foundation/ImageBridges.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
 #include "painting/BrushDabs.h"
 #include "painting/SxBrush.h"
-#include "stylise/core/CompositeHelpers.h"
 #include "widgets/SxSlider.h"
 
 #include <algorithm>

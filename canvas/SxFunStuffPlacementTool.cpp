@@ -2,8 +2,8 @@
 
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
+#include "foundation/Compositing.h"
 #include "layers/FunItem.h"
-#include "stylise/core/CompositeHelpers.h"
 #include "widgets/InterfaceImages.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
-#include "stylise/core/CompositeHelpers.h"
+#include "foundation/Compositing.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "canvas/ToolSupport.h"
-#include "stylise/core/CompositeHelpers.h"
+#include "foundation/Compositing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BevelCallback.h"
 #include "BlurMaps.h"
 #include "foundation/Geometry.h"
 #include "foundation/PixelImage.h"
-#include "stylise/core/BevelCallback.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "BlendRules.h"
 #include "PixelColor.h"
 #include "foundation/ColorModels.h"
+#include "foundation/Compositing.h"
 #include "foundation/Random.h"
-#include "stylise/core/CompositeHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "ToneByLuminance.h"
 #include "BlendRules.h"
-
-#include "stylise/core/ToneTables.h"
+#include "ToneTables.h"
 
 using namespace blendrules;
 

@@ -1,7 +1,7 @@
 #include "BrushDabs.h"
 #include "DabPlacement.h"
 
-#include "stylise/core/CompositeHelpers.h"
+#include "foundation/Compositing.h"
 
 #include <cmath>
 

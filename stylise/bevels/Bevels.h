@@ -1,8 +1,8 @@
 #pragma once
 
+#include "filters/BevelCallback.h"
 #include "filters/BlurMaps.h"
 #include "foundation/PixelImage.h"
-#include "stylise/core/BevelCallback.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "ReliefInternal.h"
 #include "RowBands.h"
 
+#include "foundation/Compositing.h"
 #include "foundation/PixelOps.h"
-#include "stylise/core/CompositeHelpers.h"
 
 #include <cmath>
 #include <cstring>

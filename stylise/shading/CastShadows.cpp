@@ -2,8 +2,8 @@
 
 #include "filters/BlendRules.h"
 #include "filters/Blur.h"
+#include "foundation/Compositing.h"
 #include "foundation/PixelOps.h"
-#include "stylise/core/CompositeHelpers.h"
 #include "stylise/relief/ReliefRecords.h"
 
 #include <algorithm>

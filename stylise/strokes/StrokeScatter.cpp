@@ -1,8 +1,8 @@
 #include "StrokeScatter.h"
 
 #include "filters/BlendRules.h"
+#include "foundation/Compositing.h"
 #include "foundation/Random.h"
-#include "stylise/core/CompositeHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "stylise/core/BevelCallback.h"
+#include "filters/BevelCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../foundation/Geometry.h"
+#include "Geometry.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "stylise/core/CompositeHelpers.h"
+#include "foundation/Compositing.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

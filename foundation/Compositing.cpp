@@ -1,5 +1,5 @@
-#include "CompositeHelpers.h"
-#include "../../foundation/Utilities.h"
+#include "Compositing.h"
+#include "Utilities.h"
 
 void compositePixelOverFloatOpacity (uint8_t* dst, uint32_t src, float opacity) noexcept
 {

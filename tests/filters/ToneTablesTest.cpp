@@ -1,4 +1,4 @@
-#include "stylise/core/ToneTables.h"
+#include "filters/ToneTables.h"
 
 #include <gtest/gtest.h>
 
