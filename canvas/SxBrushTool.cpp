@@ -2,7 +2,7 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "canvas/ToolSupport.h"
-#include "foundation/Compositing.h"
+#include "foundation/Geometry.h"
 #include "foundation/ImageBridges.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"

@@ -2,7 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
-#include "foundation/Compositing.h"
+#include "foundation/Geometry.h"
 #include "layers/FunItem.h"
 #include "widgets/InterfaceImages.h"
 

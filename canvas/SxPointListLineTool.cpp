@@ -2,7 +2,7 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "canvas/ToolSupport.h"
-#include "foundation/Compositing.h"
+#include "foundation/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,6 +27,26 @@ void clipRectTo (FloatRect& r, const FloatRect& o) noexcept
     r.bottom = maxFloat (minFloat (r.bottom, o.bottom), o.top);
 }
 
+void unionBounds (FloatRect& rect, const FloatRect& other) noexcept
+{
+    if (rect == kEmptyRect)
+    {
+        rect = other;
+        return;
+    }
+    rect.left = minFloat (other.left, rect.left);
+    rect.right = maxFloat (other.right, rect.right);
+    rect.top = minFloat (other.top, rect.top);
+    rect.bottom = maxFloat (other.bottom, rect.bottom);
+}
+
+bool rectContainsPoint (const FloatRect& r, const FloatPoint& p) noexcept
+{
+    if (isEmptyRect (r))
+        return false;
+    return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom;
+}
+
 //==============================================================================
 bool isZeroPoint (const FloatPoint& p) noexcept { return p.x == 0.0f && p.y == 0.0f; }
 float squareOf (float x) noexcept               { return x * x; }
@@ -196,44 +216,6 @@ bool rectIntersectSegment (const FloatRect& r, const SxSegment& segment, FloatPo
         if (intersectSegments (edge, segment, out))
             return true;
     return false;
-}
-
-//==============================================================================
-void compositePixelOver (uint8_t* dst, uint32_t src) noexcept
-{
-    const int sa = (int) (src & 0xFF);
-    if (sa == 0)
-        return;
-    if (sa == 255)
-    {
-        dst[0] = (uint8_t) src;
-        dst[1] = (uint8_t) (src >> 8);
-        dst[2] = (uint8_t) (src >> 16);
-        dst[3] = (uint8_t) (src >> 24);
-        return;
-    }
-    const int t = (255 - sa) * dst[0];
-    const int w = (t + ((t + 128) >> 8) + 128) >> 8;
-    const int a = sa + w;
-    // 1 / a in double, rounded to float, for every a the sums can reach (1 .. 510): read
-    // from a table made once instead of dividing for every pixel.
-    static const struct Inverses
-    {
-        float of[511];
-        Inverses() noexcept
-        {
-            of[0] = 0.0f;
-            for (int i = 1; i < 511; ++i)
-                of[i] = (float) (1.0 / (double) i);
-        }
-    } inverses;
-    const float inv = inverses.of[a];
-    for (int c = 1; c < 4; ++c)
-    {
-        const int s = (int) ((src >> (8 * c)) & 0xFF);
-        dst[c] = (uint8_t) (int) ((float) (s * sa + dst[c] * w) * inv);
-    }
-    dst[0] = (uint8_t) a;
 }
 
 //==============================================================================

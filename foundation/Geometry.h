@@ -67,6 +67,13 @@ bool isEmptyRect (const FloatRect& rect) noexcept;
     becomes a copy of other; a rect wholly outside collapses onto other's nearest edge. */
 void clipRectTo (FloatRect& rect, const FloatRect& other) noexcept;
 
+/** Grows rect to include other. Only the empty sentinel counts as empty here: it becomes
+    a copy of other; the all-zero rectangle takes part as the box at the origin. */
+void unionBounds (FloatRect& rect, const FloatRect& other) noexcept;
+
+/** Inclusive containment; false for an empty rectangle (by isEmptyRect) and for NaN. */
+bool rectContainsPoint (const FloatRect& rect, const FloatPoint& point) noexcept;
+
 //==============================================================================
 bool isZeroPoint (const FloatPoint& p) noexcept;
 float squareOf (float x) noexcept;
@@ -109,8 +116,3 @@ bool intersectSegments (const SxSegment& s1, const SxSegment& s2, FloatPoint& ou
 
 /** The first of the edges top, right, bottom, left that the segment crosses. */
 bool rectIntersectSegment (const FloatRect& rect, const SxSegment& segment, FloatPoint& out) noexcept;
-
-//==============================================================================
-/** Straight-alpha "over" of the 32-bit pixel src (alpha in its low byte, then R, G, B)
-    onto the four bytes A, R, G, B at dst. */
-void compositePixelOver (uint8_t* dst, uint32_t src) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Compositing.h"
 #include "Geometry.h"
 #include "PixelImage.h"
 

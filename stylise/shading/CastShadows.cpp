@@ -2,7 +2,7 @@
 
 #include "filters/BlendRules.h"
 #include "filters/Blur.h"
-#include "foundation/Compositing.h"
+#include "foundation/Geometry.h"
 #include "foundation/PixelOps.h"
 #include "stylise/relief/ReliefRecords.h"
 

@@ -1,4 +1,5 @@
 #include "foundation/Compositing.h"
+#include "foundation/Geometry.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

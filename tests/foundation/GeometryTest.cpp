@@ -1,3 +1,4 @@
+#include "foundation/Compositing.h"
 #include "foundation/Geometry.h"
 
 #include <gtest/gtest.h>
