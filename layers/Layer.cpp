@@ -310,6 +310,7 @@ bool Layer::isSelected() const               { return selected; }
 void Layer::setSelected (bool shouldBeSelected) { selected = shouldBeSelected; }
 
 int Layer::getSelectedPageIndex() const      { return selectedPageIndex != -1 ? selectedPageIndex : getDefaultPageIndex(); }
+void Layer::pageChosen (int index)           { selectedPageIndex = index; }
 int Layer::getDefaultPageIndex() const       { return 0; }
 
 bool Layer::isVisible() const                { return visible; }

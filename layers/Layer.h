@@ -49,7 +49,8 @@ class Layer : public GenericImageListCallback,
               public SxControlChangedCallback,
               public juce::Slider::Listener,
               public juce::MultiTimer,
-              public SxMainTabComponentCallback
+              public SxMainTabComponentCallback,
+              public SxPageOwnerCallback
 {
 public:
     /** A control page of a layer: a kit page with its own tab button, which the host shows
@@ -212,6 +213,8 @@ public:
 
     /** selectedPageIndex, or getDefaultPageIndex while that is -1. */
     virtual int getSelectedPageIndex() const;
+    /** Remembers the page the page switcher showed for this layer in selectedPageIndex. */
+    void pageChosen (int index) override;
     virtual int getDefaultPageIndex() const;
 
     virtual bool isVisible() const;

@@ -264,6 +264,18 @@ Layer* LayerManager::getSelectedLayer() const
     return nullptr;
 }
 
+juce::Array<SxTool*> LayerManager::getSelectedLayerTools() const
+{
+    auto* layer = getSelectedLayer();
+    return layer != nullptr ? layer->getTools() : juce::Array<SxTool*>();
+}
+
+SxTool* LayerManager::getSelectedLayerCurrentTool() const
+{
+    auto* layer = getSelectedLayer();
+    return layer != nullptr ? layer->getCurrentTool() : nullptr;
+}
+
 int LayerManager::getSelectedIndex() const
 {
     for (size_t i = 0; i < layers.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "widgets/KitCallbacks.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,7 +35,7 @@ enum class LayerOwnership
     Threads: the stack is read without a lock by whichever thread renders. Every change
     of the stack runs on the message thread and must not overlap a running render; the
     host serialises them. */
-class LayerManager
+class LayerManager : public SxLayerToolsCallback
 {
 public:
     /** An empty stack with no callback; the owner sets callback after construction. */
@@ -75,6 +76,10 @@ public:
     /** The first selected layer, bottom first, each top-level layer tested before its
         sub-layers; null when none is selected. */
     virtual Layer* getSelectedLayer() const;
+
+    /** The tools of getSelectedLayer and its current tool, for the tool bar. */
+    juce::Array<SxTool*> getSelectedLayerTools() const override;
+    SxTool* getSelectedLayerCurrentTool() const override;
 
     /** The index of the first selected top-level layer; 0 when none is selected. */
     virtual int getSelectedIndex() const;

@@ -1,7 +1,6 @@
 #include "widgets/SxTabs.h"
 
 #include "app/GenericAppComponent.h"
-#include "layers/Layer.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 
@@ -245,7 +244,7 @@ void SxMainTabController::showTab (int index, bool remember)
     }
 
     if (remember && ownerLayer != nullptr)
-        ownerLayer->selectedPageIndex = index;
+        ownerLayer->pageChosen (index);
 
     selectedIndex = index;
     if (juce::isPositiveAndBelow (index, pages.size()))

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-class Layer;
 class SxMainTabController;
 
 /** Told when the chosen page of a page switcher changes; nothing calls it. */
@@ -107,7 +106,8 @@ public:
     int getSelectedIndex() const noexcept { return selectedIndex; }
     const juce::Array<SxMainTabComponent*>& getPages() const noexcept { return pages; }
 
-    Layer* ownerLayer = nullptr;
+    /** The layer whose pages these are, told a page chosen with remember; not owned. */
+    SxPageOwnerCallback* ownerLayer = nullptr;
     SxTabSegmentController* tabBar = nullptr;
 
 private:

@@ -2,8 +2,6 @@
 
 #include "app/GenericAppComponent.h"
 #include "canvas/SxTool.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 
@@ -17,7 +15,7 @@ namespace
     }
 }
 
-SxToolTabController::SxToolTabController (LayerManager* manager) : SxComponent ({}), layerManager (manager) {}
+SxToolTabController::SxToolTabController (SxLayerToolsCallback* layerTools) : SxComponent ({}), layers (layerTools) {}
 
 SxToolTabController::~SxToolTabController()
 {
@@ -26,8 +24,7 @@ SxToolTabController::~SxToolTabController()
 
 juce::Array<SxTool*> SxToolTabController::layerTools() const
 {
-    auto* layer = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
-    return layer != nullptr ? layer->getTools() : juce::Array<SxTool*>();
+    return layers != nullptr ? layers->getSelectedLayerTools() : juce::Array<SxTool*>();
 }
 
 void SxToolTabController::detachForeignChildren()
@@ -53,15 +50,15 @@ void SxToolTabController::rebuild (bool showLayerTools, bool showOptionArea)
         addAndMakeVisible (blockingCover);   // a disabled bar stays covered
 
     const auto appTools = applicationTools();
-    auto* layer = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
+    auto* layerTool = layers != nullptr ? layers->getSelectedLayerCurrentTool() : nullptr;
     const auto ownTools = layerTools();
     if (appTools.isEmpty() && ownTools.isEmpty())
         return;
 
     if (chosenTool != nullptr && ! appTools.contains (chosenTool) && ! ownTools.contains (chosenTool))
         chosenTool = nullptr;
-    if (layer != nullptr && layer->getCurrentTool() != nullptr && (chosenTool == nullptr || ! chosenTool->isSelected()))
-        chosenTool = layer->getCurrentTool();
+    if (layerTool != nullptr && (chosenTool == nullptr || ! chosenTool->isSelected()))
+        chosenTool = layerTool;
     if (chosenTool == nullptr)
     {
         auto* app = getAppComponent();
@@ -80,7 +77,7 @@ void SxToolTabController::rebuild (bool showLayerTools, bool showOptionArea)
     };
     for (auto* tool : appTools)
         place (tool);
-    if (showLayerTools && layer != nullptr)
+    if (showLayerTools)
         for (auto* tool : ownTools)
             place (tool);
 

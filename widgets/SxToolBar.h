@@ -5,7 +5,6 @@
 #include "widgets/SxLabel.h"
 #include "widgets/SxTabs.h"
 
-class LayerManager;
 class SxTool;
 
 //==============================================================================
@@ -19,7 +18,7 @@ class SxToolTabController : public SxComponent,
                             public SxMainTabControllerCallback
 {
 public:
-    explicit SxToolTabController (LayerManager* layerManager);
+    explicit SxToolTabController (SxLayerToolsCallback* layerTools);
     ~SxToolTabController() override;
 
     virtual void rebuild (bool showLayerTools, bool showOptionArea);
@@ -38,7 +37,7 @@ private:
     void detachForeignChildren();
     juce::Array<SxTool*> layerTools() const;
 
-    LayerManager* layerManager;
+    SxLayerToolsCallback* layers;
     SxComponent* blockingCover = nullptr;
     SxComponent* optionArea = nullptr;
     SxImageComponent* divider = nullptr;
