@@ -12,7 +12,9 @@ namespace
     protected:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dialog", "");
+            // A name of its own: the tests of this fixture run at once in separate processes,
+            // and two of them could pick the same free name before either made it.
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dialog-" + juce::Uuid().toString());
             ASSERT_TRUE (folder.createDirectory());
             for (auto* name : { "a.jpg", "b.JPEG", "c.png", "d.tif", "e.TIFF", "f.txt", "g.Jpg" })
                 ASSERT_TRUE (folder.getChildFile (name).create());
