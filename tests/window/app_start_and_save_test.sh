@@ -40,14 +40,6 @@ dialog_titled() {
         sleep 0.25
     done
 }
-# Types name $2 into the name box of the file dialog $1 and presses Return.
-answer_dialog() {
-    local gx gy
-    read -r gx gy _ _ <<<"$(geometry "$1")"
-    xdotool mousemove $((gx + 343)) $((gy + 389)) click 1 key ctrl+a
-    xdotool type --delay 20 "$2"
-    xdotool key Return
-}
 # "width height top" of the photo shown inside the canvas (its faint frame shadow, which
 # reaches the canvas's edges, left out).
 photo_box() { convert "$1[$canvas]" +repage -fuzz 15% -trim -format '%w %h %Y' info: | tr -d '+'; }
@@ -72,7 +64,7 @@ done
 [ -n "$chooser" ] || { shot 1-no-chooser; fail "the photo button opened no photo chooser"; }
 sleep 0.3
 shot 1-photo-chooser
-answer_dialog "$chooser" small.jpg
+fill_save_dialog "$chooser" small.jpg
 [ -n "$(find_window small.jpg)" ] || fail "the photo chosen there did not open"
 shoot_until "$window" "$work/small.png" shows_whole_portrait || { [ -n "$shots" ] && cp "$work/small.png" "$shots/1-not-shown.png"; fail "the chosen photo is not on the canvas: $(photo_box "$work/small.png")"; }
 [ -n "$shots" ] && cp "$work/small.png" "$shots/1-opened.png"
@@ -114,7 +106,7 @@ dialog=$(dialog_titled "Save Image Location")
 sleep 0.5
 shot 3b-handed-over-at-the-chooser
 [ -n "$(xwininfo -root -tree | grep '"large.jpg"')" ] || fail "a handed-over photo opened during the save"
-answer_dialog "$dialog" saved.jpg
+fill_save_dialog "$dialog" saved.jpg
 saved="$work/saved.jpg"
 for _ in $(seq 120); do [ -s "$saved" ] && break; sleep 0.25; done
 [ -s "$saved" ] || fail "no photo saved"

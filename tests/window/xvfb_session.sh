@@ -145,8 +145,8 @@ save_dialog() {
     echo "$dialog"
 }
 
-# Types the name $2 into the file field of save dialog $1, replacing what it held, and
-# presses Return.
+# Types the name $2 into the file field of file dialog $1 (to open or to save), replacing
+# what it held, and presses Return.
 fill_save_dialog() {
     local gx gy
     read -r gx gy _ _ <<<"$(geometry "$1")"
