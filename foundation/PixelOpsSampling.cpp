@@ -27,6 +27,17 @@ namespace
     /** From this many destination pixels on, a scaled draw runs in row bands. */
     constexpr int64_t kBandedScalingPixels = 1 << 18;
 
+    /** Runs drawRows over the rows of r: in row bands on the band workers from
+        kBandedScalingPixels destination pixels on, on this thread below. */
+    template <typename DrawRows>
+    void drawRowsOf (const PixelRange& r, const DrawRows& drawRows)
+    {
+        if ((int64_t) (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) >= kBandedScalingPixels)
+            runRowBands (r.y0, r.y1, 0, drawRows);
+        else
+            drawRows (r.y0, r.y1);
+    }
+
     inline int clampIndex (int i, int size) noexcept { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
     /** v limited to 0..limit; NaN becomes 0. */
@@ -389,10 +400,7 @@ void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const 
         }
     };
 
-    if ((int64_t) (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) >= kBandedScalingPixels)
-        runRowBands (r.y0, r.y1, 0, drawRows);
-    else
-        drawRows (r.y0, r.y1);
+    drawRowsOf (r, drawRows);
 }
 
 void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const FloatRect& s,
@@ -498,10 +506,7 @@ void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const 
         }
     };
 
-    if ((int64_t) (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) >= kBandedScalingPixels)
-        runRowBands (r.y0, r.y1, 0, drawRows);
-    else
-        drawRows (r.y0, r.y1);
+    drawRowsOf (r, drawRows);
 }
 
 //==============================================================================
