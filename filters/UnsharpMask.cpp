@@ -20,35 +20,50 @@ namespace
 {
     /** Every (source, blurred) byte pair's sharpened value, index s << 8 | b, computed
         with the double-precision rule itself so the lookup is exact. An amount that is
-        not a number (or infinite against an equal pair) keeps the source byte. */
+        not a number (or infinite against an equal pair) keeps the source byte. Where the
+        rule runs eight bytes at a time the table is never made: the bytes left over at a
+        row's end take the rule one at a time. */
     class SharpenTable
     {
     public:
-        explicit SharpenTable (double sharpenAmount) : amount (sharpenAmount), values (256 * 256)
+        explicit SharpenTable (double sharpenAmount) : amount (sharpenAmount)
         {
+           #if defined (__x86_64__)
+            // Within this range every value is a number well inside an int.
+            eightsAtATime = std::abs (amount) <= 1.0e6 && blendrules::hasAvx2();
+            if (eightsAtATime)
+                return;
+           #endif
+            values.resize (256 * 256);
             for (int s = 0; s < 256; ++s)
                 for (int b = 0; b < 256; ++b)
-                {
-                    const double v = (double) s + (double) (s - b) * amount;
-                    values[(size_t) (s << 8 | b)] = (uint8_t) (std::isnan (v) ? s : v > 0.0 ? (v >= 255.0 ? 255 : (int) v) : 0);
-                }
+                    values[(size_t) (s << 8 | b)] = sharpened (s, b, amount);
         }
 
         /** blurred[i] becomes the sharpened value of source[i] against it. */
         void apply (const uint8_t* source, uint8_t* blurred, size_t count) const noexcept
         {
-            size_t i = 0;
            #if defined (__x86_64__)
-            // Within this range every value is a number well inside an int.
-            if (std::abs (amount) <= 1.0e6 && blendrules::hasAvx2())
-                i = sharpenEights (source, blurred, count, amount);
+            if (eightsAtATime)
+            {
+                size_t i = sharpenEights (source, blurred, count, amount);
+                for (; i < count; ++i)
+                    blurred[i] = sharpened (source[i], blurred[i], amount);
+                return;
+            }
            #endif
             const uint8_t* table = values.data();
-            for (; i < count; ++i)
+            for (size_t i = 0; i < count; ++i)
                 blurred[i] = table[(size_t) source[i] << 8 | blurred[i]];
         }
 
     private:
+        static uint8_t sharpened (int s, int b, double amount) noexcept
+        {
+            const double v = (double) s + (double) (s - b) * amount;
+            return (uint8_t) (std::isnan (v) ? s : v > 0.0 ? (v >= 255.0 ? 255 : (int) v) : 0);
+        }
+
        #if defined (__x86_64__)
         /** The rule itself on eight bytes at a time, in double precision as the table was
             made: s + (s - b) x amount, truncated, limited to 0..255. */
@@ -75,6 +90,7 @@ namespace
        #endif
 
         double amount;
+        bool eightsAtATime = false;
         std::vector<uint8_t> values;
     };
 
