@@ -4,6 +4,8 @@
 
 #include "foundation/ImageBridges.h"
 
+#include <cstring>
+
 namespace
 {
     /** A table's colour and grey caches: auto-clear off, interval 10000 ms, so their timers
@@ -70,8 +72,12 @@ EmbeddedTable getTextureImageTable() noexcept    { return { gTextureImagesNames,
 
 int findEmbeddedTableIndex (const EmbeddedTable& table, const juce::String& name) noexcept
 {
+    // A String holds UTF-8, the tables' names are UTF-8: compared as bytes, nothing is made,
+    // and a name whose first byte differs is passed over at once (panels look up several
+    // interface images each time they are built).
+    const char* wanted = name.toRawUTF8();
     for (int i = 0; i < table.count; ++i)
-        if (name == juce::String::fromUTF8 (table.names[i]))
+        if (const char* entry = table.names[i]; entry != nullptr && entry[0] == wanted[0] && std::strcmp (wanted, entry) == 0)
             return i;
     return -1;
 }
