@@ -409,18 +409,21 @@ QuillmereItem* Quillmere::addFunItem (SxImageRgbaBytes* image, const juce::Strin
     return added;
 }
 
+std::atomic<int> Quillmere::previewObjectSide { 900 };
+
 void Quillmere::fitObjectImage (SxImageRgbaBytes& image)
 {
     // One less than the size gives the ratio, as stored presets were made with; a side
     // of one pixel counts as one so nothing divides by zero.
     const int w = std::max (1, image.getWidth() - 1);
     const int h = std::max (1, image.getHeight() - 1);
-    int newWidth = 900;
-    int newHeight = (int) (900LL * h / w);
-    if (newHeight > 900)
+    const int side = std::max (1, previewObjectSide.load());
+    int newWidth = side;
+    int newHeight = (int) ((long long) side * h / w);
+    if (newHeight > side)
     {
-        newHeight = 900;
-        newWidth = (int) (900LL * w / h);
+        newHeight = side;
+        newWidth = (int) ((long long) side * w / h);
     }
     resize (image, std::max (1, newWidth), std::max (1, newHeight), 1);
 }

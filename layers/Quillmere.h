@@ -5,6 +5,7 @@
 #include "layers/Layer.h"
 #include "widgets/InterfaceImages.h"   // packColour: toneColor is packed the kit's way, alpha in the low byte
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -210,9 +211,15 @@ public:
     /** The first selected object, or null. */
     SxFunItem* getSelectedFunItem() const;
 
-    /** Fits image into 900 x 900 in place, keeping its aspect (width - 1 and height - 1
-        give the ratio); a one-pixel side never divides by zero and no side becomes 0. */
+    /** Fits image into previewObjectSide (900) square in place, keeping its aspect
+        (width - 1 and height - 1 give the ratio); a one-pixel side never divides by zero
+        and no side becomes 0. */
     static void fitObjectImage (SxImageRgbaBytes& image);
+
+    /** The square objects are fitted into for previews: 900. The fuzz targets, which
+        render thousands of scenes a second, make it small before any object is loaded
+        (fitted images are cached by it). */
+    static std::atomic<int> previewObjectSide;
 
     /** The embedded object of that name, decoded at full size; null when unknown. */
     static SxImageRgbaBytes* loadObjectByName (const juce::String& name);

@@ -69,7 +69,7 @@ namespace
 {
     /** Objects decoded at full size and fitted: a final render decodes every placed object
         at full size and then fitted again, and a copy costs far less than decoding a PNG
-        and resizing it. Keyed 0 for full size, 900 for fitted. */
+        and resizing it. Keyed 0 for full size, the preview side for fitted. */
     DecodedImageCache<SxImageRgbaBytes>& objectCache()
     {
         static DecodedImageCache<SxImageRgbaBytes> cache (24, (uint64_t) 256 << 20);
@@ -80,7 +80,7 @@ namespace
 bool QuillmereItem::reloadImage (bool fullSize)
 {
     processedImage.reset();
-    const int64_t key = fullSize ? 0 : 900;
+    const int64_t key = fullSize ? 0 : Quillmere::previewObjectSide.load();
     std::unique_ptr<SxImageRgbaBytes> decoded;
     if (objectName.isNotEmpty())
         decoded = objectCache().find (objectName, key);

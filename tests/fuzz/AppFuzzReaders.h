@@ -45,8 +45,16 @@ namespace fuzzreaders
             SxImageRgbaBytes* getSourceImage() override   { return source.get(); }
             SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
 
-            std::unique_ptr<SxImageRgbaBytes> source { testimages::makeGradient (24, 18) };
-            std::unique_ptr<SxImageRgbaBytes> original { testimages::makeGradient (48, 36) };
+            // Copies of gradients made once: a copy costs less than drawing one.
+            static const SxImageRgbaBytes& gradient (int w, int h)
+            {
+                static const std::unique_ptr<SxImageRgbaBytes> small { testimages::makeGradient (24, 18) };
+                static const std::unique_ptr<SxImageRgbaBytes> large { testimages::makeGradient (48, 36) };
+                return w == 24 && h == 18 ? *small : *large;
+            }
+
+            std::unique_ptr<SxImageRgbaBytes> source = std::make_unique<SxImageRgbaBytes> (gradient (24, 18));
+            std::unique_ptr<SxImageRgbaBytes> original = std::make_unique<SxImageRgbaBytes> (gradient (48, 36));
         };
 
         FuzzStack()

@@ -10,6 +10,13 @@
 
 #include <cstdlib>
 
+namespace juce
+{
+    // The framework's own step of its message loop (not in its headers): dispatches what is
+    // queued, false when nothing was.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
     juce::File home;
@@ -46,5 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const juce::File scratch = home.getChildFile ("input");
     fuzzreaders::QUILL_FUZZ_READER (data, size, scratch);
+
+    // Controls made while reading (an object's sliders and labels) post updates; delivered
+    // here, after their components have gone, so the queue does not grow with every input.
+    for (int pass = 0; pass < 16 && juce::dispatchNextMessageOnSystemQueue (true); ++pass) {}
     return 0;
 }
