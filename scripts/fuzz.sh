@@ -72,8 +72,8 @@ run() {
         if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$runs/fuzz-logs/$target.log"; return; fi
     fi
     mkdir -p "$corpus" "$seeds"
-    nice -n 19 "$build/tests/fuzz/$target" -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" \
-        -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
+    nice -n 19 "$build/tests/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+        -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
         -artifact_prefix="$runs/fuzz-artifacts/$target-" "$corpus" "$seeds" 2>&1 | capLog "$runs/fuzz-logs/$target.log" || true
 }
 running=0
@@ -89,9 +89,11 @@ wait
 
 for target in "${targets[@]}"; do
     log="$runs/fuzz-logs/$target.log"
-    last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
-    execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
-    found=$(grep -hoE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)[^(]*|runtime error|SUMMARY: [A-Za-z]+' "$log" | head -1 || true)
-    printf '%-26s execs %-10s %s %s\n' "$target" "${execs:-?}" "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)" \
-        "${found:+FOUND: $found}"
+    # Fork mode's progress lines: "#<executions>: cov: <n> ft: <n> corp: ... oom/timeout/crash: a/b/c ..."
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+    execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+    failures=$(echo "$last" | grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' || true)
+    kept=$(find "$runs/fuzz-artifacts" -name "$target-*" | wc -l)
+    printf '%-26s execs %-10s %s %s, %s inputs kept\n' "$target" "${execs:-?}" \
+        "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)" "${failures:-no statistics}" "$kept"
 done
