@@ -4,6 +4,7 @@
 #include "foundation/PropertySet.h"
 #include "platform/AppFolders.h"
 
+#include <map>
 #include <memory>
 
 namespace
@@ -40,23 +41,44 @@ void ColorHistoryAddon::load()
     auto file = openHistory (historyFolderName);
     colours.clearQuick();
 
+    // One pass over the stored keys (the first of a repeated key counts, as a lookup finds
+    // it), then a lookup each: asking the file key by key searches all its keys every time,
+    // which a history of thousands of colours, four keys each, makes slow.
+    const auto& stored = file->getAllProperties();
+    std::map<juce::String, int> values;
+    for (int i = 0; i < stored.size(); ++i)
+        values.emplace (stored.getAllKeys()[i], stored.getAllValues()[i].getIntValue());
+    const auto valueOf = [&values] (const juce::String& name)
+    {
+        const auto found = values.find (name);
+        return found != values.end() ? found->second : 0;
+    };
+
     for (int i = 0; i < capacity; ++i)
-        colours.add (packColour (file->getIntValue (key ("alpha", i), 0), file->getIntValue (key ("red", i), 0),
-                                 file->getIntValue (key ("green", i), 0), file->getIntValue (key ("blue", i), 0)));
+        colours.add (packColour (valueOf (key ("alpha", i)), valueOf (key ("red", i)),
+                                 valueOf (key ("green", i)), valueOf (key ("blue", i))));
 }
 
 void ColorHistoryAddon::save()
 {
     auto file = openHistory (historyFolderName);
 
+    // Every key in one step, for the reason load gives; written only when a value changed.
+    std::map<juce::String, juce::String> values;
     for (int i = 0; i < colours.size(); ++i)
     {
         const auto c = colours.getUnchecked (i);
-        file->setValue (key ("red", i), packedRed (c));
-        file->setValue (key ("green", i), packedGreen (c));
-        file->setValue (key ("blue", i), packedBlue (c));
-        file->setValue (key ("alpha", i), packedAlpha (c));
+        values[key ("red", i)] = juce::String (packedRed (c));
+        values[key ("green", i)] = juce::String (packedGreen (c));
+        values[key ("blue", i)] = juce::String (packedBlue (c));
+        values[key ("alpha", i)] = juce::String (packedAlpha (c));
     }
+
+    auto& stored = file->getAllProperties();
+    const juce::StringPairArray before (stored);
+    stored.addMap (values);
+    if (stored != before)
+        file->setNeedsToBeSaved (true);
 
     file->saveIfNeeded();
 }

@@ -154,5 +154,12 @@ TEST_F (ColorHistory, PropertySetForms)
             ASSERT_EQ (history.getColors()[i], 0u) << i;   // missing keys: transparent black
         EXPECT_EQ (recorder.calls, 1);
         EXPECT_FALSE (recorder.lastEdited);
+
+        // The list was saved: read back from the file at the same length, it is the same.
+        ColorHistoryAddon reread;
+        reread.historyFolderName = "Quillmere";
+        reread.capacity = c.expected;
+        reread.load();
+        EXPECT_EQ (reread.getColors(), history.getColors());
     }
 }
