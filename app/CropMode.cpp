@@ -13,10 +13,7 @@ namespace
 
 CropMode::CropMode (GenericAppComponent& owner) : app (owner)
 {
-    tellUser = [] (const juce::String& text)
-    {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Crop", text);
-    };
+    tellUser = [this] (const juce::String& text) { app.showWarning ("Crop", text); };
 }
 
 CropMode::~CropMode()

@@ -421,6 +421,20 @@ void GenericAppComponent::restoreInterface()
     repaint();
 }
 
+void GenericAppComponent::showWarning (const juce::String& title, const juce::String& text)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
+
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([self] (int)
+                                            {
+                                                if (self != nullptr && self->isShowing())
+                                                    self->grabKeyboardFocus();
+                                            }));
+}
+
 void GenericAppComponent::modalShown (juce::Component* component, bool soundAllowed)
 {
     alertSoundEnabled = soundAllowed;

@@ -659,6 +659,12 @@ public:
     /** enableControls, then takes the keyboard focus and repaints. */
     virtual void restoreInterface();
 
+    /** A warning box with an OK button, when there is a display to show it on. Once it
+        closes, the keys come back to this component while it is showing: the box held the
+        focus and leaves none behind, and without a window manager the system gives the
+        main window none either. */
+    void showWarning (const juce::String& title, const juce::String& text);
+
     bool areControlsEnabled() const noexcept { return controlsEnabled; }
 
     /** The names of the top-bar controls enableControls and disableControls switch. */

@@ -17,13 +17,6 @@
 
 namespace
 {
-    void reportWriteBackFailure()
-    {
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Photo not applied",
-                                                    "The result could not be handed back to the host application.");
-    }
-
     /** Renders a stack the replay has prepared, once, without rendering the preview again. */
     class ReplayRenderJob : public ThreadedActivityWindow
     {
@@ -319,7 +312,7 @@ void GenericAppComponent::writeBackToHost()
             exchangePaths.data.deleteFile();
         if (buffer.empty() || ! writeHostResultFile (buffer) || ! hostexchange::writeCompletionMarker (exchangePaths.data))
         {
-            reportWriteBackFailure();
+            showWarning ("Photo not applied", "The result could not be handed back to the host application.");
             return;
         }
         quitWithoutAsking();

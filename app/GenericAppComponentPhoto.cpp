@@ -28,12 +28,6 @@ namespace
         return false;
     }
 
-    void reportToUser (const juce::String& title, const juce::String& text)
-    {
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
-    }
-
     /** Renders the stack at full resolution on the activity window's thread, then the
         preview again when asked to. */
     class RenderHiResActivityThread : public ThreadedActivityWindow
@@ -137,7 +131,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
 
     if (! decodePhoto (file, photo, metadata, resX, resY))
     {
-        reportToUser ("Photo not opened", "\"" + file.getFileName() + "\" could not be opened: "
+        showWarning ("Photo not opened", "\"" + file.getFileName() + "\" could not be opened: "
                                               + describeUnreadablePhoto (file.getFullPathName()) + ".");
         return;
     }
@@ -145,7 +139,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     // The swap file of the crop dialog holds 16-bit sizes.
     if (photo->getWidth() > SxImagePersistence::kMaxSide || photo->getHeight() > SxImagePersistence::kMaxSide)
     {
-        reportToUser ("Photo too large",
+        showWarning ("Photo too large",
                       "\"" + file.getFileName() + "\" is " + juce::String (photo->getWidth()) + " x "
                           + juce::String (photo->getHeight()) + " pixels; photos of at most "
                           + juce::String (SxImagePersistence::kMaxSide) + " pixels a side can be opened.");
@@ -445,7 +439,7 @@ juce::File GenericAppComponent::writeRenderedPhoto (SxImageRgbaBytes& result, ju
     if (! (isJpeg || isPng || isTiff))
     {
         if (! quietly)
-            reportToUser ("Photo not saved", "\"" + name + "\" has no ending this program writes: use .jpg, .png or .tif.");
+            showWarning ("Photo not saved", "\"" + name + "\" has no ending this program writes: use .jpg, .png or .tif.");
         return {};
     }
 
@@ -473,7 +467,7 @@ juce::File GenericAppComponent::writeRenderedPhoto (SxImageRgbaBytes& result, ju
     if (! ok)
     {
         if (! quietly)
-            reportToUser ("Photo not saved", "\"" + target.getFullPathName() + "\" could not be written.");
+            showWarning ("Photo not saved", "\"" + target.getFullPathName() + "\" could not be written.");
         return {};
     }
 

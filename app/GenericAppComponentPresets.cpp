@@ -45,8 +45,7 @@ void GenericAppComponent::namingDialogFinished (juce::String name, SxNamingDialo
 
 void GenericAppComponent::reportPresetSaveFailure (const juce::String& name)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
-                                            "The preset \"" + name + "\" could not be written.");
+    showWarning ("Save Preset", "The preset \"" + name + "\" could not be written.");
 }
 
 bool GenericAppComponent::savePreset (const juce::String& name)

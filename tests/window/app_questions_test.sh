@@ -3,7 +3,7 @@
 # under a private Xvfb display: a file that cannot be opened (cut short, a text file, a
 # TIFF stating a huge size, a missing path), named on the command line, handed over by a
 # second start or dropped, keeps the open photo and brings up a message naming the file
-# and why; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
+# and why, after which the keys work; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
 # the photo and then quits, "Don't Save" quits, both on their own also after a close
 # request answered Cancel, from the menu or by Ctrl+Q). Screenshots go to $QUILL_WINDOW_SHOTS
 # when it is set.
@@ -68,6 +68,15 @@ shows_landscape "$work/opened.png" || fail "the photo left the canvas"
 read -r x y w h <<<"$(geometry "$window")"
 "$dropper" $((x + w / 2)) $((y + h / 2)) "$work/cut.jpg" >/dev/null || fail "the drop failed"
 refused dropped-cut.jpg photo.jpg
+# The keys work once the message has gone: Tab hides the panels, and shows them again.
+import -window "$window" "$work/panels.png"
+xdotool key Tab
+sleep 1.5
+import -window "$window" "$work/no-panels.png"
+keep_shot "tab-after-message.png"
+same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing after the message closed"
+xdotool key Tab
+sleep 1.5
 
 # An edit as a person makes it: two clicks on the first scene slider's track (the panel
 # is on the window's right).
