@@ -59,7 +59,10 @@ capLog() {
         END { for (i = (t > 400 ? t - 400 : 0); i < t; ++i) print tail[i % 400] > out }'
 }
 
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# Eight frames of each allocation's stack, not thirty: recording them is a good part of
+# an input's cost in the targets that build many small objects; a kept input is replayed
+# with whole stacks by the unit tests' sanitizer build.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
 mkdir -p "$runs/fuzz-logs" "$runs/fuzz-artifacts"

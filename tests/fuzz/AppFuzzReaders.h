@@ -154,6 +154,8 @@ namespace fuzzreaders
             return;
         const juce::MemoryBlock bytes (data + 1, size - 1);
         auto contents = readPresetData (bytes);
+        if (contents.form == PresetForm::empty)
+            return;   // nothing to apply: applyPreset refuses it before touching the effect
 
         FuzzStack fixture;
         applyPreset (fixture.scene, contents);
