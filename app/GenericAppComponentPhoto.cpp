@@ -132,7 +132,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     if (! decodePhoto (file, photo, metadata, resX, resY))
     {
         showWarning ("Photo not opened", "\"" + file.getFileName() + "\" could not be opened: "
-                                              + describeUnreadablePhoto (file.getFullPathName()) + ".");
+                                             + describeUnreadablePhoto (file.getFullPathName()) + ".");
         return;
     }
 
@@ -140,9 +140,9 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     if (photo->getWidth() > SxImagePersistence::kMaxSide || photo->getHeight() > SxImagePersistence::kMaxSide)
     {
         showWarning ("Photo too large",
-                      "\"" + file.getFileName() + "\" is " + juce::String (photo->getWidth()) + " x "
-                          + juce::String (photo->getHeight()) + " pixels; photos of at most "
-                          + juce::String (SxImagePersistence::kMaxSide) + " pixels a side can be opened.");
+                     "\"" + file.getFileName() + "\" is " + juce::String (photo->getWidth()) + " x "
+                         + juce::String (photo->getHeight()) + " pixels; photos of at most "
+                         + juce::String (SxImagePersistence::kMaxSide) + " pixels a side can be opened.");
         return;
     }
 

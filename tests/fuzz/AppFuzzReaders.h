@@ -45,16 +45,16 @@ namespace fuzzreaders
             SxImageRgbaBytes* getSourceImage() override   { return source.get(); }
             SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
 
-            // Copies of gradients made once: a copy costs less than drawing one.
-            static const SxImageRgbaBytes& gradient (int w, int h)
+            // A copy of a gradient drawn once: a copy costs less than drawing one.
+            template <int w, int h>
+            static SxImageRgbaBytes* gradientCopy()
             {
-                static const std::unique_ptr<SxImageRgbaBytes> small { testimages::makeGradient (24, 18) };
-                static const std::unique_ptr<SxImageRgbaBytes> large { testimages::makeGradient (48, 36) };
-                return w == 24 && h == 18 ? *small : *large;
+                static const std::unique_ptr<SxImageRgbaBytes> drawn { testimages::makeGradient (w, h) };
+                return new SxImageRgbaBytes (*drawn);
             }
 
-            std::unique_ptr<SxImageRgbaBytes> source = std::make_unique<SxImageRgbaBytes> (gradient (24, 18));
-            std::unique_ptr<SxImageRgbaBytes> original = std::make_unique<SxImageRgbaBytes> (gradient (48, 36));
+            std::unique_ptr<SxImageRgbaBytes> source { gradientCopy<24, 18>() };
+            std::unique_ptr<SxImageRgbaBytes> original { gradientCopy<48, 36>() };
         };
 
         FuzzStack()

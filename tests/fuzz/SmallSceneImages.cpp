@@ -4,6 +4,7 @@
 // preview fits it into 900. An input then renders in well under a millisecond rather than
 // decoding and sharpening megapixels, while the readers, the stack and the render code
 // under test are the product's own.
+#include "filters/BandSplit.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
 #include "layers/Quillmere.h"
@@ -18,11 +19,6 @@
 namespace
 {
     constexpr int smallSide = 32;
-
-    int widthOf (const SxImageRgbaBytes& image)  { return image.getWidth(); }
-    int heightOf (const SxImageRgbaBytes& image) { return image.getHeight(); }
-    int widthOf (const SxImageAlphaByte& image)  { return image.width; }
-    int heightOf (const SxImageAlphaByte& image) { return image.height; }
 
     void shrinkInto (int& w, int& h, int side)
     {
@@ -45,7 +41,7 @@ namespace
             std::unique_ptr<Image> image (decode (name));
             if (image != nullptr)
             {
-                int w = widthOf (*image), h = heightOf (*image);
+                int w = bandsplit::widthOf (*image), h = bandsplit::heightOf (*image);
                 shrinkInto (w, h, smallSide);
                 resize (*image, w, h, 1);
             }

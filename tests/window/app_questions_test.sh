@@ -3,10 +3,10 @@
 # under a private Xvfb display: a file that cannot be opened (cut short, a text file, a
 # TIFF stating a huge size, a missing path), named on the command line, handed over by a
 # second start or dropped, keeps the open photo and brings up a message naming the file
-# and why, after which the keys work; quitting with unsaved edits asks first ("Cancel" keeps the editor, "Save" writes
-# the photo and then quits, "Don't Save" quits, both on their own also after a close
-# request answered Cancel, from the menu or by Ctrl+Q). Screenshots go to $QUILL_WINDOW_SHOTS
-# when it is set.
+# and why, after which the keys work; quitting with unsaved edits asks first ("Cancel"
+# keeps the editor, "Save" writes the photo and then quits, "Don't Save" quits, both on
+# their own also after a close request answered Cancel, from the menu or by Ctrl+Q).
+# Screenshots go to $QUILL_WINDOW_SHOTS when it is set.
 set -u
 app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
 shots="${QUILL_WINDOW_SHOTS:-}"
