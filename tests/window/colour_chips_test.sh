@@ -103,7 +103,16 @@ closed_again() { ! differs "$work/1-opened.png" "$1" "170x90+1030+140"; }
 act 2d-tone-chosen 'click $outside' closed_again
 chip_is "$work/2d-tone-chosen.png" || fail "the Tone chip does not show the chosen colour"
 echo "photo's upper half: before $(mean_colour "$work/1-opened.png" 300 200 360 120), after $(mean_colour "$work/2d-tone-chosen.png" 300 200 360 120)"
-differs "$work/1-opened.png" "$work/2d-tone-chosen.png" "$photo_top" || fail "the preview's tone did not change"
+# The photo's upper half moves towards the chosen colour: its blue less red (or red less
+# blue) grows. A count of changed pixels missed it when the scene's first tone was weak
+# and already near the chosen one.
+towards() {
+    local r0 g0 b0 r1 g1 b1
+    read -r r0 g0 b0 <<<"$(mean_colour "$1" 300 200 360 120)"
+    read -r r1 g1 b1 <<<"$(mean_colour "$2" 300 200 360 120)"
+    if [ "$want" = blue ]; then [ $(((b1 - r1) - (b0 - r0))) -ge 4 ]; else [ $(((r1 - b1) - (r0 - b0))) -ge 4 ]; fi
+}
+towards "$work/1-opened.png" "$work/2d-tone-chosen.png" || fail "the preview's tone did not move towards the chosen colour"
 
 # 2. Preferences, "Background Color": blue at full alpha, a click outside, "Done".
 panel_down() { differs "$work/2d-tone-chosen.png" "$1" "300x100+500+30"; }
