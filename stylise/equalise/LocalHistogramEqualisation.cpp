@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -28,13 +29,22 @@ namespace
     int clampByte (int v) noexcept    { return std::clamp (v, 0, 255); }
 
     /** Gamma(1 + x) on 0 <= x <= 1 by the eight-term polynomial of Abramowitz and Stegun
-        6.1.36 (error below 3e-7), extended by the recurrence outside that range. */
+        6.1.36 (error below 3e-7), extended by the recurrence to -1 < x <= 170 (beyond, the
+        value is no double: infinity, or NaN at -1 and below). */
     double gammaOnePlus (double x)
     {
-        if (x > 1.0)
-            return x * gammaOnePlus (x - 1.0);
+        if (! (x > -1.0))
+            return std::numeric_limits<double>::quiet_NaN();
+        if (x > 170.0)
+            return std::numeric_limits<double>::infinity();
+        double factor = 1.0;
+        for (; x > 1.0; x -= 1.0)
+            factor *= x;
         if (x < 0.0)
-            return gammaOnePlus (x + 1.0) / (x + 1.0);
+        {
+            factor /= x + 1.0;
+            x += 1.0;
+        }
         static const double b[] = { -0.577191652, 0.988205891, -0.897056937, 0.918206857,
                                     -0.756704078, 0.482199394, -0.193527818, 0.035868343 };
         double sum = 0.0, power = 1.0;
@@ -43,7 +53,19 @@ namespace
             power *= x;
             sum += coefficient * power;
         }
-        return 1.0 + sum;
+        return factor * (1.0 + sum);
+    }
+
+    int16_t saturate16 (int64_t v) noexcept
+    {
+        return (int16_t) std::clamp (v, (int64_t) std::numeric_limits<int16_t>::min(),
+                                     (int64_t) std::numeric_limits<int16_t>::max());
+    }
+
+    int32_t saturate32 (int64_t v) noexcept
+    {
+        return (int32_t) std::clamp (v, (int64_t) std::numeric_limits<int32_t>::min(),
+                                     (int64_t) std::numeric_limits<int32_t>::max());
     }
 
     /** Integral of x^alpha sin(bx) from 1 to infinity, from the continued fraction of the
@@ -121,15 +143,30 @@ namespace
             p.E1 = -e1;
         }
 
+        const double c = s.seriesCoefficients[(size_t) k];
         int e2 = 0;
-        const double m2 = coefficientMantissa (s.seriesCoefficients[(size_t) k], diffusion, e2);
+        const double m2 = coefficientMantissa (c, diffusion, e2);
         p.seriesAmplitude = (float) (m2 * 255.0 * 64.0);
         int l = e2;
         if (! cosinePass)
         {
+            const double a = s.addbackCoefficients[(size_t) k];
             int e3 = 0;
-            const double m3 = coefficientMantissa (s.addbackCoefficients[(size_t) k], diffusion, e3);
+            const double m3 = coefficientMantissa (a, diffusion, e3);
             p.addbackAmplitude = (float) (m3 * 255.0 * 64.0);
+            // A zero coefficient has the exponent 0 (without the 2^-126 of window filtering)
+            // and takes no part in the alignment: it would leave the shift below 1 and the
+            // pass skipped, although the other coefficient has work to do.
+            if (a == 0.0 && c != 0.0)
+            {
+                e3 = e2;
+                p.addbackAmplitude = 0.0f;
+            }
+            else if (c == 0.0 && a != 0.0)
+            {
+                e2 = e3;
+                p.seriesAmplitude = 0.0f;
+            }
             if (e3 < e2)
                 p.addbackAmplitude = (float) std::ldexp ((double) p.addbackAmplitude, e3 - e2);
             else
@@ -175,7 +212,10 @@ namespace
         const uint8_t* biasHorizontal = nullptr;   // biased diffusion's b1 and b2
         const uint8_t* biasVertical = nullptr;
         int32_t* spare = nullptr;    // the diffusion's previous iteration
-        int16_t* accumulator = nullptr;
+        // 32 bits a pixel, although the outputs read only 16: the partial sums of a steep
+        // curve's series (or of one near the exponent -1) pass far beyond 16 bits before
+        // the later terms bring them back, and a 16-bit sum wrapped round there.
+        int32_t* accumulator = nullptr;
         int32_t* field = nullptr;
         int32_t* line = nullptr;
         int32_t* lineOut = nullptr;
@@ -190,7 +230,7 @@ namespace
             pixels = (size_t) width * (size_t) height;
             const size_t lineLength = (size_t) std::max (width, height);
             heReallocate (buffers.luminance, buffers.luminanceCapacity, pixels, 1, 0.9);
-            heReallocate (buffers.accumulator, buffers.accumulatorCapacity, pixels, 2, 0.9);
+            heReallocate (buffers.accumulator, buffers.accumulatorCapacity, pixels, 4, 0.9);
             // One spare row and column, as the running sums of the field are laid out.
             heReallocate (buffers.field, buffers.fieldCapacity, (size_t) (height + 1) * (size_t) (width + 1), 4, 0.9);
             heReallocate (buffers.lines, buffers.linesCapacity, 2 * lineLength, 4, 0.9);
@@ -199,11 +239,11 @@ namespace
             spare = reinterpret_cast<int32_t*> (buffers.diffusion.get());
             luminance = buffers.luminance.get();
             low = buffers.lowBytes.get();
-            accumulator = reinterpret_cast<int16_t*> (buffers.accumulator.get());
+            accumulator = reinterpret_cast<int32_t*> (buffers.accumulator.get());
             field = reinterpret_cast<int32_t*> (buffers.field.get());
             line = reinterpret_cast<int32_t*> (buffers.lines.get());
             lineOut = line + lineLength;
-            std::fill (accumulator, accumulator + pixels, (int16_t) 0);
+            std::fill (accumulator, accumulator + pixels, 0);
         }
 
         /** The value of pixel i: its byte, or in two-byte precision its 16-bit value / 256. */
@@ -238,13 +278,13 @@ namespace
         void initAccumulator()
         {
             const float beta = settings.passThrough;
-            const int16_t c0 = (int16_t) truncToInt (64.0 * (double) (-(255.0f - 2.0f * settings.inputOffset) * settings.addbackFactor
-                                                                      - 255.0f * beta));
+            const int16_t c0 = saturate16 (truncToInt (64.0 * (double) (-(255.0f - 2.0f * settings.inputOffset) * settings.addbackFactor
+                                                                          - 255.0f * beta)));
             const float h = beta / 2.0f;
             for (size_t i = 0; i < pixels; ++i)
             {
                 const float v = (float) (luminance[i] * 256 + (low != nullptr ? low[i] : 0));
-                accumulator[i] = (int16_t) truncToInt ((double) (v * h + (float) c0 + (float) accumulator[i]));
+                accumulator[i] = truncToInt ((double) (v * h + (float) c0 + (float) accumulator[i]));
             }
         }
 
@@ -377,7 +417,7 @@ namespace
             const auto accumulate = [&] (size_t i, int32_t factor)
             {
                 const int64_t term = (half + (int64_t) (field[i] >> fieldShift) * factor) >> p.shift;
-                accumulator[i] = (int16_t) (uint16_t) (uint32_t) ((int64_t) accumulator[i] + term);
+                accumulator[i] = saturate32 ((int64_t) accumulator[i] + term);
             };
             if (low == nullptr)
                 for (size_t i = 0; i < pixels; ++i)
@@ -390,6 +430,10 @@ namespace
         }
 
         void writeOutput();
+
+        /** The sum of pixel i as the outputs take it: held within 16 bits (they clip far
+            inside that range). */
+        int accumulated (size_t i) const noexcept  { return saturate16 (accumulator[i]); }
 
         /** The field as a 16-bit value: the window sums shifted right by 17, the diffused
             16-bit values by 1. */
@@ -539,7 +583,7 @@ namespace
                     continue;
                 }
 
-                const int acc = accumulator[i];
+                const int acc = accumulated (i);
                 const int R = s[1], G = s[2], B = s[3];
                 const int e = (acc + kFieldOne) / 128;
                 const int Yp = clampByte (e);
@@ -603,9 +647,10 @@ std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image)
 
 std::vector<double> heSeriesCoefficients (double alpha, int n)
 {
-    std::vector<double> c ((size_t) std::max (n, 0) + 1, 0.0);
-    if (n < 1)
+    std::vector<double> c ((size_t) std::clamp (n, 0, heMaxTerms) + 1, 0.0);
+    if (n < 1 || ! (alpha > -1.0 && alpha <= heMaxExponent))
         return c;
+    n = std::min (n, heMaxTerms);
 
     const double scale = std::pow (2.0, alpha + 1.0);
     double q = 1.0 / (alpha + 1.0), sum = q;
@@ -629,7 +674,8 @@ std::vector<double> heSeriesCoefficients (double alpha, int n)
 
 void heComputeAllCoefficients (HeSettings& s)
 {
-    const int n = std::max (s.termCount, 0);
+    s.termCount = std::clamp (s.termCount, 0, heMaxTerms);
+    const int n = s.termCount;
     const size_t m = (size_t) ((n / 10) * 10 + 10);
     s.seriesCoefficients.assign (m, 0.0);
     s.termWeights.assign (m, 1.0);
@@ -705,7 +751,7 @@ void heComputeAllCoefficients (HeSettings& s)
         s.seriesCoefficients[(size_t) k] *= s.termWeights[(size_t) k];
     }
 
-    if (s.diagnosticOutput != 0 && s.grayMode == 0)
+    if ((s.diagnosticOutput != 0 || s.clippingDiagnostic) && s.grayMode == 0)
         s.grayMode = 1;
     for (int k = 1; k <= n; ++k)
     {
@@ -738,7 +784,10 @@ void heComputeAllCoefficients (HeSettings& s)
 juce::String heCheckWindows (const HeSettings& s, int width, int height)
 {
     const auto text = [] (const char* format, int k, int h) { return juce::String::formatted (format, k, h); };
-    for (int k = s.firstTerm; k <= s.termCount; ++k)
+    // Only the terms the half-size lists hold (all of them after heComputeAllCoefficients).
+    const int last = std::min ({ s.termCount, (int) s.sineWindowWidth.size() - 1, (int) s.sineWindowHeight.size() - 1,
+                                 (int) s.cosineWindowWidth.size() - 1, (int) s.cosineWindowHeight.size() - 1 });
+    for (int k = std::max (s.firstTerm, 1); k <= last; ++k)
     {
         const int sw = s.sineWindowWidth[(size_t) k], ch = s.cosineWindowHeight[(size_t) k];
         const int sh = s.sineWindowHeight[(size_t) k], cw = s.cosineWindowWidth[(size_t) k];
@@ -829,7 +878,8 @@ namespace
         }
         HeSettings& s = engine.settings;
         s.termCount = block.termCount;
-        s.windowWidth = s.windowHeight = block.windowSize;
+        s.windowWidth = options.windowWidth > 0 ? options.windowWidth : block.windowSize;
+        s.windowHeight = options.windowHeight > 0 ? options.windowHeight : block.windowSize;
         s.colourMode = block.colourMode;
         s.heFactor = (float) (1.0 - block.strength);
         s.passThrough = (float) (1.0 - block.mix);
@@ -838,19 +888,44 @@ namespace
         s.diagnosticOutput = options.diagnosticOutput;
         s.twoByteGrayOutput = options.twoByteGrayOutput;
         s.grayMode = options.grayOutput || options.twoByteGrayOutput ? 1 : 0;
+        s.clippingDiagnostic = options.clippingDiagnostic;
         s.biasedDiffusion = options.biasHorizontal != nullptr ? 1 : 0;
+        s.seriesSource = options.seriesSource;
+        s.hammingWindow = options.hammingWindow;
+        s.gaussianSmoothing = options.gaussianSmoothing;
+        s.windowAddback = options.windowAddback;
+        s.addbackMode = options.addbackMode;
+        s.addbackFactor = options.addbackFactor;
+        s.inputOffset = options.inputOffset;
+        s.prescaleGiven = options.prescale > 0.0f ? 2 : 0;
+        s.prescale = options.prescale > 0.0f ? options.prescale : 1.0f;
     }
 
-    bool optionsValid (const HeParameterBlock& block, const HeOptions& options, int width, int height) noexcept
+    /** Whether one run may take these arguments: what the fixed-point arithmetic carries and
+        what keeps a run's cost bounded (see the header). */
+    bool argumentsAccepted (const HeParameterBlock& block, const HeOptions& options, int width, int height) noexcept
     {
         const auto fits = [&] (const SxImageAlphaByte* bias)
         {
             return bias != nullptr && bias->data != nullptr && bias->width == width && bias->height == height;
         };
         const bool noBias = options.biasHorizontal == nullptr && options.biasVertical == nullptr;
-        return block.termCount >= 0 && options.diagnosticOutput >= 0 && options.diagnosticOutput <= 4
+        const bool diffusion = ! noBias;
+        const float alpha = (float) (1.0 - block.strength);   // the exponent as the run takes it
+        const int iterations = options.windowWidth > 0 ? options.windowWidth : block.windowSize;
+        return std::isfinite (block.strength) && alpha > -1.0f && alpha <= (float) heMaxExponent
+            && std::isfinite (block.mix) && std::isfinite (block.tolerance) && std::isfinite (block.smootherWidth)
+            && block.termCount >= 0 && block.termCount <= heMaxTerms
+            && options.diagnosticOutput >= 0 && options.diagnosticOutput <= 4
             && (options.diagnosticOutput == 0 || block.termCount >= 1)
-            && (noBias || (fits (options.biasHorizontal) && fits (options.biasVertical)));
+            && (noBias || (fits (options.biasHorizontal) && fits (options.biasVertical)))
+            && (! diffusion || (iterations >= 0 && iterations <= heMaxDiffusionIterations))
+            && options.windowWidth >= 0 && options.windowHeight >= 0
+            && (options.seriesSource == 0 || options.seriesSource == 2)
+            && options.addbackMode >= 0 && options.addbackMode <= 2
+            && options.addbackFactor >= -1.0f && options.addbackFactor <= 1.0f
+            && options.inputOffset >= 0.0f && options.inputOffset <= 255.0f
+            && options.prescale >= 0.0f && std::isfinite (options.prescale);
     }
 
     /** Coefficients, report, window check, buffers (fill puts the values in) and the terms;
@@ -890,7 +965,7 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
                                 const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers)
 {
     if (destination.getWidth() != source.getWidth() || destination.getHeight() != source.getHeight()
-        || ! optionsValid (block, options, source.getWidth(), source.getHeight()))
+        || ! argumentsAccepted (block, options, source.getWidth(), source.getHeight()))
         return HeResult::failed;
     if (! source.hasPixels())
         return HeResult::applied;
@@ -914,13 +989,17 @@ HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgba
     {
         return HeResult::failed;
     }
+    catch (const std::length_error&)
+    {
+        return HeResult::failed;
+    }
 }
 
 HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, const HeParameterBlock& block,
                            const HeOptions& options, HeBuffers& buffers)
 {
     if (destination.width != source.width || destination.height != source.height
-        || ! optionsValid (block, options, source.width, source.height))
+        || ! argumentsAccepted (block, options, source.width, source.height))
         return HeResult::failed;
     if (source.samples == nullptr)
         return HeResult::applied;
@@ -948,10 +1027,14 @@ HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, cons
             for (size_t i = 0; i < engine.pixels; ++i)
                 destination.samples[i] = (uint16_t) (s.diagnosticOutput != 0
                                                          ? engine.diagnosticValue (i) + 32768
-                                                         : std::clamp (2 * engine.accumulator[i] + 32640, 0, 65535));
+                                                         : std::clamp (2 * engine.accumulated (i) + 32640, 0, 65535));
         });
     }
     catch (const std::bad_alloc&)
+    {
+        return HeResult::failed;
+    }
+    catch (const std::length_error&)
     {
         return HeResult::failed;
     }
@@ -960,9 +1043,9 @@ HeResult heEqualizeGray16 (Gray16Map& destination, const Gray16Map& source, cons
 HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                  float window, float strength, float detail, float smoothing, float mix)
 {
-    const float alpha = 1.0f - strength;
+    const float alpha = (float) (1.0 - (double) strength);
     if (! std::isfinite (window) || ! std::isfinite (detail) || ! std::isfinite (smoothing) || ! std::isfinite (mix)
-        || ! (alpha > -1.0f && alpha <= 64.0f) || detail < 0.0f)
+        || ! (alpha > -1.0f && alpha <= (float) heMaxExponent) || detail < 0.0f)
         return HeResult::failed;
     HeParameterBlock block;
     const int side = std::max (destination.getWidth(), destination.getHeight());
@@ -972,7 +1055,7 @@ HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgb
     block.strength = strength;
     // Past 256 terms a term's period is under two grey levels, finer than the luminance
     // bytes can show.
-    block.termCount = (int) std::min (detail * 15.0f, 256.0f);
+    block.termCount = (int) std::min (detail * 15.0f, (float) heMaxTerms);
     block.smootherWidth = smoothing * 100.0f;
     block.mix = mix;
     return heEqualizeWithBlock (destination, source, block);

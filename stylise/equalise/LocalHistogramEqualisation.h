@@ -13,8 +13,8 @@
     Every pixel's new luminance is its rank among the luminances of a square window. The
     sign of a grey-level difference is expanded into a short odd Fourier series; each term
     needs only the window means of cos and sin of the neighbourhood's luminance, which are
-    running box sums of two table-mapped images. Terms are summed in fixed point into a
-    16-bit accumulator that counts 1/128 grey level around 127.5. A strength turns the sign
+    running box sums of two table-mapped images. Terms are summed in fixed point into an
+    accumulator that counts 1/128 grey level around 127.5 (the outputs read 16 bits of it). A strength turns the sign
     into a power curve (rank at 1, plain contrast at 0), a pass-through share keeps part of
     the input luminance, and the colour is rebuilt around the new luminance.
 
@@ -24,7 +24,30 @@
     working buffers kept across runs (heReallocate) and the settings report printed on
     request, and biased diffusion with caller-given bias images. The entries select none of
     the options (heEqualizeWithOptions and heEqualizeGray16 do). Not built: coefficient and
-    window lists and a separate reference image (nothing provides their data). */
+    window lists and a separate reference image (nothing provides their data).
+
+    What every entry accepts (see heMaxExponent, heMaxTerms, heMaxDiffusionIterations): the
+    series of sign(x)|2x|^alpha converges for every exponent alpha = 1 - strength above -1,
+    but the engine sums it in fixed point: each term's window means and product tables carry
+    about 15 bits, so a term adds an error of about |c[k]| / 128 grey levels. The steeper
+    curves of larger exponents have coefficients that grow fast (c[1] is 1.6 at alpha 1, 31
+    at 7, 7700 at 16) and alternate in sign, so their sum is lost in those errors: past
+    alpha 7 (strength below -6) the result is noise, and from alpha about 17 (|c[1]| reaches
+    16320) a term's product no longer fits its shift at all. The accumulator keeps 32 bits a
+    pixel: the partial sums of steep curves, and of exponents near -1, pass far beyond the
+    16 bits the outputs read before later terms bring them back. */
+
+/** The largest exponent 1 - strength a run accepts: up to it the fixed-point sum stays
+    within about a grey level of the series (strength -6). */
+constexpr double heMaxExponent = 7.0;
+
+/** The most series terms a run takes: past 256 a term's period is under two grey levels,
+    finer than the luminance bytes can show, and each term costs two passes over the image. */
+constexpr int heMaxTerms = 256;
+
+/** The most iterations a pass of biased diffusion takes (its window width): every iteration
+    is a pass over the image, 2 x 256 x 1024 of them at the term limit. */
+constexpr int heMaxDiffusionIterations = 1024;
 
 /** The settings one run takes; every call has its own (nothing is process-wide). */
 struct HeParameterBlock
@@ -92,8 +115,9 @@ enum class HeResult
     notApplied when the image cannot hold the windows: with the default window, images
     under 69 pixels on their longer side and panoramas past about 17:1. failed when the
     sizes differ, an argument is NaN or infinite, detail is negative, the strength leaves
-    the curve's exponent 1 - strength outside (-1, 64] (the series would not converge), or
-    memory runs out. */
+    the curve's exponent 1 - strength outside (-1, 7] (strength 2 and above: the series does
+    not converge; below -6: the fixed-point sum cannot carry it, see above), or memory runs
+    out. */
 HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                  float window, float strength, float detail, float smoothing, float mix);
 
@@ -101,7 +125,8 @@ HeResult localHistogramEqualize (SxImageRgbaBytes& destination, const SxImageRgb
 HeResult localHistogramEqualizeDefaults (SxImageRgbaBytes& image);
 
 /** The run with an explicit block (what localHistogramEqualize does after filling one).
-    Same results as localHistogramEqualize; failed for a negative term count. */
+    Same results and refusals as localHistogramEqualize; failed also for a term count
+    outside 0..heMaxTerms. */
 HeResult heEqualizeWithBlock (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                               const HeParameterBlock& block);
 
@@ -130,6 +155,38 @@ struct HeOptions
         check applies. The images stay the caller's. */
     const SxImageAlphaByte* biasHorizontal = nullptr;
     const SxImageAlphaByte* biasVertical = nullptr;
+
+    /** 2 the series of the block's strength; 0 the square wave 4 / (pi (2k - 1)) of pure
+        rank whatever the strength (the strength's pass-through share is then 1 - mix alone). */
+    int seriesSource = 2;
+    /** Weight the terms by a Hamming window over the term count (softens the ringing of a
+        short series). */
+    bool hammingWindow = true;
+    /** Weight the terms by the spectrum of a Gaussian of the block's smoother width. */
+    bool gaussianSmoothing = true;
+    /** 0 none; 1 zero-input addback: adds factor x the curve's response at the input offset
+        (the series of mid grey against the window); 2 local-mean addback: adds factor x 128
+        x (the window's mean - 127.5) in accumulator units, i.e. factor x the mean's distance
+        from mid grey. */
+    int addbackMode = 0;
+    /** The addback share, -1..1. */
+    float addbackFactor = 0.0f;
+    /** Apply the Hamming and Gaussian term weights to the addback coefficients too. */
+    bool windowAddback = true;
+    /** Frequency scale p of the series: grey-level differences are taken times p, so the curve
+        spans differences up to 255 / p. 0 takes the series' own: 1, or 1.7 for the square
+        wave. Not negative. */
+    float prescale = 0.0f;
+    /** The grey level at the centre of the series (0..255). */
+    float inputOffset = 127.5f;
+    /** Full window sides in pixels (window filtering; each gives a half-size of side / 2);
+        0 takes the block's window size. In biased diffusion the width is the iteration
+        count of every pass. */
+    int windowWidth = 0;
+    int windowHeight = 0;
+    /** Names the clipping field in the settings report and writes the output as 8-bit grey
+        (the engine computes no separate clipping field). */
+    bool clippingDiagnostic = false;
 };
 
 /** Working buffers of the engine; keep one to let runs over images of similar sizes reuse
@@ -150,7 +207,10 @@ void heReallocate (std::unique_ptr<uint8_t[]>& block, size_t& capacity, size_t c
                    double shrinkFactor);
 
 /** heEqualizeWithBlock with options, its working buffers taken from (and left in) buffers.
-    failed also for a diagnostic mode outside 0..4 or without terms. */
+    failed also for a diagnostic mode outside 0..4 or without terms, a series source other
+    than 0 and 2, an addback mode outside 0..2 or factor outside -1..1, an input offset
+    outside 0..255, a negative or non-finite prescale, a negative window side, and in
+    biased diffusion an iteration count outside 0..heMaxDiffusionIterations. */
 HeResult heEqualizeWithOptions (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                                 const HeParameterBlock& block, const HeOptions& options, HeBuffers& buffers);
 
@@ -168,7 +228,8 @@ std::vector<uint8_t> heLuminanceBytes (const SxImageRgbaBytes& image);
 
 /** The series coefficients c[1..n] (entry 0 unused) of the curve sign(x)|2x|^alpha before the
     pass-through share is removed and the weights are applied: 4 / (pi (2k - 1)) at alpha 0,
-    the series of the straight line 2x at alpha 1. */
+    the series of the straight line 2x at alpha 1. n is limited to 0..heMaxTerms; an alpha
+    outside (-1, heMaxExponent] (or NaN) gives zeros. */
 std::vector<double> heSeriesCoefficients (double alpha, int n);
 
 /** The first failing window check of the terms (each half-size h must satisfy 2h < the image
@@ -176,7 +237,8 @@ std::vector<double> heSeriesCoefficients (double alpha, int n);
 juce::String heCheckWindows (const HeSettings& settings, int width, int height);
 
 /** Fills the coefficients, weights, window half-sizes and active terms of the settings from
-    its other fields (what a run does before its first term). */
+    its other fields (what a run does before its first term); the term count is first
+    limited to 0..heMaxTerms. */
 void heComputeAllCoefficients (HeSettings& settings);
 
 /** The settings report, line by line as the engine describes itself (after

@@ -499,6 +499,17 @@ TEST (LocalHistogramEqualisation, BiasedDiffusionWeighsNeighboursByTheBiasImages
         ASSERT_EQ (heEqualizeWithOptions (out, dot, block, options, buffers), HeResult::applied);
         EXPECT_EQ (fieldAt (out, 4, 3), 23080);
         EXPECT_EQ (fieldAt (out, 5, 3), 32640);
+
+        // The sine fields: sin of 0.003 is 101 in the table, sin of pi/4 23081 again.
+        options.diagnosticOutput = 3;
+        ASSERT_EQ (heEqualizeWithOptions (out, dot, block, options, buffers), HeResult::applied);
+        EXPECT_EQ (fieldAt (out, 4, 3), 23080);
+        EXPECT_EQ (fieldAt (out, 5, 3), 100);
+        options.diagnosticOutput = 4;
+        ASSERT_EQ (heEqualizeWithOptions (out, dot, block, options, buffers), HeResult::applied);
+        const int eastWeight = 2 * c.b1 + 1;
+        EXPECT_EQ (fieldAt (out, 3, 3), ((101 * (2048 - eastWeight) + 23081 * eastWeight) >> 11) & ~1) << (int) c.b1;
+        EXPECT_EQ (fieldAt (out, 4, 3), ((101 + 23081) / 2) & ~1) << (int) c.b1;
     }
 
     // A whole run: no window check applies (a window of 40 on 30 x 20 runs 40 iterations),
@@ -518,4 +529,301 @@ TEST (LocalHistogramEqualisation, BiasedDiffusionWeighsNeighboursByTheBiasImages
     EXPECT_NE (testimages::bytesOf (diffused), testimages::bytesOf (windowed));
     diffusion.biasVertical = &small;
     EXPECT_EQ (heEqualizeWithOptions (diffused, textured, block, diffusion, buffers), HeResult::failed);
+}
+
+namespace
+{
+    /** The accumulator of pixel (x, y) read back from the 16-bit grey output 2 acc + 32640. */
+    int accumulatorAt (const SxImageRgbaBytes& out, int x, int y)
+    {
+        const auto p = testimages::pixelOf (out, x, y);
+        return ((p[1] << 8 | p[3]) - 32640) / 2;
+    }
+
+    SxImageRgbaBytes makeGrey (int w, int h, int (*value) (int x, int y))
+    {
+        SxImageRgbaBytes image (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint8_t v = (uint8_t) value (x, y);
+                const uint8_t p[4] = { 255, v, v, v };
+                image.setPixelBytes (p, x, y);
+            }
+        return image;
+    }
+}
+
+TEST (LocalHistogramEqualisation, BiasedDiffusionEqualisesAsWindowFilteringDoes)
+{
+    // Even bias images (127: each neighbour weighs about 1/8) diffuse like a soft window.
+    SxImageAlphaByte even (48, 20);
+    std::fill (even.data, even.data + 48 * 20, (uint8_t) 127);
+    HeOptions diffusion;
+    diffusion.biasHorizontal = diffusion.biasVertical = &even;
+    HeBuffers buffers;
+
+    // A flat image: every difference is 0, so only the pass-through share remains, and both
+    // filterings give back the grey (biased diffusion once skipped every sine pass and gave
+    // 190 for 200).
+    HeParameterBlock block = smallWindows();
+    block.mix = 0.0;
+    for (const int grey : { 30, 128, 200 })
+    {
+        SxImageRgbaBytes flat (48, 20), diffused (48, 20), windowed (48, 20);
+        testimages::fill (flat, 255, (uint8_t) grey, (uint8_t) grey, (uint8_t) grey);
+        ASSERT_EQ (heEqualizeWithOptions (diffused, flat, block, diffusion, buffers), HeResult::applied);
+        ASSERT_EQ (heEqualizeWithOptions (windowed, flat, block, {}, buffers), HeResult::applied);
+        for (int i = 0; i < 48 * 20; ++i)
+        {
+            const int d = testimages::pixelOf (diffused, i % 48, i / 48)[1], w = testimages::pixelOf (windowed, i % 48, i / 48)[1];
+            ASSERT_NEAR (d, w, 1) << grey << " at " << i;
+            ASSERT_NEAR (d, grey, 1) << grey << " at " << i;
+        }
+    }
+
+    // A ramp keeps its order.
+    const SxImageRgbaBytes ramp = makeGrey (48, 20, [] (int x, int) { return 90 + x; });
+    SxImageRgbaBytes out (48, 20);
+    block.mix = 0.45;
+    ASSERT_EQ (heEqualizeWithOptions (out, ramp, block, diffusion, buffers), HeResult::applied);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 1; x < 48; ++x)
+            ASSERT_LE (testimages::pixelOf (out, x - 1, y)[1], testimages::pixelOf (out, x, y)[1]) << x << "," << y;
+    EXPECT_GT (testimages::pixelOf (out, 47, 10)[1], testimages::pixelOf (out, 0, 10)[1] + 40);
+
+    // One worked pixel: grey 100 with one pixel of 220 east of it, one term of the square wave
+    // (no pass-through, no weights), one iteration. The term adds c 16320 (sin(w v') D[cos]
+    // - cos(w v') D[sin]), v' = v - 127.5, w = pi / 510, D the diffused mean of the
+    // neighbourhood's cos or sin of w u': 1793/2048 of the grey 100 and 255/2048 of the 220.
+    SxImageAlphaByte small (7, 5);
+    std::fill (small.data, small.data + 35, (uint8_t) 127);
+    HeOptions one;
+    one.biasHorizontal = one.biasVertical = &small;
+    one.hammingWindow = false;
+    one.twoByteGrayOutput = true;
+    HeParameterBlock single;
+    single.termCount = 1;
+    single.windowSize = 1;
+    single.mix = 1.0;
+    const SxImageRgbaBytes spot = makeGrey (7, 5, [] (int x, int y) { return x == 3 && y == 2 ? 220 : 100; });
+    SxImageRgbaBytes worked (7, 5);
+    ASSERT_EQ (heEqualizeWithOptions (worked, spot, single, one, buffers), HeResult::applied);
+    const double w = M_PI / 510.0, v = (100 - 127.5) * w, u = (220 - 127.5) * w;
+    const double meanCos = (1793.0 * std::cos (v) + 255.0 * std::cos (u)) / 2048.0;
+    const double meanSin = (1793.0 * std::sin (v) + 255.0 * std::sin (u)) / 2048.0;
+    const double expected = 4.0 / M_PI * 16320.0 * (std::sin (v) * meanCos - std::cos (v) * meanSin);
+    EXPECT_NEAR (accumulatorAt (worked, 2, 2), expected, 4.0);   // about -1743: 113.9 grey levels
+    EXPECT_NEAR (accumulatorAt (worked, 0, 4), 0.0, 2.0);       // no difference in reach: 127.5
+}
+
+TEST (LocalHistogramEqualisation, EngineOptionsChangeWhatTheyName)
+{
+    // On a flat image every window difference is 0: the output is 127.5 + (1 - mix) (g -
+    // 127.5) plus the addback alone. Local-mean addback adds factor (g - 127.5); zero-input
+    // addback adds factor (127.5 curve(g - offset) - (127.5 - offset)), curve = the rank
+    // curve's +-1 at strength 1 (the 20-term square wave ripples by a few hundredths).
+    struct Case { const char* name; int grey, mode; float factor, offset; bool windowed; double expected; };
+    const Case cases[] = {
+        { "no addback", 200, 0, 0.0f, 127.5f, false, 127.5 },
+        { "local mean", 200, 2, 0.5f, 127.5f, false, 127.5 + 0.5 * 72.5 },
+        { "local mean, offset moved", 200, 2, 0.5f, 40.0f, false, 127.5 + 0.5 * 72.5 },
+        { "local mean, negative", 60, 2, -1.0f, 127.5f, false, 127.5 + 67.5 },
+        { "zero input above the offset", 200, 1, 0.5f, 127.5f, false, 127.5 + 0.5 * 127.5 },
+        { "zero input below the offset", 200, 1, 0.5f, 250.0f, false, 127.5 - 0.5 * 127.5 - 0.5 * (127.5 - 250.0) },
+        // The term weights (a Gaussian of 200 grey levels) flatten the addback's curve too.
+        { "local mean, weighted", 200, 2, 0.5f, 127.5f, true, -1.0 },
+    };
+    HeBuffers buffers;
+    HeParameterBlock block = smallWindows();
+    block.mix = 1.0;
+    block.smootherWidth = 200.0;
+    double unweightedLocalMean = 0.0;
+    for (const Case& c : cases)
+    {
+        SxImageRgbaBytes flat (30, 20), out (30, 20);
+        testimages::fill (flat, 255, (uint8_t) c.grey, (uint8_t) c.grey, (uint8_t) c.grey);
+        HeOptions options;
+        options.twoByteGrayOutput = true;
+        options.addbackMode = c.mode;
+        options.addbackFactor = c.factor;
+        options.inputOffset = c.offset;
+        options.windowAddback = c.windowed;
+        ASSERT_EQ (heEqualizeWithOptions (out, flat, block, options, buffers), HeResult::applied) << c.name;
+        const double grey = (accumulatorAt (out, 13, 9) + 16320) / 128.0;
+        if (c.expected >= 0.0)
+        {
+            EXPECT_NEAR (grey, c.expected, c.mode == 1 ? 4.0 : 0.5) << c.name;
+            if (c.mode == 2 && c.factor == 0.5f)
+                unweightedLocalMean = grey;
+        }
+        else
+        {
+            EXPECT_LT (grey, unweightedLocalMean - 10.0) << c.name;
+        }
+    }
+
+    // The Hamming and Gaussian switches: without both, every weight is 1 and the
+    // addback's weighting no longer matters.
+    {
+        HeSettings s;
+        s.termCount = 20;
+        s.smootherWidth = 200.0f;
+        s.hammingWindow = s.gaussianSmoothing = false;
+        heComputeAllCoefficients (s);
+        for (int k = 1; k <= 20; ++k)
+            EXPECT_EQ (s.termWeights[(size_t) k], 1.0) << k;
+        SxImageRgbaBytes flat (30, 20), weighted (30, 20), plain (30, 20);
+        testimages::fill (flat, 255, 200, 200, 200);
+        HeOptions options;
+        options.twoByteGrayOutput = true;
+        options.addbackMode = 2;
+        options.addbackFactor = 0.5f;
+        options.hammingWindow = options.gaussianSmoothing = false;
+        ASSERT_EQ (heEqualizeWithOptions (plain, flat, block, options, buffers), HeResult::applied);
+        options.windowAddback = true;
+        ASSERT_EQ (heEqualizeWithOptions (weighted, flat, block, options, buffers), HeResult::applied);
+        EXPECT_EQ (testimages::bytesOf (weighted), testimages::bytesOf (plain));
+        EXPECT_NEAR ((accumulatorAt (plain, 3, 3) + 16320) / 128.0, unweightedLocalMean, 0.5);
+    }
+
+    // The square-wave series is rank whatever the strength, at the prescale 1.7 unless one
+    // is given; prescale p takes differences p times: plain contrast (strength 0, no pass-
+    // through, no weights) moves every value p times as far from 127.5.
+    const SxImageRgbaBytes textured = makeTextured();
+    const auto equalised = [&] (double strength, const HeOptions& options)
+    {
+        HeParameterBlock b = smallWindows();
+        b.strength = strength;
+        SxImageRgbaBytes out (80, 72);
+        EXPECT_EQ (heEqualizeWithOptions (out, textured, b, options, buffers), HeResult::applied);
+        return out;
+    };
+    HeOptions square;
+    square.seriesSource = 0;
+    HeOptions rankAt17;
+    rankAt17.prescale = 1.7f;
+    const auto squareHalf = testimages::bytesOf (equalised (0.5, square));
+    EXPECT_EQ (squareHalf, testimages::bytesOf (equalised (1.0, square)));
+    const auto computed = testimages::bytesOf (equalised (1.0, rankAt17));
+    for (size_t i = 0; i < computed.size(); ++i)
+        ASSERT_NEAR (squareHalf[i], computed[i], 1) << i;
+    EXPECT_NE (computed, testimages::bytesOf (equalised (1.0, {})));
+
+    HeOptions contrast;
+    contrast.hammingWindow = false;
+    contrast.grayOutput = true;
+    HeParameterBlock b = smallWindows();
+    b.strength = 0.0;
+    b.mix = 1.0;
+    SxImageRgbaBytes once (80, 72), twice (80, 72);
+    ASSERT_EQ (heEqualizeWithOptions (once, textured, b, contrast, buffers), HeResult::applied);
+    contrast.prescale = 2.0f;
+    ASSERT_EQ (heEqualizeWithOptions (twice, textured, b, contrast, buffers), HeResult::applied);
+    int spread = 0;
+    for (int i = 0; i < 80 * 72; ++i)
+    {
+        const double a = testimages::pixelOf (once, i % 80, i / 80)[1] - 127.5, d = testimages::pixelOf (twice, i % 80, i / 80)[1] - 127.5;
+        ASSERT_NEAR (d, 2.0 * a, 3.0) << i;
+        spread = std::max (spread, (int) std::fabs (a));
+    }
+    EXPECT_GT (spread, 10);
+}
+
+TEST (LocalHistogramEqualisation, UnequalWindowSidesAndTheClippingDiagnostic)
+{
+    // Stripes that change along x only: the window's height changes nothing, its width does,
+    // and each side is checked against its own side of the image.
+    const SxImageRgbaBytes stripes = makeGrey (40, 12, [] (int x, int) { return (x * 37) % 200 + 20; });
+    HeBuffers buffers;
+    HeParameterBlock block = smallWindows();
+    const auto run = [&] (int w, int h, HeResult expected)
+    {
+        HeOptions options;
+        options.windowWidth = w;
+        options.windowHeight = h;
+        SxImageRgbaBytes out (40, 12);
+        EXPECT_EQ (heEqualizeWithOptions (out, stripes, block, options, buffers), expected) << w << " x " << h;
+        return testimages::bytesOf (out);
+    };
+    const auto wide = run (21, 5, HeResult::applied);
+    EXPECT_EQ (run (21, 11, HeResult::applied), wide);
+    EXPECT_NE (run (9, 11, HeResult::applied), wide);
+    block.windowSize = 21;
+    run (0, 0, HeResult::notApplied);   // a square window of 21 does not fit 12 rows
+    run (0, 11, HeResult::applied);     // its width alone stays
+
+    // clippingDiagnostic turns colour output into grey, and the report names the field.
+    const SxImageRgbaBytes textured = makeTextured();
+    SxImageRgbaBytes grey (80, 72), clipping (80, 72);
+    block = smallWindows();
+    ASSERT_EQ (heEqualizeWithOptions (grey, textured, block, { 0, true, false, false }, buffers), HeResult::applied);
+    HeOptions options;
+    options.clippingDiagnostic = true;
+    options.verbose = true;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ (heEqualizeWithOptions (clipping, textured, block, options, buffers), HeResult::applied);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (testimages::bytesOf (clipping), testimages::bytesOf (grey));
+    EXPECT_NE (printed.find ("Colour input; gray output.\n"), std::string::npos) << printed;
+    EXPECT_NE (printed.find ("DIAGNOSTIC OUTPUT: Clipping field.\n"), std::string::npos) << printed;
+}
+
+TEST (LocalHistogramEqualisation, FixedPointSumFollowsTheSeriesAcrossTheAcceptedStrengths)
+{
+    // The engine's sum against the same series in double precision, on a textured grey image:
+    // within a grey level (128 units) from the exponent near -1 to the largest one taken.
+    // A 16-bit sum once wrapped round (strength 1.99 and -3 gave black for white), and
+    // strengths from -15 gave noise.
+    const int W = 48, H = 30, span = 9;
+    const SxImageRgbaBytes image = makeGrey (W, H, [] (int x, int y)
+    {
+        return std::clamp ((int) (128 + 90 * std::sin (x * 0.37) * std::cos (y * 0.23)) + (x * 7 + y * 13) % 23 - 11, 0, 255);
+    });
+    const std::vector<uint8_t> Y = heLuminanceBytes (image);
+    HeBuffers buffers;
+    for (const double strength : { 1.99, 1.0, -2.0, -6.0 })
+    {
+        HeParameterBlock block;
+        block.windowSize = span;
+        block.termCount = 45;
+        block.strength = strength;
+        block.mix = 0.45;
+        HeSettings s;
+        s.termCount = 45;
+        s.windowWidth = s.windowHeight = span;
+        s.heFactor = (float) (1.0 - strength);
+        s.passThrough = 0.55f;
+        heComputeAllCoefficients (s);
+        HeOptions options;
+        options.twoByteGrayOutput = true;
+        SxImageRgbaBytes out (W, H);
+        ASSERT_EQ (heEqualizeWithOptions (out, image, block, options, buffers), HeResult::applied) << strength;
+
+        // sin(w (v - u)) of every term and difference v - u.
+        std::vector<double> sine ((size_t) (s.activeTerms + 1) * 511);
+        for (int k = 1; k <= s.activeTerms; ++k)
+            for (int d = -255; d <= 255; ++d)
+                sine[(size_t) (k * 511 + d + 255)] = std::sin ((2 * k - 1) * M_PI / 510.0 * d);
+
+        double worst = 0.0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                const int x0 = std::clamp (x - span / 2, 0, W - span), y0 = std::clamp (y - span / 2, 0, H - span);
+                const int v = Y[(size_t) (y * W + x)];
+                double sum = 128.0 * 0.55 * (v - 127.5);
+                for (int k = 1; k <= s.activeTerms; ++k)
+                {
+                    double mean = 0.0;
+                    for (int yy = y0; yy < y0 + span; ++yy)
+                        for (int xx = x0; xx < x0 + span; ++xx)
+                            mean += sine[(size_t) (k * 511 + v - Y[(size_t) (yy * W + xx)] + 255)];
+                    sum += s.seriesCoefficients[(size_t) k] * 16320.0 * mean / (span * span);
+                }
+                const double shown = std::clamp (sum, -16320.0, 16448.0);
+                worst = std::max (worst, std::fabs (std::clamp ((double) accumulatorAt (out, x, y), -16320.0, 16448.0) - shown));
+            }
+        EXPECT_LT (worst, 128.0) << "strength " << strength;
+    }
 }

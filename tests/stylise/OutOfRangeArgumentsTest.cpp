@@ -376,6 +376,10 @@ TEST (OutOfRangeArguments, LocalHistogramEqualisation)
         { "huge strength", 0.5f, kHuge, 3.0f, 0.0f, 0.45f, 100, failed },
         { "strength 2: the series diverges", 0.5f, 2.0f, 3.0f, 0.0f, 0.45f, 100, failed },
         { "huge negative strength", 0.5f, -kHuge, 3.0f, 0.0f, 0.45f, 100, failed },
+        { "strength -6: the steepest curve taken", 0.5f, -6.0f, 3.0f, 0.0f, 0.45f, 100, applied },
+        { "strength -6.5: beyond what the fixed point carries", 0.5f, -6.5f, 3.0f, 0.0f, 0.45f, 100, failed },
+        { "strength -16: once noise", 0.5f, -16.0f, 3.0f, 0.0f, 0.45f, 100, failed },
+        { "strength -40: once the input unchanged", 0.5f, -40.0f, 3.0f, 0.0f, 0.45f, 100, failed },
         { "zero strength: plain contrast", 0.5f, 0.0f, 3.0f, 0.0f, 0.45f, 100, applied },
         { "NaN detail", 0.5f, 1.0f, kNaN, 0.0f, 0.45f, 100, failed },
         { "huge detail", 0.5f, 1.0f, kHuge, 0.0f, 0.45f, 100, applied },
@@ -400,6 +404,102 @@ TEST (OutOfRangeArguments, LocalHistogramEqualisation)
             EXPECT_EQ (testimages::bytesOf (*image), before) << c.name;
         }
     }
+}
+
+TEST (OutOfRangeArguments, LocalHistogramEqualisationEngineEntries)
+{
+    // Every entry with a block refuses what localHistogramEqualize refuses and bounds what
+    // costs time; none ends the process (unbounded recursion, an escaping exception) or runs
+    // for seconds (20000 terms, 100000 diffusion iterations).
+    const HeResult failed = HeResult::failed, notApplied = HeResult::notApplied, applied = HeResult::applied;
+    struct Case { const char* name; std::function<void (HeParameterBlock&, HeOptions&)> set; HeResult result; };
+    SxImageAlphaByte bias (100, 75);
+    std::fill (bias.data, bias.data + 100 * 75, (uint8_t) 127);
+    const auto diffuse = [&bias] (HeOptions& o) { o.biasHorizontal = o.biasVertical = &bias; };
+    const Case cases[] = {
+        { "defaults", [] (HeParameterBlock&, HeOptions&) {}, applied },
+        { "huge strength", [] (HeParameterBlock& b, HeOptions&) { b.strength = 1e30; }, failed },
+        { "strength -1e6", [] (HeParameterBlock& b, HeOptions&) { b.strength = -1e6; }, failed },
+        { "strength -1e8", [] (HeParameterBlock& b, HeOptions&) { b.strength = -1e8; }, failed },
+        { "strength -16", [] (HeParameterBlock& b, HeOptions&) { b.strength = -16.0; }, failed },
+        { "strength -20", [] (HeParameterBlock& b, HeOptions&) { b.strength = -20.0; }, failed },
+        { "strength -6", [] (HeParameterBlock& b, HeOptions&) { b.strength = -6.0; }, applied },
+        { "strength 2", [] (HeParameterBlock& b, HeOptions&) { b.strength = 2.0; }, failed },
+        { "NaN strength", [] (HeParameterBlock& b, HeOptions&) { b.strength = kNaN; }, failed },
+        { "NaN tolerance", [] (HeParameterBlock& b, HeOptions&) { b.tolerance = kNaN; }, failed },
+        { "infinite mix", [] (HeParameterBlock& b, HeOptions&) { b.mix = kInf; }, failed },
+        { "infinite smoother", [] (HeParameterBlock& b, HeOptions&) { b.smootherWidth = kInf; }, failed },
+        { "INT_MAX terms", [] (HeParameterBlock& b, HeOptions&) { b.termCount = INT_MAX; }, failed },
+        { "20000 terms", [] (HeParameterBlock& b, HeOptions&) { b.termCount = 20000; }, failed },
+        { "257 terms", [] (HeParameterBlock& b, HeOptions&) { b.termCount = 257; }, failed },
+        { "256 terms", [] (HeParameterBlock& b, HeOptions&) { b.termCount = 256; }, applied },
+        { "negative terms", [] (HeParameterBlock& b, HeOptions&) { b.termCount = -1; }, failed },
+        { "INT_MAX window", [] (HeParameterBlock& b, HeOptions&) { b.windowSize = INT_MAX; }, notApplied },
+        { "INT_MIN window", [] (HeParameterBlock& b, HeOptions&) { b.windowSize = INT_MIN; }, notApplied },
+        { "100000 diffusion iterations", [&] (HeParameterBlock& b, HeOptions& o) { diffuse (o); b.windowSize = 100000; }, failed },
+        { "negative diffusion iterations", [&] (HeParameterBlock& b, HeOptions& o) { diffuse (o); b.windowSize = -1; }, failed },
+        { "1024 diffusion iterations", [&] (HeParameterBlock& b, HeOptions& o) { diffuse (o); b.windowSize = 1024; b.termCount = 1; }, applied },
+        { "addback factor 2", [] (HeParameterBlock&, HeOptions& o) { o.addbackMode = 1; o.addbackFactor = 2.0f; }, failed },
+        { "NaN addback factor", [] (HeParameterBlock&, HeOptions& o) { o.addbackMode = 2; o.addbackFactor = kNaN; }, failed },
+        { "addback mode 3", [] (HeParameterBlock&, HeOptions& o) { o.addbackMode = 3; }, failed },
+        { "series from a list", [] (HeParameterBlock&, HeOptions& o) { o.seriesSource = 1; }, failed },
+        { "input offset 300", [] (HeParameterBlock&, HeOptions& o) { o.inputOffset = 300.0f; }, failed },
+        { "NaN input offset", [] (HeParameterBlock&, HeOptions& o) { o.inputOffset = kNaN; }, failed },
+        { "negative prescale", [] (HeParameterBlock&, HeOptions& o) { o.prescale = -1.0f; }, failed },
+        { "infinite prescale", [] (HeParameterBlock&, HeOptions& o) { o.prescale = kInf; }, failed },
+        { "huge prescale", [] (HeParameterBlock&, HeOptions& o) { o.prescale = kHuge; }, applied },
+        { "negative window side", [] (HeParameterBlock&, HeOptions& o) { o.windowHeight = -3; }, failed },
+    };
+    for (const Case& c : cases)
+    {
+        HeParameterBlock block;
+        block.windowSize = 9;
+        HeOptions options;
+        c.set (block, options);
+        const bool plainBlock = options.biasHorizontal == nullptr && options.addbackMode == 0 && options.seriesSource == 2
+                                && options.inputOffset == 127.5f && options.prescale == 0.0f && options.windowHeight == 0;
+
+        auto image = gradient (100, 75);
+        const auto before = testimages::bytesOf (*image);
+        if (plainBlock)
+        {
+            EXPECT_EQ (heEqualizeWithBlock (*image, *image, block), c.result) << "block: " << c.name;
+            if (c.result != applied)
+            {
+                EXPECT_EQ (testimages::bytesOf (*image), before) << "block: " << c.name;
+            }
+        }
+        HeBuffers buffers;
+        SxImageRgbaBytes out (100, 75);
+        EXPECT_EQ (heEqualizeWithOptions (out, *image, block, options, buffers), c.result) << "options: " << c.name;
+
+        Gray16Map grey (100, 75), greyOut (100, 75);
+        for (int i = 0; i < 100 * 75; ++i)
+            grey.samples[i] = (uint16_t) (i * 37);
+        EXPECT_EQ (heEqualizeGray16 (greyOut, grey, block, options, buffers), c.result) << "16-bit grey: " << c.name;
+        if (c.result != applied)
+        {
+            EXPECT_EQ (std::count (greyOut.samples, greyOut.samples + 100 * 75, (uint16_t) 0), 100 * 75) << c.name;
+        }
+    }
+
+    // The helpers behind them take any argument too.
+    for (const double alpha : { 1e30, -1e8, -1.0, (double) kNaN, 30.0 })
+    {
+        const std::vector<double> c = heSeriesCoefficients (alpha, 5);
+        ASSERT_EQ (c.size(), 6u) << alpha;
+        for (double v : c)
+            EXPECT_EQ (v, 0.0) << alpha;
+    }
+    EXPECT_EQ (heSeriesCoefficients (0.0, INT_MAX).size(), (size_t) heMaxTerms + 1);
+    HeSettings settings;
+    settings.termCount = INT_MAX;
+    settings.heFactor = 1e30f;
+    heComputeAllCoefficients (settings);
+    EXPECT_EQ (settings.termCount, heMaxTerms);
+    HeSettings unfilled;
+    unfilled.termCount = 1000;
+    EXPECT_TRUE (heCheckWindows (unfilled, 10, 10).isEmpty());
 }
 
 TEST (OutOfRangeArguments, CImgLooks)
