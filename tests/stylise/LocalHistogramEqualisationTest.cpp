@@ -13,11 +13,11 @@
 namespace
 {
     /** 2^(a+1) times the integral of x^a sin((k - 1/2) pi x) over 0..1 by Simpson's rule after
-        x = t^2, which removes the power's kink at 0. */
-    double seriesByQuadrature (double alpha, int k)
+        x = t^m, which removes the power's kink (m = 2) or pole (m = 1 / (a + 1)) at 0. */
+    double seriesByQuadrature (double alpha, int k, double m = 2.0)
     {
         const double b = (k - 0.5) * M_PI;
-        const auto f = [&] (double t) { return 2.0 * std::pow (t, 2.0 * alpha + 1.0) * std::sin (b * t * t); };
+        const auto f = [&] (double t) { return m * std::pow (t, m * (alpha + 1.0) - 1.0) * std::sin (b * std::pow (t, m)); };
         const int n = 20000;
         double sum = f (0.0) + f (1.0);
         for (int i = 1; i < n; ++i)
@@ -62,6 +62,17 @@ TEST (LocalHistogramEqualisation, SeriesCoefficientsMatchTheirCurves)
         const double odd = 2.0 * k - 1.0;
         EXPECT_NEAR (c1[(size_t) k], (k % 2 ? 16.0 : -16.0) / (M_PI * M_PI * odd * odd), 3e-7) << k;
         EXPECT_NEAR (cHalf[(size_t) k], seriesByQuadrature (0.5, k), 2e-6) << k;
+    }
+
+    // The closed form holds across the exponents a run takes, to the steepest (7, where the
+    // gamma polynomial's 3e-7 leaves about 1e-5 on coefficients up to 31; a term's unit,
+    // one accumulator step, is 1/16320) and near -1.
+    for (const double alpha : { 7.0, -0.9 })
+    {
+        const auto c = heSeriesCoefficients (alpha, 12);
+        for (int k = 1; k <= 12; ++k)
+            EXPECT_NEAR (c[(size_t) k], seriesByQuadrature (alpha, k, alpha < 0.0 ? 1.0 / (alpha + 1.0) : 2.0), 2e-5)
+                << alpha << ", " << k;
     }
 }
 
