@@ -78,6 +78,45 @@ namespace
         return (int) std::count (used.begin(), used.end(), true);
     }
 
+    /** Levels that merged in the refinement (quantiles on one value, means that met) leave
+        fewer output values than asked for even where the image holds more. They are filled
+        from the image's own values, the one the current levels serve worst (weighted
+        squared error in linear light) first, until the image's values are sent to
+        min(levels, the number of values it holds) outputs.
+
+        That count is always met: a new level v can only take values from its two
+        neighbours, so besides v itself no output appears (a value that went to the far
+        neighbour goes to v, which lies nearer), and the count rises by at most one a level;
+        with every value a level it is the number of values held. */
+    void fillCollapsedLevels (PosterizeLevelTable& table, const std::array<double, 256>& occurring, int levels, bool dither)
+    {
+        const int held = (int) std::count_if (occurring.begin(), occurring.end(), [] (double h) { return h != 0.0; });
+        const int target = std::min (levels, held);
+        const auto& lin = linearTable();
+        PosterizeValueMap nearest {};
+        for (int count = valuesInUse (table, occurring, dither); count != target;
+             count = valuesInUse (table, occurring, dither))
+        {
+            posterizeNearestMap (table, nearest, false);
+            int worst = -1;
+            double worstError = -1.0;
+            for (int v = 0; v < 256; ++v)
+            {
+                if (occurring[(size_t) v] == 0.0 || isLevel (table, v))
+                    continue;
+                const double d = lin[(size_t) v] - lin[(size_t) nearest[(size_t) v]];
+                if (d * d * occurring[(size_t) v] > worstError)
+                {
+                    worstError = d * d * occurring[(size_t) v];
+                    worst = v;
+                }
+            }
+            if (worst < 0)
+                return;   // every value held is a level: the count is the number held
+            table[(size_t) worst] = worst;
+        }
+    }
+
     /** Quantile levels of the histogram (its ends already removed), refined for at most 100
         rounds towards the smallest squared error in linear light; 0 and 255 are always in. */
     PosterizeLevelTable refineLevels (const std::array<double, 256>& histogram, int count)
@@ -199,12 +238,15 @@ PosterizeLevelTable posterizeChooseLevels (std::array<double, 256> histogram, in
 
     // An end the image does not hold may still take values (dark ones go to 0): then fewer
     // inner levels are tried, until the image uses no more values than asked for.
+    PosterizeLevelTable table {};
     for (inner = std::max (inner, 0);; --inner)
     {
-        const PosterizeLevelTable table = refineLevels (histogram, inner);
+        table = refineLevels (histogram, inner);
         if (inner == 0 || valuesInUse (table, occurring, dither) <= levels)
-            return table;
+            break;
     }
+    fillCollapsedLevels (table, occurring, levels, dither);
+    return table;
 }
 
 void posterizeToLevels (SxImageRgbaBytes& image, int levels, bool dither)

@@ -174,3 +174,106 @@ TEST (Posterizer, PixelsUseTheMapOfTheirCheckerboardParity)
         EXPECT_EQ (parityMatters, dither);
     }
 }
+
+namespace
+{
+    /** An opaque w x h image whose pixel pairs (2i, y) and (2i + 1, y) share the colour
+        colour (i, y) gives (R, G, B), so every value stands on both checkerboard phases; a
+        colour with alpha 0 makes the pair fully transparent. */
+    template <typename Fn>
+    std::unique_ptr<SxImageRgbaBytes> makePairs (int w, int h, Fn&& colour)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                std::array<uint8_t, 4> p = colour (x / 2, y);
+                image->setPixelBytes (p.data(), x, y);
+            }
+        return image;
+    }
+
+    /** The distinct values the image holds: R, G, B and A of every pixel that is not fully
+        transparent, 0 for one that is. */
+    int valuesHeld (const SxImageRgbaBytes& image)
+    {
+        std::set<int> values;
+        const auto bytes = testimages::bytesOf (image);
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            if (bytes[i] == 0)
+                values.insert (0);
+            else
+                values.insert (bytes.begin() + (long) i, bytes.begin() + (long) i + 4);
+        return (int) values.size();
+    }
+
+    uint8_t hashByte (int a, int b, int salt) { return (uint8_t) (((a * 73 + b * 151 + salt * 29) * 2654435761u) >> 24); }
+}
+
+TEST (Posterizer, ImagesThatAreNotRampsComeOutWithTheLevelsAskedFor)
+{
+    // Merged levels once left fewer values: 16 gave 15 on an image of 234 values, 6 gave 5
+    // on 17, 24 gave 17 on 18, and 16 gave 6 on a mostly dark image with a few bright pixels
+    // (its quantiles fell on the same few values).
+    struct Image { const char* name; std::unique_ptr<SxImageRgbaBytes> image; };
+    std::vector<Image> images;
+    images.push_back ({ "photo-like", makePairs (40, 24, [] (int i, int y) -> std::array<uint8_t, 4>
+    {
+        const double light = 120 + 70 * std::sin (i * 0.35) * std::cos (y * 0.21);
+        const int noise = hashByte (i, y, 1) % 17 - 8;
+        return { 255, (uint8_t) std::clamp ((int) light + noise + 30, 0, 255), (uint8_t) std::clamp ((int) light + noise, 0, 255),
+                 (uint8_t) std::clamp ((int) (light * 0.6) + noise, 0, 255) };
+    }) });
+    images.push_back ({ "photo-like with transparent holes", makePairs (40, 24, [] (int i, int y) -> std::array<uint8_t, 4>
+    {
+        if ((i * 7 + y * 3) % 11 == 0)
+            return { 0, 90, 40, 200 };
+        const int v = 60 + (i * 9 + y * 5) % 140 + hashByte (i, y, 2) % 9;
+        return { 255, (uint8_t) v, (uint8_t) (v / 2 + 40), (uint8_t) (255 - v) };
+    }) });
+    images.push_back ({ "a few clustered values", makePairs (24, 16, [] (int i, int y) -> std::array<uint8_t, 4>
+    {
+        static const int centres[] = { 40, 120, 200 };
+        const uint8_t v = (uint8_t) (centres[(i + y) % 3] + hashByte (i, y, 3) % 5 - 2);
+        return { 255, v, v, v };
+    }) });
+    images.push_back ({ "a sparse histogram", makePairs (24, 16, [] (int i, int y) -> std::array<uint8_t, 4>
+    {
+        static const int values[] = { 3, 9, 27, 50, 51, 90, 140, 141, 142, 200, 230, 254, 17, 77, 111, 180, 181 };
+        const uint8_t v = (uint8_t) values[(i * 5 + y * 3) % 17];
+        return { 255, v, v, (uint8_t) values[(i + y * 7) % 17] };
+    }) });
+    images.push_back ({ "mostly dark, a few bright pixels", makePairs (32, 20, [] (int i, int y) -> std::array<uint8_t, 4>
+    {
+        if ((i + y * 16) % 53 == 0)
+            return { 255, 250, 240, 180 };
+        if ((i + y * 16) % 71 == 0)
+            return { 255, 160, 200, 255 };
+        const uint8_t v = (uint8_t) (hashByte (i, y, 4) % 24);
+        return { 255, v, (uint8_t) (v / 2), (uint8_t) (v / 3) };
+    }) });
+
+    for (const Image& entry : images)
+    {
+        const int held = valuesHeld (*entry.image);
+        for (const int levels : { 2, 3, 6, 16, 24, 64, 255 })
+            for (const bool dither : { false, true })
+            {
+                SxImageRgbaBytes image (entry.image->getWidth(), entry.image->getHeight());
+                image.copyFrom (*entry.image);
+                posterizeToLevels (image, levels, dither);
+                const auto out = testimages::bytesOf (image);
+                EXPECT_EQ (distinctValues (out), std::min (levels, held))
+                    << entry.name << " (" << held << " values), " << levels << " levels" << (dither ? ", dithered" : "");
+                if (held <= levels)
+                {
+                    // Every value kept; fully transparent pixels are transparent black.
+                    auto expected = testimages::bytesOf (*entry.image);
+                    for (size_t i = 0; i < expected.size(); i += 4)
+                        if (expected[i] == 0)
+                            std::fill (expected.begin() + (long) i, expected.begin() + (long) i + 4, (uint8_t) 0);
+                    EXPECT_EQ (out, expected) << entry.name << ", " << levels << " levels";
+                }
+            }
+    }
+}
