@@ -14,9 +14,10 @@
     sign of a grey-level difference is expanded into a short odd Fourier series; each term
     needs only the window means of cos and sin of the neighbourhood's luminance, which are
     running box sums of two table-mapped images. Terms are summed in fixed point into an
-    accumulator that counts 1/128 grey level around 127.5 (the outputs read 16 bits of it). A strength turns the sign
-    into a power curve (rank at 1, plain contrast at 0), a pass-through share keeps part of
-    the input luminance, and the colour is rebuilt around the new luminance.
+    accumulator that counts 1/128 grey level around 127.5 (the outputs read 16 bits of it).
+    A strength turns the sign into a power curve (rank at 1, plain contrast at 0), a
+    pass-through share keeps part of the input luminance, and the colour is rebuilt around
+    the new luminance.
 
     Built: standard precision, window filtering, the computed or square-wave series, the
     Hamming and Gaussian term weights, zero-input and local-mean addback, colour, 8-bit and
@@ -31,11 +32,13 @@
     but the engine sums it in fixed point: each term's window means and product tables carry
     about 15 bits, so a term adds an error of about |c[k]| / 128 grey levels. The steeper
     curves of larger exponents have coefficients that grow fast (c[1] is 1.6 at alpha 1, 31
-    at 7, 7700 at 16) and alternate in sign, so their sum is lost in those errors: past
-    alpha 7 (strength below -6) the result is noise, and from alpha about 17 (|c[1]| reaches
-    16320) a term's product no longer fits its shift at all. The accumulator keeps 32 bits a
-    pixel: the partial sums of steep curves, and of exponents near -1, pass far beyond the
-    16 bits the outputs read before later terms bring them back. */
+    at 7, 7700 at 16) and alternate in sign, so their sum drowns in those errors: up to
+    alpha 7 (strength -6) the result stays within about a grey level of the series; past it
+    the error roughly doubles with every step of the exponent (tens of levels from strength
+    -11), and from alpha about 17 (|c[1]| reaches 16320) a term's product no longer fits its
+    shift at all. The accumulator keeps 32 bits a pixel: the partial sums of steep curves,
+    and of exponents near -1, pass far beyond the 16 bits the outputs read before later
+    terms bring them back. */
 
 /** The largest exponent 1 - strength a run accepts: up to it the fixed-point sum stays
     within about a grey level of the series (strength -6). */
