@@ -160,17 +160,17 @@ struct HeOptions
     const SxImageAlphaByte* biasVertical = nullptr;
 
     /** 2 the series of the block's strength; 0 the square wave 4 / (pi (2k - 1)) of pure
-        rank whatever the strength (the strength's pass-through share is then 1 - mix alone). */
+        rank, whatever the strength. */
     int seriesSource = 2;
     /** Weight the terms by a Hamming window over the term count (softens the ringing of a
         short series). */
     bool hammingWindow = true;
     /** Weight the terms by the spectrum of a Gaussian of the block's smoother width. */
     bool gaussianSmoothing = true;
-    /** 0 none; 1 zero-input addback: adds factor x the curve's response at the input offset
-        (the series of mid grey against the window); 2 local-mean addback: adds factor x 128
-        x (the window's mean - 127.5) in accumulator units, i.e. factor x the mean's distance
-        from mid grey. */
+    /** 0 none; 1 zero-input addback: adds factor x (127.5 x the window's mean of the curve
+        at u - inputOffset, minus 127.5 - inputOffset) grey levels, i.e. how far the window's
+        values stand above the input offset on the curve; 2 local-mean addback: adds
+        factor x (the window's mean - 127.5) grey levels. */
     int addbackMode = 0;
     /** The addback share, -1..1. */
     float addbackFactor = 0.0f;
