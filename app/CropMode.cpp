@@ -28,6 +28,7 @@ void CropMode::clearStoredCrop() noexcept
 {
     cropFractions = {};
     cropAspectMode = 0;
+    photoAsOpened.reset();
 }
 
 bool CropMode::readCropSource (const juce::File& file, SxImageRgbaBytes& image)
@@ -99,8 +100,9 @@ void CropMode::open (juce::Component& cropButton)
     // left by an earlier photo is never read in its place.
     auto source = std::make_unique<SxImageRgbaBytes>();
     const bool fromSwapFile = app.swapFileHoldsPhoto();
-    if (! fromSwapFile && app.getOriginalImage() != nullptr)
-        source = std::make_unique<SxImageRgbaBytes> (*app.getOriginalImage());
+    if (! fromSwapFile)
+        if (auto* inMemory = photoAsOpened != nullptr ? photoAsOpened.get() : app.getOriginalImage())
+            source = std::make_unique<SxImageRgbaBytes> (*inMemory);
 
     if (fromSwapFile ? ! readCropSource (getProductFolder().getChildFile (kCropSourceFile), *source)
                      : source->getWidth() < 1)
@@ -166,6 +168,8 @@ void CropMode::apply()
     auto cropped = std::make_unique<SxImageRgbaBytes> (w, h);
     const float x0 = W * f.left, y0 = H * f.top;
     cropped->copyRectFrom (*cropSourcePhoto, { x0, y0, x0 + (float) w - 1.0f, y0 + (float) h - 1.0f }, { 0.0f, 0.0f });
+    if (! app.swapFileHoldsPhoto() && photoAsOpened == nullptr)
+        photoAsOpened = std::move (cropSourcePhoto);
     cropSourcePhoto.reset();
     app.replaceFullSizePhoto (std::move (cropped));
     applied = true;

@@ -16,8 +16,9 @@ class SxImageRgbaBytes;
 /** The main component's crop mode: the crop button opens the crop panel in a modal
     call-out box over the photo as it was opened (read back from the swap file
     "origBeforeEdit.tmp"; the full-size photo in memory when that file could not be
-    written at the open); Apply cuts that photo and resets the project; Escape or a click
-    outside the box closes it and changes nothing.
+    written at the open, kept as it was opened once a crop has replaced it); Apply cuts
+    that photo and resets the project; Escape or a click outside the box closes it and
+    changes nothing.
 
     The last applied rectangle (fractions of the opened photo) and its aspect mode are kept
     for the next opening until another photo is opened. The panel and the box are deleted
@@ -32,7 +33,8 @@ public:
         box's dismissal; false for any other source. */
     bool handleControlChanged (juce::Component* source);
 
-    /** Forgets the stored rectangle and mode (a photo was opened). */
+    /** Forgets the stored rectangle and mode and the photo kept as it was opened (a
+        photo was opened). */
     void clearStoredCrop() noexcept;
 
     const FloatRect& getCropFractions() const noexcept { return cropFractions; }
@@ -72,5 +74,10 @@ private:
     CropController* cropController = nullptr;   // owned through panelOwner while open
     std::unique_ptr<CropController> panelOwner;
     std::unique_ptr<SxImageRgbaBytes> cropSourcePhoto;
+
+    // Without a swap file the full-size photo is the only copy of the photo as opened, and
+    // Apply replaces it: the uncropped photo is kept here so that the stored rectangle,
+    // which is a fraction of it, still finds the same picture at the next crop.
+    std::unique_ptr<SxImageRgbaBytes> photoAsOpened;
     bool applied = false;
 };

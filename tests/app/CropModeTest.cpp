@@ -4,6 +4,7 @@
 #include "app/CropMode.h"
 #include "canvas/CropController.h"
 #include "canvas/CropInsideComponent.h"
+#include "foundation/ImageBridges.h"
 #include "foundation/ImagePersistence.h"
 #include "platform/AppFolders.h"
 #include "tests/app/PhotoAppSupport.h"
@@ -239,33 +240,60 @@ namespace
         bool failSwapWrite = false;
     };
 
-    using CropSource = PhotoTest;
+    /** That main component at 900 x 600 with a crop button, crop mode driven by hand. */
+    class CropSource : public PhotoTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PhotoTest::SetUp();
+            app = std::make_unique<SwapFailingApp>();
+            app->setSize (900, 600);
+            cropButton.setBounds (20, 5, 40, 30);
+            app->addAndMakeVisible (cropButton);
+            mode().runsModalLoop = false;
+        }
+
+        void TearDown() override
+        {
+            app->removeChildComponent (&cropButton);
+            app.reset();
+            PhotoTest::TearDown();
+        }
+
+        CropMode& mode() { return app->getCropMode(); }
+        void pressCropButton() { app->controlChanged (&cropButton); }
+
+        /** Apply with the rectangle shown, then what the modal loop's return does. */
+        void applyShownRectangle()
+        {
+            mode().getCropController()->applyButton->triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            mode().finish();
+        }
+
+        std::unique_ptr<SwapFailingApp> app;
+        juce::TextButton cropButton { "cropButton" };
+    };
 }
 
 TEST_F (CropSource, AFailedSwapWriteCropsThePhotoInMemoryNeverTheFileOfAnEarlierOne)
 {
-    SwapFailingApp app;
-    app.setSize (900, 600);
-    juce::TextButton cropButton ("cropButton");
-    cropButton.setBounds (20, 5, 40, 30);
-    app.addAndMakeVisible (cropButton);
-    auto& mode = app.getCropMode();
-    mode.runsModalLoop = false;
     const auto swapFile = getProductFolder().getChildFile (GenericAppComponent::swapFileName);
 
     // The first photo's write succeeds: crop mode reads it back from the file.
-    app.openAndSettle (writePhoto ("red.png", 40, 20, juce::Colours::red));
-    EXPECT_TRUE (app.swapFileHoldsPhoto());
+    app->openAndSettle (writePhoto ("red.png", 40, 20, juce::Colours::red));
+    EXPECT_TRUE (app->swapFileHoldsPhoto());
     ASSERT_TRUE (swapFile.existsAsFile());
 
     // The second one's fails: crop mode works from the photo in memory.
-    app.failSwapWrite = true;
-    app.openAndSettle (writePhoto ("blue.png", 30, 30, juce::Colours::blue));
-    EXPECT_FALSE (app.swapFileHoldsPhoto());
+    app->failSwapWrite = true;
+    app->openAndSettle (writePhoto ("blue.png", 30, 30, juce::Colours::blue));
+    EXPECT_FALSE (app->swapFileHoldsPhoto());
     EXPECT_FALSE (swapFile.existsAsFile()) << "the earlier photo's file is not left to stand in";
 
-    app.controlChanged (&cropButton);
-    auto* source = mode.getCropSourcePhoto();
+    pressCropButton();
+    auto* source = mode().getCropSourcePhoto();
     ASSERT_NE (source, nullptr);
     EXPECT_EQ (source->getWidth(), 30);
     EXPECT_EQ (source->getHeight(), 30);
@@ -273,8 +301,53 @@ TEST_F (CropSource, AFailedSwapWriteCropsThePhotoInMemoryNeverTheFileOfAnEarlier
     source->getPixel (px, 29, 29);
     EXPECT_EQ (std::vector<int> ({ px[1], px[2], px[3] }), std::vector<int> ({ 0, 0, 255 }));
 
-    EXPECT_TRUE (mode.getCropController()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (mode().getCropController()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    mode.finish();
-    app.removeChildComponent (&cropButton);
+    mode().finish();
+}
+
+TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
+{
+    // A 40 x 20 photo whose pixels all differ, opened with a failing swap write.
+    std::unique_ptr<SxImageRgbaBytes> gradient (testimages::makeGradient (40, 20));
+    juce::Image picture;
+    createJuceImageCopy (*gradient, picture);
+    const auto file = folder.getChildFile ("gradient.png");
+    ASSERT_TRUE (writeImageToFile (picture, {}, file));
+    app->failSwapWrite = true;
+    app->openAndSettle (file);
+    ASSERT_FALSE (app->swapFileHoldsPhoto());
+    const auto asOpened = testimages::bytesOf (*app->getOriginalImage());
+
+    // The right half, then the same stored rectangle once more: both crops cut the photo
+    // as it was opened, never the result of the one before.
+    std::vector<uint8_t> firstCrop;
+    for (int round = 0; round < 2; ++round)
+    {
+        pressCropButton();
+        auto* source = mode().getCropSourcePhoto();
+        ASSERT_NE (source, nullptr) << round;
+        EXPECT_EQ (testimages::bytesOf (*source), asOpened) << round;
+        if (round == 0)
+            mode().getCropController()->setCropFractions ({ 0.5f, 0.0f, 1.0f, 1.0f }, 0);
+        applyShownRectangle();
+
+        auto* photo = app->getOriginalImage();
+        ASSERT_EQ (photo->getWidth(), 20) << round;
+        ASSERT_EQ (photo->getHeight(), 20) << round;
+        EXPECT_EQ (testimages::pixelOf (*photo, 0, 0), testimages::pixelOf (*gradient, 20, 0)) << round;
+        EXPECT_EQ (testimages::pixelOf (*photo, 19, 19), testimages::pixelOf (*gradient, 39, 19)) << round;
+        if (round == 0)
+            firstCrop = testimages::bytesOf (*photo);
+        else
+            EXPECT_EQ (testimages::bytesOf (*photo), firstCrop);
+    }
+
+    // Another photo forgets the kept one: its crop starts from the new photo.
+    app->openAndSettle (writePhoto ("blue.png", 30, 30, juce::Colours::blue));
+    pressCropButton();
+    ASSERT_NE (mode().getCropSourcePhoto(), nullptr);
+    EXPECT_EQ (mode().getCropSourcePhoto()->getWidth(), 30);
+    mode().getCropCallOutBox()->mouseUpOutsideModal();
+    mode().finish();
 }
