@@ -336,6 +336,7 @@ void Quillmere::controlChanged (juce::Component* control)
     const bool toFront = name == "bringtToFrontButton";
     if ((toFront || name == "sentToBackButton") && ! funItems.isEmpty())
     {
+        const juce::Array<SxFunItem*> orderBefore (funItems.begin(), funItems.size());
         if (placementTool != nullptr)
         {
             if (toFront)
@@ -349,6 +350,11 @@ void Quillmere::controlChanged (juce::Component* control)
         }
         if (auto* item = getSelectedFunItem())
             renderRegionOf (*item);
+
+        // The order is part of every snapshot, so a restack is a step of its own: without
+        // one, undoing the step before it would also undo the restack.
+        if (! std::equal (funItems.begin(), funItems.end(), orderBefore.begin(), orderBefore.end()))
+            requestUndoSnapshot();
         return;
     }
 

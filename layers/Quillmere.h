@@ -135,8 +135,9 @@ public:
     /** Reaction to the effect's own controls and to an object's "objectBlendSlider", by
         component name: "resetHalloweenStuffButton" deletes every object and goes on as any
         other control; "bringtToFrontButton" and "sentToBackButton" restack the selected
-        object and render its region (when the list is not empty); any other control
-        refreshes the controls, asks for an undo snapshot and a re-render. */
+        object, render its region and, when the order changed, ask for an undo snapshot
+        (when the list is not empty); any other control refreshes the controls, asks for
+        an undo snapshot and a re-render. */
     void controlChanged (juce::Component* control) override;
 
     //==============================================================================

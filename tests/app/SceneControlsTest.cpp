@@ -383,7 +383,7 @@ TEST_F (SceneControls, ResetAndRestacking)
     auto* c = items[2];
     scene->placementTool->selectItemAndNotify (c);
 
-    // Back and front: the order changes, no undo step, no full render.
+    // Back and front: the order changes, one undo step each, no full render.
     const int snapshotsBefore = snapshots(), rendersBefore = renders();
     control<juce::Button> (1, "sentToBackButton")->triggerClick();
     pump (50);
@@ -392,7 +392,9 @@ TEST_F (SceneControls, ResetAndRestacking)
     pump (50);
     EXPECT_EQ (items.getLast(), c);
     EXPECT_EQ (items[0], a);
-    EXPECT_EQ (snapshots(), snapshotsBefore);
+    control<juce::Button> (1, "bringtToFrontButton")->triggerClick();   // already on top: no step
+    pump (50);
+    EXPECT_EQ (snapshots(), snapshotsBefore + 2);
     EXPECT_EQ (renders(), rendersBefore);
 
     // Reset: every object goes, the object controls with them; one undo step, one render.
@@ -400,15 +402,93 @@ TEST_F (SceneControls, ResetAndRestacking)
     pump (50);
     EXPECT_TRUE (items.isEmpty());
     EXPECT_EQ (scene->objectControls->getNumChildComponents(), 0);
-    EXPECT_EQ (snapshots(), snapshotsBefore + 1);
+    EXPECT_EQ (snapshots(), snapshotsBefore + 3);
     EXPECT_EQ (renders(), rendersBefore + 1);
     app->waitForPreviewRender();
 
     // With no objects the restacking buttons take the generic path.
     control<juce::Button> (1, "bringtToFrontButton")->triggerClick();
     pump (50);
-    EXPECT_EQ (snapshots(), snapshotsBefore + 2);
+    EXPECT_EQ (snapshots(), snapshotsBefore + 4);
     app->waitForPreviewRender();
+}
+
+TEST_F (SceneControls, UndoAndRedoRestoreTheStackingOfEachStep)
+{
+    // Two objects, the second on top and selected; the placement tool made current by its button.
+    for (int index : { 59, 65 })   // "castle", "crow"
+        scene->imageListItemClickedByName ("halloweenImageList", index);
+    app->waitForPreviewRender();
+    scene->placementTool->triggerClick();
+    pump (30);
+    ASSERT_EQ (app->getCurrentTool(), scene->placementTool);
+    auto& items = scene->getFunItems();
+    ASSERT_EQ (items.size(), 2);
+    ASSERT_TRUE (items[1]->isSelected);
+
+    auto* canvas = app->getCanvas();
+    auto pointer = [] (FloatPoint at, FloatPoint down, bool dragged) {
+        CanvasPointer p;
+        p.position = { juce::roundToInt (at.x), juce::roundToInt (at.y) };
+        p.mouseDownPosition = { juce::roundToInt (down.x), juce::roundToInt (down.y) };
+        p.wasDragged = dragged;
+        return p;
+    };
+    auto drag = [&] (FloatPoint from, FloatPoint to) {
+        canvas->pointerDown (pointer (from, from, false));
+        canvas->pointerDrag (pointer ({ (from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f }, from, true));
+        canvas->pointerDrag (pointer (to, from, true));
+        canvas->pointerUp (pointer (to, from, true));
+        app->waitForPreviewRender();
+    };
+    auto order = [&items] {
+        juce::StringArray names;
+        for (auto* item : items)
+            names.add (dynamic_cast<QuillmereItem*> (item)->objectName);
+        return names.joinIntoString (",");
+    };
+    auto crowWidth = [&items] {
+        for (auto* item : items)
+            if (dynamic_cast<QuillmereItem*> (item)->objectName == "crow")
+                return item->scale.x;
+        return 0.0f;
+    };
+
+    // The upper object moved 40 view pixels towards the middle of the photo, then scaled up
+    // by dragging its corner 3 outwards; then sent to the back.
+    auto* crow = items[1];
+    const auto middle = canvas->imageToView ({ app->getSourceImage()->getWidth() * 0.5f,
+                                               app->getSourceImage()->getHeight() * 0.5f });
+    const auto centre = canvas->imageToView (crow->centre);
+    drag (centre, { centre.x + (middle.x > centre.x ? 40.0f : -40.0f), centre.y + (middle.y > centre.y ? 40.0f : -40.0f) });
+    const float movedWidth = crowWidth();
+    const auto movedCentre = canvas->imageToView (crow->centre);
+    const auto corner = canvas->imageToView (crow->corners[3]);
+    drag (corner, { movedCentre.x + (corner.x - movedCentre.x) * 1.3f, movedCentre.y + (corner.y - movedCentre.y) * 1.3f });
+    const float scaledWidth = crowWidth();
+    ASSERT_GT (scaledWidth, movedWidth * 1.2f);
+    control<juce::Button> (1, "sentToBackButton")->triggerClick();
+    pump (50);
+    ASSERT_EQ (order(), "crow,castle");
+
+    // Each step back shows the objects as they were at that step, stacking included;
+    // each step forward as well.
+    struct Step { bool back; juce::String order; float width; };
+    const Step steps[] = {
+        { true, "castle,crow", scaledWidth },
+        { true, "castle,crow", movedWidth },
+        { false, "castle,crow", scaledWidth },
+        { false, "crow,castle", scaledWidth },
+    };
+    for (const auto& step : steps)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo command (step.back ? GenericAppComponent::undoCommand
+                                                                          : GenericAppComponent::redoCommand);
+        ASSERT_TRUE (app->perform (command));
+        app->waitForPreviewRender();
+        EXPECT_EQ (order(), step.order) << (step.back ? "undo to " : "redo to ") << step.order;
+        EXPECT_NEAR (crowWidth(), step.width, 0.01f) << (step.back ? "undo to " : "redo to ") << step.order;
+    }
 }
 
 TEST_F (SceneControls, ObjectBlendSliderSurvivesItsOwnNotification)

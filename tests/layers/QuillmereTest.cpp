@@ -347,14 +347,16 @@ TEST (Quillmere, ControlsByName)
     EXPECT_EQ (objectNames (*s.scene), (std::vector<juce::String> { "skull", "castle", "crow" }));
     s.scene->controlChanged (&back);
     EXPECT_EQ (objectNames (*s.scene), (std::vector<juce::String> { "crow", "skull", "castle" }));
-    EXPECT_EQ (s.app.undoSnapshots, 1);              // restacking pushes no snapshot
+    EXPECT_EQ (s.app.undoSnapshots, 3);              // each restack is an undo step
+    s.scene->controlChanged (&back);                 // but one that changes nothing is not
+    EXPECT_EQ (s.app.undoSnapshots, 3);
 
     s.scene->controlChanged (&slider);
-    EXPECT_EQ (s.app.undoSnapshots, 2);
+    EXPECT_EQ (s.app.undoSnapshots, 4);
 
     s.scene->controlChanged (&reset);
     EXPECT_TRUE (s.scene->getFunItems().isEmpty());
-    EXPECT_EQ (s.app.undoSnapshots, 3);
+    EXPECT_EQ (s.app.undoSnapshots, 5);
 }
 
 TEST (Quillmere, AddingObjects)
