@@ -35,7 +35,9 @@ SxSliderLookAndFeel* getSxSliderLookAndFeel()
 
 SxSliderLookAndFeel::SxSliderLookAndFeel()
 {
-    setColour (juce::ColourSelector::labelTextColourId, juce::Colours::white);
+    // The colour selector draws its slider captions ("Red:", "Green:", "Blue:") on its own
+    // light grey background (229); white there cannot be read.
+    setColour (juce::ColourSelector::labelTextColourId, juce::Colour (40, 40, 40));
 }
 
 void SxSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

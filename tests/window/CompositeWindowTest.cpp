@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -190,18 +191,39 @@ TEST (CompositeWindow, PlainSelectorCallOutClosesOnEscape)
     picker.callback = &recorder;
     picker.setNotifyOnClose (true);
     juce::Rectangle<int> selectorBounds;
+    juce::Image selectorShot;
+    juce::Array<juce::Rectangle<int>> captions;
     auto boxUp = [&picker] { return picker.getCallOutBox() != nullptr && picker.getCallOutBox()->isShowing(); };
 
     Script script;
     script.then ([&] { script.xdotool (clickAt (centreOf (picker))); })
           .then (boxUp, [&]
                  {
-                     selectorBounds = picker.getSelector()->getBounds();
+                     auto* selector = picker.getSelector();
+                     selectorBounds = selector->getBounds();
                      window.shoot ("colour-selector-callout.png");
+                     selectorShot = selector->createComponentSnapshot (selector->getLocalBounds());
+                     // The captions stand left of the channel sliders.
+                     for (int i = 0; i < 3; ++i)
+                         if (auto* slider = selector->getChannelSlider (i))
+                             captions.add ({ 0, slider->getY(), slider->getX() - 8, slider->getHeight() });
                      script.xdotool ({ "key", "Escape" });
                  })
           .then ([&] { return ! boxUp(); }, [] {});
     script.run();
+
+    // "Red:", "Green:" and "Blue:" stand out from the selector's background: each caption
+    // holds pixels far from it in brightness.
+    ASSERT_EQ (captions.size(), 3);
+    const float background = picker.getSelector()->findColour (juce::ColourSelector::backgroundColourId).getPerceivedBrightness();
+    for (const auto& caption : captions)
+    {
+        float strongest = 0.0f;
+        for (int y = caption.getY(); y < caption.getBottom(); ++y)
+            for (int x = caption.getX(); x < caption.getRight(); ++x)
+                strongest = juce::jmax (strongest, std::abs (selectorShot.getPixelAt (x, y).getPerceivedBrightness() - background));
+        EXPECT_GT (strongest, 0.5f) << "caption at row " << caption.getY();
+    }
 
     EXPECT_EQ (selectorBounds.getWidth(), 300);
     EXPECT_EQ (selectorBounds.getHeight(), 300);
