@@ -111,13 +111,20 @@ void SxPanelComponent::buildPanel()
     auto* body = makeBar ("ui_bpanel-left", "ui_bpanel-center", "ui_bpanel-right");
     body->setOpaque (true);
     container->addAndMakeVisible (body);
-    setBoundsExpression (*body, noTitleBar ? "0, 0, left + parent.width, top + parent.height - 27"
-                                           : "0, 27, left + parent.width, top + parent.height - 27 - 27");
+    if (! hasBottomBar)
+        setBoundsExpression (*body, noTitleBar ? "0, 0, left + parent.width, top + parent.height"
+                                               : "0, 27, left + parent.width, top + parent.height - 27");
+    else
+        setBoundsExpression (*body, noTitleBar ? "0, 0, left + parent.width, top + parent.height - 27"
+                                               : "0, 27, left + parent.width, top + parent.height - 27 - 27");
 
-    auto* bottom = makeBar ("ui_rpanel-bottom-left", "ui_rpanel-bottom-center", "ui_rpanel-bottom-right");
-    bottom->setOpaque (true);
-    container->addAndMakeVisible (bottom);
-    setBoundsExpression (*bottom, "0, parent.height - 27, left + parent.width, top+27");
+    if (hasBottomBar)
+    {
+        auto* bottom = makeBar ("ui_rpanel-bottom-left", "ui_rpanel-bottom-center", "ui_rpanel-bottom-right");
+        bottom->setOpaque (true);
+        container->addAndMakeVisible (bottom);
+        setBoundsExpression (*bottom, "0, parent.height - 27, left + parent.width, top+27");
+    }
 
     auto* topInset = makeStretchedImage ("topInsetImgComp", "ui_inset-rpanel-top");
     container->addAndMakeVisible (topInset);
@@ -130,7 +137,14 @@ void SxPanelComponent::buildPanel()
     fill->setOpaque (true);
     container->addAndMakeVisible (fill);
 
-    if (extraBottomMargin)
+    if (! hasBottomBar)
+    {
+        // The inset's rounded lower corners and its outline close the frame below the fill.
+        const juce::String top = noTitleBar ? "23" : "27";
+        setBoundsExpression (*centreInset, "3, " + top + ", left+parent.width - 6, parent.height - 3");
+        setBoundsExpression (*fill, "5, " + top + ", left+parent.width - 10, parent.height - 8");
+    }
+    else if (extraBottomMargin)
     {
         setBoundsExpression (*centreInset, "3, 27, left+parent.width - 6, top+parent.height - 27 - 27 - 10");
         setBoundsExpression (*fill, "5, 27, left+parent.width - 10, top+parent.height - 27 - 27 - 10");
@@ -148,7 +162,7 @@ void SxPanelComponent::buildPanel()
 
     // The inset's rounded foot joins the inner fill to the bottom bar; without it the bar
     // stands apart below the panel as a strip of its own.
-    if (! noTitleBar && ! extraBottomMargin)
+    if (hasBottomBar && ! noTitleBar && ! extraBottomMargin)
     {
         auto* bottomInset = makeStretchedImage ("bottomInsetImgComp", "ui_inset-rpanel-bottom");
         container->addAndMakeVisible (bottomInset);
@@ -177,7 +191,10 @@ SxNamingDialog::SxNamingDialog (const juce::String& name, SxNamingDialogCallback
     if (getWidth() != 400)
         setBounds (getX(), -151, 400, 150);
 
+    // The buttons reach below where the bottom bar and its inset would start: they would
+    // cross the inset's outline, with the bar standing out as a ledge below them.
     setTitle ({});
+    hasBottomBar = false;
     buildPanel();
 
     auto* promptLabel = makeKitCaption ("savePresetLabel", prompt, juce::Justification::centred);

@@ -31,6 +31,12 @@ public:
 
 protected:
     bool noTitleBar, extraBottomMargin;
+
+    /** False for a panel whose body, inset and fill reach its bottom edge, without the
+        bottom bar: a panel too short for the bar to sit below its contents. Read by
+        buildPanel. */
+    bool hasBottomBar = true;
+
     juce::String title;
     juce::Label* titleLabel = nullptr;
 

@@ -241,6 +241,8 @@ TEST (CompositeWindow, NamingDialogTakesTypedTextAndReturn)
         juce::StringArray names;
     } names;
     juce::Component::SafePointer<SxNamingDialog> dialog (new SxNamingDialog ("PresetSaveDialog", &names, "Save Preset"));
+    juce::Image shot;
+    juce::Rectangle<int> cancel, ok;
 
     Script script;
     script.then ([&] { return dialog != nullptr && ! dialog->getAnimator().isAnimating (dialog); }, [&]
@@ -248,13 +250,31 @@ TEST (CompositeWindow, NamingDialogTakesTypedTextAndReturn)
                      EXPECT_TRUE (dialog->getNameBox().hasKeyboardFocus (false));
                      script.xdotool ({ "type", "--delay", "20", "Snow! day_2" });
                  })
-          .then ([&] { window.shoot ("naming-dialog.png"); script.xdotool ({ "key", "Return", "Return" }); })
+          .then ([&]
+                 {
+                     window.shoot ("naming-dialog.png");
+                     shot = dialog->createComponentSnapshot (dialog->getLocalBounds());
+                     cancel = dialog->getCancelButton().getBounds();
+                     ok = dialog->getDoneButton().getBounds();
+                     script.xdotool ({ "key", "Return", "Return" });
+                 })
           .then ([&] { return dialog == nullptr; }, [] {});
     script.run();
 
     EXPECT_EQ (names.names, juce::StringArray ("Snow day_2"));
     EXPECT_EQ (dialog.getComponent(), nullptr);
     EXPECT_FALSE (window.app.hasModalComponent());
+
+    // The buttons sit on the plain inner fill: beside them, left, between and right, and a
+    // little above and below, no line of the frame crosses; the fill reaches down to the
+    // frame's thin bottom edge, with no bar standing out below it.
+    ASSERT_TRUE (shot.isValid());
+    const juce::Colour fill (32, 32, 32);
+    for (const int x : { cancel.getX() - 12, (cancel.getRight() + ok.getX()) / 2, ok.getRight() + 12 })
+        for (int y = cancel.getY() - 4; y < cancel.getBottom() + 6; ++y)
+            ASSERT_EQ (shot.getPixelAt (x, y), fill) << "frame beside the buttons at " << x << ", " << y;
+    for (int y = cancel.getBottom(); y < shot.getHeight() - 10; ++y)
+        ASSERT_EQ (shot.getPixelAt (shot.getWidth() / 2, y), fill) << "below the buttons at row " << y;
 }
 
 TEST (CompositeWindow, SlidingThumbnailPanel)
