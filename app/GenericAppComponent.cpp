@@ -262,11 +262,31 @@ void GenericAppComponent::openUrl (const juce::String& url)
         juce::URL (url).launchInDefaultBrowser();
 }
 
-void GenericAppComponent::openInfoPage()     { openUrl (getInfoPageUrl()); }
+namespace
+{
+    /** What a web page item says when no address is set: the address of the maker's web
+        server is a setting, empty unless someone sets it. */
+    juce::String noWebAddressText (const juce::String& page)
+    {
+        return "No web address is set for the maker's web site, so the " + page + " cannot be opened.";
+    }
+}
+
+void GenericAppComponent::openInfoPage()
+{
+    const auto url = getInfoPageUrl();
+    if (url.isEmpty())
+        showWarning ("Page not opened", noWebAddressText ("info page"));
+    else
+        openUrl (url);
+}
+
 void GenericAppComponent::openProductsPage()
 {
     const auto server = getMakerWebServer();
-    if (server.isNotEmpty())
+    if (server.isEmpty())
+        showWarning ("Page not opened", noWebAddressText ("products page"));
+    else
         openUrl (server + "/products.html");
 }
 

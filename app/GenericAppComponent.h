@@ -165,6 +165,9 @@ public:
 
     /** Opens a web address in the browser; nothing for an empty address. */
     virtual void openUrl (const juce::String& url);
+
+    /** The info page (getInfoPageUrl) and the products page on the maker's web server;
+        without an address a message says that none is set. */
     virtual void openInfoPage();
     virtual void openProductsPage();
     virtual void showProductTips();
@@ -663,7 +666,7 @@ public:
         closes, the keys come back to this component while it is showing: the box held the
         focus and leaves none behind, and without a window manager the system gives the
         main window none either. */
-    void showWarning (const juce::String& title, const juce::String& text);
+    virtual void showWarning (const juce::String& title, const juce::String& text);
 
     bool areControlsEnabled() const noexcept { return controlsEnabled; }
 

@@ -93,6 +93,57 @@ void SxMainLookAndFeel::playAlertSound()
         LookAndFeel::playAlertSound();
 }
 
+void SxMainLookAndFeel::drawAlertBox (Graphics& g, AlertWindow& alert, const Rectangle<int>& textArea, TextLayout& textLayout)
+{
+    g.fillAll (alert.findColour (AlertWindow::backgroundColourId));
+
+    // The alert window's layout keeps 80 pixels left of the text for the icon.
+    constexpr int iconSpace = 80;
+    int iconSpaceUsed = 0;
+
+    if (alert.getAlertType() != MessageBoxIconType::NoIcon)
+    {
+        const float size = (float) jmax (16, jmin (iconSpace - 18, alert.getHeight() - 2 * textArea.getY() - 8));
+        const Rectangle<float> iconRect ((float) textArea.getX() + 4.0f, (float) textArea.getY() + 4.0f, size, size);
+        Path icon;
+        uint32 colour;
+        char character;
+
+        if (alert.getAlertType() == MessageBoxIconType::WarningIcon)
+        {
+            colour = 0x55ff5555;
+            character = '!';
+            icon.addTriangle (iconRect.getCentreX(), iconRect.getY(), iconRect.getRight(), iconRect.getBottom(),
+                              iconRect.getX(), iconRect.getBottom());
+            icon = icon.createPathWithRoundedCorners (4.0f);
+        }
+        else
+        {
+            colour = alert.getAlertType() == MessageBoxIconType::InfoIcon ? (uint32) 0x605555ff : (uint32) 0x40b69900;
+            character = alert.getAlertType() == MessageBoxIconType::InfoIcon ? 'i' : '?';
+            icon.addEllipse (iconRect);
+        }
+
+        // The sign is cut out of the shape.
+        GlyphArrangement glyphs;
+        glyphs.addFittedText (Font (size * 0.9f, Font::bold), String::charToString ((juce_wchar) (uint8) character),
+                              iconRect.getX(), iconRect.getY(), iconRect.getWidth(), iconRect.getHeight(),
+                              Justification::centred, false);
+        glyphs.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+        g.setColour (Colour (colour));
+        g.fillPath (icon);
+
+        iconSpaceUsed = iconSpace;
+    }
+
+    g.setColour (alert.findColour (AlertWindow::textColourId));
+    textLayout.draw (g, textArea.withTrimmedLeft (iconSpaceUsed).toFloat());
+
+    g.setColour (alert.findColour (AlertWindow::outlineColourId));
+    g.drawRect (0, 0, alert.getWidth(), alert.getHeight());
+}
+
 // The classic framework drawing, kept explicitly: the background's faint stripes and the
 // scroll arrows are part of this look.
 void SxMainLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)

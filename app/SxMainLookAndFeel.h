@@ -33,6 +33,12 @@ public:
         flag is set (always when there is no main component). */
     void playAlertSound() override;
 
+    /** The classic message box, with its icon drawn whole in the space the box keeps for
+        it left of the text (the framework's classic drawing starts the icon outside the
+        box's top-left corner, so that its left and top edges are cut off). */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
                             bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,

@@ -123,9 +123,10 @@ TEST_F (NotificationCounter, TheTimerChecksAndAClickAcknowledges)
 
     // Without a notices page the click opens the information page instead.
     app.pageUrl = {};
+    app.getSettings()->setValue (settingskeys::makerWebServer, juce::String (server.baseUrl()));
     app.notificationClicked();
-    EXPECT_EQ (app.opened.size(), 2);
-    EXPECT_EQ (app.opened[1], app.getInfoPageUrl());
+    EXPECT_EQ (app.opened, juce::StringArray (juce::String (server.baseUrl() + "/notices.html"),
+                                              juce::String (server.baseUrl() + "/quillmere/info-Desktop.html")));
 }
 
 TEST (LeadingInteger, ReadsLikeAtoiAndClamps)

@@ -18,13 +18,15 @@
 #include "widgets/SxToolBar.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 using namespace windowinput;
 
 namespace
 {
-    /** The product's main component; web pages are recorded instead of opened. */
+    /** The product's main component; web pages are recorded instead of opened, and the
+        texts of the warnings it shows are kept. */
     struct Editor : public QuillmereAppComponent
     {
         void openUrl (const juce::String& url) override
@@ -32,7 +34,12 @@ namespace
             if (url.isNotEmpty())
                 openedUrls.add (url);
         }
-        juce::StringArray openedUrls;
+        void showWarning (const juce::String& title, const juce::String& text) override
+        {
+            warnings.add (title + ": " + text);
+            QuillmereAppComponent::showWarning (title, text);
+        }
+        juce::StringArray openedUrls, warnings;
     };
 
     /** Lets the message loop run until condition holds (slow builds deliver X input late),
@@ -273,15 +280,120 @@ TEST_F (InterfaceWindow, CommandsMenusAndPagesBeforeAPhoto)
     EXPECT_EQ (menuIds (2), (juce::Array<int> { 0x3001, 0x3002, 0x3003, 0x3004, 0x3005 }));
     EXPECT_EQ (menuIds (3), (juce::Array<int> { 0x4001, 0x4002 }));
     EXPECT_TRUE (menuIds (7).isEmpty());
+}
 
-    // Without a web server nothing opens; with one the products page does.
-    xdotool (window.clickOn ("productsButton"));
-    editor.perform (juce::ApplicationCommandTarget::InvocationInfo (0x4001));
-    EXPECT_TRUE (editor.openedUrls.isEmpty());
+namespace
+{
+    /** The message box on the desktop, or null. */
+    juce::AlertWindow* shownMessage()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+                return alert;
+        return nullptr;
+    }
+
+    /** The pop-up menu on the desktop (a showing window with items that is neither the
+        editor's window nor a message box), or null. */
+    juce::Component* shownMenu (juce::Component& window)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent (i);
+            if (c != &window && c->isShowing() && dynamic_cast<juce::AlertWindow*> (c) == nullptr
+                && dynamic_cast<juce::TooltipWindow*> (c) == nullptr && c->getNumChildComponents() > 0)
+                return c;
+        }
+        return nullptr;
+    }
+}
+
+TEST_F (InterfaceWindow, WebPageItemsWithoutAnAddressSaySoAndOpenNothing)
+{
+    EditorWindow window;
+    auto& editor = window.editor;
+
+    // The menu bar the application's window gives the editor, here over its top strip.
+    juce::MenuBarComponent menuBar (&editor);
+    window.addAndMakeVisible (menuBar);
+    menuBar.setBounds (0, 0, 360, 22);
+    auto& look = menuBar.getLookAndFeel();
+    int helpLeft = 0;
+    const auto names = editor.getMenuBarNames();
+    for (int i = 0; i < 3; ++i)
+        helpLeft += look.getMenuBarItemWidth (menuBar, i, names[i]);
+    const juce::Point<int> helpMenu (helpLeft + look.getMenuBarItemWidth (menuBar, 3, names[3]) / 2, 11);
+
+    /** Clicks the Help menu's row (0 "Korvane Info", 1 "Korvane Products"). */
+    auto clickHelpRow = [&] (int row) -> juce::StringArray
+    {
+        xdotool (clickAt (menuBar, helpMenu));
+        auto* menu = shownMenu (window);
+        EXPECT_TRUE (waitFor ([&] { return (menu = shownMenu (window)) != nullptr; })) << "no Help menu";
+        if (menu == nullptr)
+            return {};
+        juce::Array<juce::Component*> rows;
+        for (auto* item : menu->getChildren())
+            if (item->isVisible())
+                rows.add (item);
+        std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+        EXPECT_EQ (rows.size(), 2);
+        return rows.size() > row ? clickAt (*rows[row], rows[row]->getLocalBounds().getCentre()) : juce::StringArray();
+    };
+
+    struct Case { const char* how; std::function<juce::StringArray()> click; const char* page; };
+    const Case cases[] = {
+        { "info button", [&] { return window.clickOn ("infoButton"); }, "info page" },
+        { "products button", [&] { return window.clickOn ("productsButton"); }, "products page" },
+        { "Help > Korvane Info", [&] { return clickHelpRow (0); }, "info page" },
+        { "Help > Korvane Products", [&] { return clickHelpRow (1); }, "products page" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        xdotool (c.click());
+        ASSERT_TRUE (waitFor ([] { return shownMessage() != nullptr; }));
+        auto* message = shownMessage();
+        EXPECT_EQ (message->getName(), "Page not opened");
+        EXPECT_EQ (editor.warnings, juce::StringArray ("Page not opened: No web address is set for the maker's web site, so the "
+                                                       + juce::String (c.page) + " cannot be opened."));
+        editor.warnings.clear();
+        if (juce::String (c.how) == "info button")
+        {
+            // The warning sign stands whole inside the box, left of the text: its reddish
+            // pixels keep off the box's left and top edges.
+            const auto shot = message->createComponentSnapshot (message->getLocalBounds());
+            saveShotImage (shot, "no-web-address.png");
+            juce::Rectangle<int> sign;
+            for (int y = 0; y < shot.getHeight(); ++y)
+                for (int x = 0; x < shot.getWidth(); ++x)
+                    if (const auto p = shot.getPixelAt (x, y); p.getRed() > p.getGreen() + 30)
+                        sign = sign.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : sign.getUnion ({ x, y, 1, 1 });
+            EXPECT_GT (sign.getWidth(), 40) << "no warning sign";
+            EXPECT_GE (sign.getX(), 4) << "the sign's left edge is cut";
+            EXPECT_GE (sign.getY(), 4) << "the sign's top is cut";
+            EXPECT_LE (sign.getRight(), 90) << "the sign reaches into the text";
+        }
+
+        juce::Button* ok = nullptr;
+        for (auto* child : message->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                ok = button;
+        ASSERT_NE (ok, nullptr);
+        xdotool (clickAt (*ok, ok->getLocalBounds().getCentre()));
+        EXPECT_TRUE (waitFor ([] { return shownMessage() == nullptr; }));
+        EXPECT_TRUE (editor.openedUrls.isEmpty());
+    }
+
+    // With an address the products page opens, and no message comes.
     editor.getSettings()->setValue (settingskeys::makerWebServer, "http://127.0.0.1:9");
     xdotool (window.clickOn ("productsButton"));
     waitFor ([&] { return ! editor.openedUrls.isEmpty(); });
     EXPECT_EQ (editor.openedUrls, juce::StringArray ({ "http://127.0.0.1:9/products.html" }));
+    EXPECT_EQ (shownMessage(), nullptr);
+    window.removeChildComponent (&menuBar);
 }
 
 TEST_F (InterfaceWindow, EffectAreaSlidesInOnceAndIsRemembered)
