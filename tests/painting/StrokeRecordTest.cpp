@@ -1,6 +1,7 @@
 #include "painting/SxStroke.h"
 
 #include "foundation/ImagePersistence.h"
+#include "tests/support/PlistText.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -171,6 +172,41 @@ TEST (PointListForms, NestedForm)
             EXPECT_EQ (list[i].y, c.expected[i].y);
         }
     }
+}
+
+TEST (PointListForms, NestedFormOfManyPointsInAnyOrder)
+{
+    // Keys last to first with "Count" at the end, a repeat whose later value wins and keys
+    // that only look like items: every point is found, in one pass over the record.
+    constexpr int count = 1 << 12;
+    std::vector<std::pair<juce::String, juce::String>> pairs;
+    for (int i = count - 1; i >= 0; --i)
+    {
+        pairs.emplace_back ("Item=" + juce::String (i) + "ValueY", juce::String (-i));
+        pairs.emplace_back ("Item=" + juce::String (i) + "ValueX", juce::String (i) + ".5");
+    }
+    pairs.emplace_back ("Item=7ValueX", "70");
+    pairs.emplace_back ("Item=01ValueX", "123");
+    pairs.emplace_back ("Item=-1ValueY", "123");
+    pairs.emplace_back ("Item=3Valuex", "123");
+    pairs.emplace_back ("Count", juce::String (count));
+    SxPropertySet set;
+    set.setStringValue ("mLine", plistTextOf (pairs));
+
+    PointList list;
+    loadPointList (list, set, "mLine");
+    std::vector<float> xs, ys, expectedXs, expectedYs;
+    for (int i = 0; i < count; ++i)
+    {
+        expectedXs.push_back (i == 7 ? 70.0f : (float) i + 0.5f);
+        expectedYs.push_back ((float) -i);
+    }
+    for (const auto& p : list)
+    {
+        xs.push_back (p.x);
+        ys.push_back (p.y);
+    }
+    EXPECT_TRUE (xs == expectedXs && ys == expectedYs) << list.size() << " points";
 }
 
 TEST (PointListForms, BinaryFormFromOutside)
