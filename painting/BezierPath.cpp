@@ -100,7 +100,9 @@ void BezierPath::flatten (PointList& list, float steps) const
 
 void BezierPath::flattenInPieces (std::vector<PointList>& pieces, float maxLength, float steps) const
 {
-    if (getNumSegments() == 0)
+    // A length of 0 or less would cut a piece at every sample, one small list each for up to
+    // kMaxSamples samples; no length, or one that is not a number, would cut none.
+    if (getNumSegments() == 0 || ! std::isfinite (maxLength) || maxLength <= 0.0f)
         return;
 
     PointList current;

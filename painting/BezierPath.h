@@ -64,7 +64,8 @@ public:
 
     /** Samples as flatten does and cuts the samples into pieces whenever the running length
         exceeds maxLength; each new piece starts with the point that ended the one before.
-        The unfinished remainder is dropped. */
+        The unfinished remainder is dropped. A maxLength of 0 or less, or not a finite
+        number, is refused: nothing is sampled and no piece is added. */
     void flattenInPieces (std::vector<PointList>& pieces, float maxLength, float steps) const;
 
     /** An open path of two or more nodes: a Catmull-style curve through the node points,

@@ -132,6 +132,20 @@ TEST (BezierPath, SamplingRefusesUnusableStepsAndBoundsTheRest)
             EXPECT_LE (pieces.size(), flat.size()) << c.name;
     }
 
+    // A piece length that would cut at every sample, or never, is refused whatever the steps.
+    struct LengthCase { const char* name; float maxLength; };
+    const LengthCase lengths[] = {
+        { "length 0", 0.0f }, { "negative length", -1.0f }, { "NaN length", std::nanf ("") },
+        { "+infinite length", INFINITY }, { "-infinite length", -INFINITY },
+    };
+    for (const auto& c : lengths)
+        for (float steps : { 25.0f, 1.0e30f })
+        {
+            std::vector<PointList> pieces;
+            line.flattenInPieces (pieces, c.maxLength, steps);
+            EXPECT_TRUE (pieces.empty()) << c.name << ", steps " << steps;
+        }
+
     // Over a whole path the samples stay within the overall limit.
     EXPECT_EQ (BezierPath::boundedSteps (1.0e30f, 1000), (float) (BezierPath::kMaxSamples / 1000));
     EXPECT_EQ (BezierPath::boundedSteps (4.0f, 1000), 4.0f);
