@@ -508,10 +508,12 @@ void renderCreaseFlaps (SxImageRgbaBytes& image, SxImageRgbaBytes& flapImage, Fl
             continue;
         const float w = (float) (int) reachPixels;
 
-        // The region is the line widened by the flap's reach; a flap narrower than a pixel
-        // still clears the whole far side, as far as it was measured.
+        // The region is the line widened by the flap's width, and the far side is cleared
+        // inside it: the fold uncovers as much as the flap covers, so the cleared area grows
+        // with the width, one whole pixel at a time, and a flap under a pixel wide clears
+        // only the line itself.
         const float depth = (crease.mDepth * 0.65f + 0.25f) * 7.0f;
-        const auto region = regionAround (line, w >= 1.0f ? w : (float) reach, { 0, 0, width - 1, height - 1 });
+        const auto region = regionAround (line, std::max (w, 0.0f), { 0, 0, width - 1, height - 1 });
 
         for (int y = region.top; y <= region.bottom; ++y)
             for (int x = region.left; x <= region.right; ++x)

@@ -110,9 +110,10 @@ float creaseFlapProfile (float t) noexcept;
 
 /** Folds the image over along every type-3 crease: the flap (the mirrored far side) is
     drawn red into flapImage with the sample's alpha, the map gains the flap's relief and the
-    image is cleared beyond the line. A reach (measured reach x reachScale, in whole pixels)
-    below 1 is a hard step: no flap, but the far side is still cleared; a NaN or vast reach
-    skips the crease. Flap image and map must have the image's size. */
+    image is cleared beyond the line, within the line's box widened by the flap's width
+    (measured reach x reachScale, in whole pixels), so the cleared area grows with the width.
+    A width below 1 draws no flap and clears only the line itself; a NaN or vast reach skips
+    the crease. Flap image and map must have the image's size. */
 void renderCreaseFlaps (SxImageRgbaBytes& image, SxImageRgbaBytes& flapImage, FloatMap& map,
                         std::vector<CreaseLine> lines, std::vector<SxCreaseData> data,
                         const SxImageAlphaByte* mask, float reachScale);

@@ -228,25 +228,43 @@ TEST (PaperCreases, FlapsFoldTheImageOver)
     EXPECT_GT (red, 0);
     EXPECT_FALSE (allZero (map));
 
-    // A reach below one pixel draws no flap but still clears the far side; a reach that is
-    // not a number skips the crease.
-    struct ReachCase { const char* name; float reachScale; bool clears; };
-    const ReachCase reaches[] = { { "reach 0", 0.0f, true }, { "reach 0.01", 0.01f, true },
-                                  { "NaN reach", std::nanf (""), false }, { "vast reach", 1.0e30f, false } };
+    // The cleared area grows with the flap's width, one pixel column at a time for this
+    // upright line, without a jump where the width reaches one pixel; under a pixel no flap
+    // is drawn. A reach that is not a number, or a vast one, skips the crease.
+    const int reach = [&] { auto d = flap; auto l = lines[0]; return measureCreaseReach (d, l, 40, 30); }();
+    ASSERT_GT (reach, 2);
+    struct ReachCase { const char* name; float reachScale; bool flapDrawn; };
+    const ReachCase reaches[] = {
+        { "width 0", 0.0f, false }, { "width 0.9", 0.9f / (float) reach, false },
+        { "width 0.99", 0.99f / (float) reach, false }, { "width 1.01", 1.01f / (float) reach, true },
+        { "width 1.1", 1.1f / (float) reach, true }, { "width 2.5", 2.5f / (float) reach, true },
+        { "NaN reach", std::nanf (""), false }, { "vast reach", 1.0e30f, false },
+    };
+    int previous = 0;
     for (const auto& c : reaches)
     {
-        SxImageRgbaBytes folded (40, 30), none (40, 30);
+        SxImageRgbaBytes folded (40, 30), flapsDrawn (40, 30);
         testimages::fill (folded, 255, 0, 0, 255);
         FloatMap flat (40, 30);
-        renderCreaseFlaps (folded, none, flat, lines, { flap }, nullptr, c.reachScale);
+        renderCreaseFlaps (folded, flapsDrawn, flat, lines, { flap }, nullptr, c.reachScale);
         int gone = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 gone += testimages::pixelOf (folded, x, y)[0] == 0;
-        EXPECT_EQ (gone, c.clears ? cleared : 0) << c.name;
-        EXPECT_TRUE (allZero (flat)) << c.name;
-        EXPECT_EQ (*std::max_element (none.getPixels(), none.getPixels() + none.getByteCount()), 0) << c.name;
+        EXPECT_EQ (! allZero (flat), c.flapDrawn) << c.name;
+        EXPECT_EQ (*std::max_element (flapsDrawn.getPixels(), flapsDrawn.getPixels() + flapsDrawn.getByteCount()) != 0,
+                   c.flapDrawn) << c.name;
+        if (std::isnan (c.reachScale) || c.reachScale > 1.0f)
+        {
+            EXPECT_EQ (gone, 0) << c.name;
+            continue;
+        }
+        // At most one more column for each whole pixel of width.
+        EXPECT_GE (gone, std::max (previous, 1)) << c.name;
+        EXPECT_LE (gone - previous, 2 * 30) << c.name;
+        previous = gone;
     }
+    EXPECT_LE (previous, cleared) << "a flap narrower than the whole reach clears less than it";
 
     // Images of other sizes are refused.
     SxImageRgbaBytes other (10, 10), untouched (40, 30);
