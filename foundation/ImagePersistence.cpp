@@ -13,12 +13,6 @@ namespace
     constexpr int kRawFileBufferSize = 16384;
     constexpr uint64_t kMaxPixels = (uint64_t) SxImagePersistence::kMaxSide * (uint64_t) SxImagePersistence::kMaxSide;
 
-    struct FreeDeleter
-    {
-        void operator() (uint8_t* p) const noexcept { std::free (p); }
-    };
-    using PixelBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
-
     bool fitsSixteenBits (const SxImageRgbaBytes& image) noexcept
     {
         return image.getWidth() <= SxImagePersistence::kMaxSide && image.getHeight() <= SxImagePersistence::kMaxSide;
@@ -83,8 +77,15 @@ namespace
 //==============================================================================
 struct SxImagePersistence::Decoded
 {
+    /** Frees what allocateZeroed gave (a member type: one of this file's unnamed namespace
+        would give the class a field no other file can name). */
+    struct FreeDeleter
+    {
+        void operator() (uint8_t* p) const noexcept { std::free (p); }
+    };
+
     int width = 0, height = 0;
-    PixelBuffer pixels;
+    std::unique_ptr<uint8_t, FreeDeleter> pixels;
     uint64_t bytesRead = 0;
     bool flag = false;
 };

@@ -94,7 +94,7 @@ TEST (CanvasImages, RegionUpdateCopiesTheInsideAndRepaintsTheWholeRectangle)
     // Inside the clipped rectangle (0, 70, 20, 79) the new pixels show; outside it the old.
     EXPECT_EQ (displayPixel (view, 0, 70).getARGB(), juce::Colour (1, 2, 3).getARGB());
     EXPECT_EQ (displayPixel (view, 20, 79).getARGB(), juce::Colour (1, 2, 3).getARGB());
-    EXPECT_EQ (displayPixel (view, 21, 79).getARGB(), juce::Colour (21 * 16 + 79, 79 * 16 + 21, 21 ^ 79).getARGB());
+    EXPECT_EQ (displayPixel (view, 21, 79).getARGB(), juce::Colour ((juce::uint8) (21 * 16 + 79), (juce::uint8) (79 * 16 + 21), (juce::uint8) (21 ^ 79)).getARGB());
     EXPECT_NE (displayPixel (view, 5, 69).getARGB(), juce::Colour (1, 2, 3).getARGB());
 
     // left = -5 x 2 + 10.5, top = 70 x 2 + 20, right = ceil (21 x 2 + 10.5), bottom = 91 x 2 + 20.

@@ -203,7 +203,9 @@ TEST (CanvasZoom, AnimationRunsItsDurationOnTheClock)
         elapsed.push_back (f.view->getAnimation().elapsed);
 
         if (f.view->getAnimation().elapsed == 210)
+        {
             EXPECT_NEAR (f.view->getZoom(), 2.0f + (target - 2.0f) * std::sin (210.0f / 400.0f * juce::MathConstants<float>::halfPi), 1e-5f);
+        }
     }
 
     // Ticks 30 ms apart: 0, 30, ..., 390, then the clamp to 400 ends it.

@@ -218,10 +218,10 @@ TEST (CropEditor, MovesStopFlushAtTheEdgesKeepingTheSize)
         EXPECT_FLOAT_EQ (m.bottom - m.top, c.bottom - c.top);
         const float imgRight = (float) CropInsideComponent::widthOf (img) + img.left - 1.0f;
         const float imgBottom = (float) CropInsideComponent::heightOf (img) + img.top - 1.0f;
-        if (push.dx < 0) EXPECT_FLOAT_EQ (m.left, img.left);
-        if (push.dx > 0) EXPECT_FLOAT_EQ (m.right, imgRight);
-        if (push.dy < 0) EXPECT_FLOAT_EQ (m.top, img.top);
-        if (push.dy > 0) EXPECT_FLOAT_EQ (m.bottom, imgBottom);
+        if (push.dx < 0) { EXPECT_FLOAT_EQ (m.left, img.left); }
+        if (push.dx > 0) { EXPECT_FLOAT_EQ (m.right, imgRight); }
+        if (push.dy < 0) { EXPECT_FLOAT_EQ (m.top, img.top); }
+        if (push.dy > 0) { EXPECT_FLOAT_EQ (m.bottom, imgBottom); }
     }
 }
 

@@ -177,7 +177,9 @@ TEST (FunStuffPlacementTool, StackingMovesTheSelectedObjectToEitherEnd)
         EXPECT_EQ (t.cb.items.getFirst(), made[0]);
         EXPECT_EQ (t.tool.selectedIndex, 0);
         if (count == 3)
+        {
             EXPECT_EQ (t.cb.items[1], made[1]);
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST (FunStuffPlacementTool, PressPositionsChooseTheAction)
         t.press (c.at.x, c.at.y);
         EXPECT_EQ (t.tool.action, c.action);
         if (c.action == Tool::actionTransform)
+        {
             EXPECT_EQ (t.tool.transformDragMode, 0);
+        }
         t.release (c.at.x, c.at.y, true);
     }
 

@@ -156,7 +156,9 @@ TEST (OilPaint, ScatterRepeatsTheSharedGeneratorsDraws)
             EXPECT_EQ (scatteredMask.data[i], expectedBytes[(size_t) i]) << d;
         }
         if (d == 0.0f)
+        {
             EXPECT_EQ (bytesOf (scattered), bytesOf (*image));
+        }
     }
 }
 

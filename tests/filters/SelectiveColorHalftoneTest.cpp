@@ -124,7 +124,9 @@ TEST (Halftone, ThresholdMatrices)
                 const double va = halftoneDotShapes[shape].spot (2.0 * (a % n / 4.0 - 0.5), 2.0 * (a / n / 4.0 - 0.5));
                 const double vb = halftoneDotShapes[shape].spot (2.0 * (b % n / 4.0 - 0.5), 2.0 * (b / n / 4.0 - 0.5));
                 if (std::clamp (va, -1.0, 1.0) < std::clamp (vb, -1.0, 1.0))
+                {
                     EXPECT_LT (m[(size_t) a], m[(size_t) b]);
+                }
             }
     }
     EXPECT_EQ (buildHalftoneThresholdMatrix (99, 1).size(), 4u) << "shape and size kept in range";

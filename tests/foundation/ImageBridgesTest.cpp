@@ -292,7 +292,9 @@ TEST (ImageBridges, WrappedImageKeepsItsBytesWhenTheSourceBufferIsReplaced)
             EXPECT_EQ (frameworkPixel (*i, 63, 63), (Bytes4 { 50, 100, 200, 255 }));
         }
         if (source.hasPixels())
+        {
             EXPECT_EQ (testimages::bytesOf (source), sourceAfter) << "drawing reached the new buffer";
+        }
     }
 }
 

@@ -154,9 +154,11 @@ TEST (TransformDrawing, DrawImageMatchesTheGeometryPixelByPixel)
         for (int y = 0; y < expected->getHeight(); ++y)
             for (int x = 0; x < expected->getWidth(); ++x)
                 if (! onAnEdge (kCentre, kTurn, kSize, x, y))
+                {
                     for (int b = 0; b < 4; ++b)
                         EXPECT_NEAR (actual->getRowPointer (y)[x * 4 + b], expected->getRowPointer (y)[x * 4 + b], tolerance)
                             << "at " << x << ", " << y << " byte " << b;
+                }
     }
 }
 
@@ -203,8 +205,10 @@ TEST (TransformDrawing, DrawImageWithinDrawsOnlyWhereBothRectanglesCover)
         for (int y = 0; y < expected->getHeight(); ++y)
             for (int x = 0; x < expected->getWidth(); ++x)
                 if (! onAnEdge (kCentre, kTurn, kSize, x, y) && ! onAnEdge (sourceCentre, sourceTurn, sourceSize, x, y))
+                {
                     EXPECT_EQ (loadPixel (actual->getRowPointer (y) + x * 4), loadPixel (expected->getRowPointer (y) + x * 4))
                         << "at " << x << ", " << y;
+                }
     }
 }
 

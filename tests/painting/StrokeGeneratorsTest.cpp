@@ -278,7 +278,9 @@ TEST (ScatteredStrokes, Modes)
             EXPECT_EQ (s.mDiameter, 6.0f) << c.name;
             EXPECT_GT (s.mColor & 0xFF, 10u) << c.name;
             if (c.mask == &elevenMask && c.mode != 7 && c.mode != 9)
+            {
                 EXPECT_FLOAT_EQ (s.mOpacity, 11.0f / 255.0f) << c.name;
+            }
         }
     }
 

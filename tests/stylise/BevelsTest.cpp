@@ -148,7 +148,9 @@ TEST (RenderBevel, TornDoubleEdgeBuildsAReliefAndLightsOnlyTheBand)
     for (int x = 0; x < 50; ++x)
     {
         if (x <= 11)
+        {
             EXPECT_EQ (at (plain.mask, x, 50), 0) << x;
+        }
         if (at (plain.edges, x, 50) != 0)
         {
             ++bandPixels;

@@ -107,7 +107,9 @@ TEST (SusanEdges, NoisyInputEndsAndStaysInside)
         {
             EXPECT_TRUE (at (mask, x, y) == 0 || at (mask, x, y) == 255);
             if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
+            {
                 EXPECT_EQ (at (mask, x, y), 255) << x << "," << y;
+            }
             black += at (mask, x, y) == 0 ? 1 : 0;
         }
     EXPECT_GT (black, 0);

@@ -49,7 +49,9 @@ TEST (GenericImageList, GridGeometry)
         EXPECT_EQ (list->getGrid()->getHeight(), c.gridHeight);
         EXPECT_EQ (list->getMarker() != nullptr, c.count > 0);
         if (c.count > 1)
+        {
             EXPECT_EQ (list->getTiles()[1]->getX(), c.columns > 1 ? 2 * c.gap + c.tile : c.gap);
+        }
     }
 }
 

@@ -37,14 +37,6 @@ namespace
         juce::Array<juce::Slider*> heard;
         juce::Array<juce::Component*> controls;
     };
-
-    juce::Component* child (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* c : parent.getChildren())
-            if (c->getName() == name)
-                return c;
-        return nullptr;
-    }
 }
 
 TEST (SxLabelSlider, FullAndCompactLayouts)
