@@ -415,15 +415,36 @@ QuillmereItem* Quillmere::addFunItem (SxImageRgbaBytes* image, const juce::Strin
     return added;
 }
 
-std::atomic<int> Quillmere::previewObjectSide { 900 };
+namespace
+{
+    std::atomic<int> previewObjectSide { 900 };
+}
+
+int Quillmere::getPreviewObjectSide() noexcept
+{
+    return previewObjectSide.load();
+}
+
+bool Quillmere::setPreviewObjectSide (int side) noexcept
+{
+    if (side < 1)
+        return false;
+    previewObjectSide = side;
+    return true;
+}
 
 void Quillmere::fitObjectImage (SxImageRgbaBytes& image)
+{
+    fitObjectImage (image, getPreviewObjectSide());
+}
+
+void Quillmere::fitObjectImage (SxImageRgbaBytes& image, int requestedSide)
 {
     // One less than the size gives the ratio, as stored presets were made with; a side
     // of one pixel counts as one so nothing divides by zero.
     const int w = std::max (1, image.getWidth() - 1);
     const int h = std::max (1, image.getHeight() - 1);
-    const int side = std::max (1, previewObjectSide.load());
+    const int side = std::max (1, requestedSide);
     int newWidth = side;
     int newHeight = (int) ((long long) side * h / w);
     if (newHeight > side)

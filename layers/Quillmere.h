@@ -212,15 +212,19 @@ public:
     /** The first selected object, or null. */
     SxFunItem* getSelectedFunItem() const;
 
-    /** Fits image into previewObjectSide (900) square in place, keeping its aspect
-        (width - 1 and height - 1 give the ratio); a one-pixel side never divides by zero
-        and no side becomes 0. */
+    /** Fits image into a square of side (getPreviewObjectSide() when not given) in place,
+        keeping its aspect (width - 1 and height - 1 give the ratio); a one-pixel side never
+        divides by zero and no side becomes 0. A side below 1 counts as 1. */
     static void fitObjectImage (SxImageRgbaBytes& image);
+    static void fitObjectImage (SxImageRgbaBytes& image, int side);
 
-    /** The square objects are fitted into for previews: 900. The fuzz targets, which
-        render thousands of scenes a second, make it small before any object is loaded
-        (fitted images are cached by it). */
-    static std::atomic<int> previewObjectSide;
+    /** The square objects are fitted into for previews: 900. Fitted images are cached by
+        this side, so a fit reads it once and uses that value for both. */
+    static int getPreviewObjectSide() noexcept;
+
+    /** The fuzz targets, which render thousands of scenes a second, make the side small
+        before any object is loaded. A side below 1 is refused (false, nothing changes). */
+    static bool setPreviewObjectSide (int side) noexcept;
 
     /** The embedded object of that name, decoded at full size; null when unknown. */
     static SxImageRgbaBytes* loadObjectByName (const juce::String& name);

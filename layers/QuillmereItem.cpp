@@ -80,7 +80,9 @@ namespace
 bool QuillmereItem::reloadImage (bool fullSize)
 {
     processedImage.reset();
-    const int64_t key = fullSize ? 0 : Quillmere::previewObjectSide.load();
+    // One reading of the side for both the cache key and the fit.
+    const int side = Quillmere::getPreviewObjectSide();
+    const int64_t key = fullSize ? 0 : side;
     std::unique_ptr<SxImageRgbaBytes> decoded;
     if (objectName.isNotEmpty())
         decoded = objectCache().find (objectName, key);
@@ -88,7 +90,7 @@ bool QuillmereItem::reloadImage (bool fullSize)
     {
         decoded.reset (Quillmere::loadObjectByName (objectName));
         if (decoded != nullptr && ! fullSize)
-            Quillmere::fitObjectImage (*decoded);
+            Quillmere::fitObjectImage (*decoded, side);
         if (decoded != nullptr)
             objectCache().keep (objectName, key, *decoded);
     }

@@ -50,7 +50,7 @@ namespace
         return found->second != nullptr ? new Image (*found->second) : nullptr;
     }
 
-    const bool smallPreviews = [] { Quillmere::previewObjectSide = smallSide; return true; }();
+    const bool smallPreviews = [] { Quillmere::setPreviewObjectSide (smallSide); return true; }();
 }
 
 extern "C"
