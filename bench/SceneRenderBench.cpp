@@ -8,6 +8,7 @@
 #include "foundation/PixelImage.h"
 #include "layers/Quillmere.h"
 #include "layers/QuillmereItem.h"
+#include "layers/QuillmereNames.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -42,10 +43,11 @@ namespace
         return (float) std::max (image.getWidth(), image.getHeight()) / 1024.0f;
     }
 
-    /** A scene over a working copy with five embedded objects spread over it. */
+    /** A scene over a working copy with five embedded objects spread over it, and as many
+        more as asked for in a grid over it. */
     struct BenchScene
     {
-        BenchScene()
+        explicit BenchScene (int moreObjects = 0)
         {
             // Fixed parameters: a new scene draws random ones.
             scene.toneColor = packColour (255, 200, 128, 0);
@@ -71,6 +73,29 @@ namespace
                 item->updateCorners();
                 scene.getFunItems().add (item);
             }
+            for (int i = 0; i < moreObjects; ++i)
+            {
+                auto* item = new QuillmereItem();
+                item->owner = &scene;
+                item->delegate = &scene;
+                item->objectName = funObjectImageNames[(i * 3 + 1) % kFunObjectImageCount];
+                item->objectBlend = 0.6f;
+                item->reloadImage (false);
+                item->centre = { 60.0f + (float) (i % 8) * 140.0f, 60.0f + (float) (i / 8) * 150.0f };
+                item->scale = { 120, 120 };
+                item->updateCorners();
+                scene.getFunItems().add (item);
+            }
+        }
+
+        /** How many of the scene's objects have no full-size image kept for a save. */
+        int fullSizeImagesMissing()
+        {
+            int missing = 0;
+            for (auto* item : scene.getFunItems())
+                if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
+                    missing += FullSizeObjectPreparation::isReady (sceneItem->objectName) ? 0 : 1;
+            return missing;
         }
 
         SxImageRgbaBytes* preview()
@@ -159,6 +184,24 @@ namespace
         for (auto _ : state)
             benchmark::DoNotOptimize (bench.preview());
         reportRate (state, kPreviewWidth, kPreviewHeight);
+    }
+
+    /** Previews of a scene of 40 objects (the picker offers 137), each followed by the time
+        the decoding of full-size images it queued takes (in process CPU time): once they are
+        all kept, a preview queues nothing. "missing" counts the objects without a kept
+        full-size image after the last preview. */
+    void previewFortyObjects (benchmark::State& state)
+    {
+        BenchScene bench (35);
+        bench.preview();
+        for (int wait = 0; wait < 100 && bench.fullSizeImagesMissing() > 0; ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize (bench.preview());
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        }
+        state.counters["missing"] = bench.fullSizeImagesMissing();
     }
 
     /** A preview after the scene's strength changed, as when its slider is dragged: the
@@ -349,6 +392,7 @@ namespace
 BENCHMARK (renderChecksums)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (copyImage)->Args ({ kPreviewWidth, kPreviewHeight })->Args ({ kPhotoWidth, kPhotoHeight })->Unit (benchmark::kMillisecond);
 BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (previewFortyObjects)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (10);
 BENCHMARK (previewAfterStrengthChange)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 
 /** Decoded embedded images kept by name and a size key, newest first, handed out as copies:
     the embedded images never change, so a name and a size identify the bytes, and copying
     a decoded image costs far less than decoding (and resizing) it again. Keeps at most
-    maxEntries images and, beyond the newest, no more than maxBytes in all. Any thread may
-    use it. */
+    maxEntries images and, beyond the newest, no more than maxBytes in all; pinned images
+    are kept besides, whatever their count and size, until they are unpinned. Any thread
+    may use it. */
 template <typename Image>
 class DecodedImageCache
 {
@@ -67,17 +69,30 @@ public:
                 break;
             }
         entries.push_front ({ name, key, std::move (image) });
-        uint64_t bytes = 0;
-        size_t kept = 0;
-        for (auto it = entries.begin(); it != entries.end(); ++it, ++kept)
+        trim();
+    }
+
+    /** Keeps the images of these names and key, those kept now and those kept later, until
+        as many unpin calls name them again: a working set that must not push itself out.
+        Pins of a name add up. */
+    void pin (const juce::StringArray& names, int64_t key)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        for (const auto& name : names)
+            ++pins[{ name, key }];
+    }
+
+    /** Takes back one pin of each name; images no longer pinned fall under the limits. */
+    void unpin (const juce::StringArray& names, int64_t key)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        for (const auto& name : names)
         {
-            bytes += it->image->getByteCount();
-            if (kept > 0 && (kept >= maxEntries || bytes > maxBytes))
-            {
-                entries.erase (it, entries.end());
-                break;
-            }
+            const auto found = pins.find ({ name, key });
+            if (found != pins.end() && --found->second <= 0)
+                pins.erase (found);
         }
+        trim();
     }
 
 private:
@@ -88,8 +103,37 @@ private:
         std::shared_ptr<const Image> image;
     };
 
+    bool isPinned (const Entry& e) const
+    {
+        return pins.find ({ e.name, e.key }) != pins.end();
+    }
+
+    /** Drops the unpinned images beyond the limits, oldest first; the newest one stays. */
+    void trim()
+    {
+        uint64_t bytes = 0;
+        size_t kept = 0;
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            if (isPinned (*it))
+            {
+                ++it;
+                continue;
+            }
+            bytes += it->image->getByteCount();
+            if (kept > 0 && (kept >= maxEntries || bytes > maxBytes))
+            {
+                it = entries.erase (it);
+                continue;
+            }
+            ++kept;
+            ++it;
+        }
+    }
+
     const size_t maxEntries;
     const uint64_t maxBytes;
     std::mutex lock;
     std::deque<Entry> entries;
+    std::map<std::pair<juce::String, int64_t>, int> pins;
 };

@@ -86,6 +86,17 @@ bool QuillmereItem::reloadImage (bool fullSize)
     std::unique_ptr<SxImageRgbaBytes> decoded;
     if (objectName.isNotEmpty())
         decoded = objectCache().find (objectName, key);
+    // A fitted image is fitted from the full-size one when that is kept: the same bytes as
+    // decoding it again, without the decode.
+    if (decoded == nullptr && ! fullSize && objectName.isNotEmpty())
+    {
+        decoded = objectCache().find (objectName, 0);
+        if (decoded != nullptr)
+        {
+            Quillmere::fitObjectImage (*decoded, side);
+            objectCache().keep (objectName, key, *decoded);
+        }
+    }
     if (decoded == nullptr)
     {
         decoded.reset (Quillmere::loadObjectByName (objectName));
@@ -109,11 +120,23 @@ FullSizeObjectPreparation::~FullSizeObjectPreparation()
     }
     if (worker.joinable())
         worker.join();
+    objectCache().unpin (pinned, 0);
 }
 
 void FullSizeObjectPreparation::prepare (const juce::StringArray& names)
 {
     std::lock_guard<std::mutex> guard (lock);
+
+    // The scene's own images stay kept, however many there are, until the scene no longer
+    // holds them: under a fixed bound, a scene with more objects than it pushed its first
+    // images out while the last were decoded, and every preview queued them again.
+    juce::StringArray scene (names);
+    scene.removeEmptyStrings();
+    scene.removeDuplicates (false);
+    objectCache().pin (scene, 0);
+    objectCache().unpin (pinned, 0);
+    pinned = scene;
+
     for (const auto& name : names)
         if (name.isNotEmpty() && ! isReady (name) && std::find (queue.begin(), queue.end(), name) == queue.end())
             queue.push_back (name);

@@ -97,7 +97,9 @@ public:
     ~FullSizeObjectPreparation();
 
     /** Queues the names whose full-size images are not kept yet (empty names are left
-        out) and starts the thread when it is not running. */
+        out) and starts the thread when it is not running. The full-size images of these
+        names stay kept, whatever their number, until a later call leaves them out or this
+        object goes: each is decoded once for as long as the scene holds it. */
     void prepare (const juce::StringArray& names);
 
     /** Waits until every queued name has been decoded. */
@@ -114,6 +116,7 @@ private:
     std::deque<juce::String> queue;
     bool running = false, stopping = false;
     std::thread worker;
+    juce::StringArray pinned;   // the names of the last prepare, kept by the cache
 
     JUCE_DECLARE_NON_COPYABLE (FullSizeObjectPreparation)
 };

@@ -4,6 +4,7 @@
 #include "layers/DecodedImageCache.h"
 #include "layers/Quillmere.h"
 #include "layers/QuillmereItem.h"
+#include "layers/QuillmereNames.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -43,6 +44,28 @@ TEST (DecodedImageCache, KeepsTheNewestWithinItsCountAndBytes)
     EXPECT_NE (cache.find ("e", 1), nullptr);
     EXPECT_EQ (cache.find ("d", 1), nullptr);
     EXPECT_EQ (cache.find ("b", 1), nullptr);
+}
+
+TEST (DecodedImageCache, PinnedImagesStayBesideTheLimits)
+{
+    DecodedImageCache<SxImageAlphaByte> cache (1, 1000);
+    cache.pin ({ "a", "b" }, 1);
+    cache.pin ({ "a" }, 1);                         // pins add up
+    for (const char* name : { "a", "b", "c", "d" })
+        cache.keep (name, 1, filled (10, 10, 1));
+    EXPECT_NE (cache.find ("a", 1), nullptr);
+    EXPECT_NE (cache.find ("b", 1), nullptr);
+    EXPECT_NE (cache.find ("d", 1), nullptr);       // the newest unpinned one
+    EXPECT_EQ (cache.find ("c", 1), nullptr);
+    cache.keep ("a", 2, filled (10, 10, 1));        // a pin holds for its key only
+    EXPECT_EQ (cache.find ("d", 1), nullptr);
+
+    cache.unpin ({ "a", "b" }, 1);                  // "a" is pinned once more; "b" falls out
+    EXPECT_NE (cache.find ("a", 1), nullptr);
+    EXPECT_EQ (cache.find ("b", 1), nullptr);
+    cache.unpin ({ "a" }, 1);
+    cache.keep ("e", 1, filled (10, 10, 1));
+    EXPECT_EQ (cache.find ("a", 1), nullptr);
 }
 
 TEST (DecodedImageCache, HandsOutCopiesAndKeepsItsOwn)
@@ -106,4 +129,32 @@ TEST (DecodedImageCache, FullSizeObjectsArePreparedAhead)
         FullSizeObjectPreparation preparation;
         preparation.prepare ({ "castle", "crow", "c_pumpkin01", "haunted-house", "skeleton" });
     }
+}
+
+// A scene with more objects than the cache's own limits keeps every full-size image it
+// prepared, also after its objects were fitted again (as after a save), so a preview queues
+// nothing to decode again; once the scene goes, they fall under the limits. The side a
+// preview fits objects into cannot be set below one pixel.
+TEST (DecodedImageCache, AScenesFullSizeObjectsStayPreparedWhateverTheirNumber)
+{
+    juce::StringArray names;
+    for (int i = 0; i < 40; ++i)
+        names.add (funObjectImageNames[i * 3]);
+    {
+        FullSizeObjectPreparation preparation;
+        preparation.prepare (names);
+        preparation.waitUntilDone();
+        for (const auto& name : names)
+        {
+            QuillmereItem item;
+            item.objectName = name;
+            ASSERT_TRUE (item.reloadImage (false)) << name;
+        }
+        for (const auto& name : names)
+            EXPECT_TRUE (FullSizeObjectPreparation::isReady (name)) << name;
+    }
+    const int side = Quillmere::getPreviewObjectSide();
+    EXPECT_FALSE (Quillmere::setPreviewObjectSide (0));
+    EXPECT_FALSE (Quillmere::setPreviewObjectSide (-900));
+    EXPECT_EQ (Quillmere::getPreviewObjectSide(), side);
 }
