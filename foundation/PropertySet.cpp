@@ -3,6 +3,7 @@
 #include "StoredText.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -53,6 +54,48 @@ void SxPropertySet::setDoubleValue (juce::String key, float value)
 void SxPropertySet::setBoolValue (juce::String key, bool value)
 {
     setIntValue (std::move (key), value ? 1 : 0);
+}
+
+bool SxPropertySet::storePairs (juce::StringPairArray& target, const Pairs& pairs, bool keepEmptyKeys)
+{
+    jassert (! target.getIgnoresCase());
+
+    // The framework adds a pair only through a search of all its keys. Its two arrays are
+    // handed out as const but are the pair array's own, so they are grown here directly,
+    // with an index over the keys instead of the search.
+    auto& keys = const_cast<juce::StringArray&> (target.getAllKeys());
+    auto& values = const_cast<juce::StringArray&> (target.getAllValues());
+    std::unordered_map<juce::String, int> index;
+    index.reserve ((size_t) keys.size() + pairs.size());
+    for (int i = 0; i < keys.size(); ++i)
+        index.emplace (keys[i], i);
+
+    bool changed = false;
+    for (const auto& [key, value] : pairs)
+    {
+        if (key.isEmpty() && ! keepEmptyKeys)
+            continue;
+        const auto [found, added] = index.emplace (key, keys.size());
+        if (added)
+        {
+            keys.add (key);
+            values.add (value);
+            changed = true;
+        }
+        else if (values[found->second] != value)
+        {
+            values.getReference (found->second) = value;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void SxPropertySet::setStringValues (const Pairs& pairs)
+{
+    const juce::ScopedLock lock (getLock());
+    if (storePairs (getAllProperties(), pairs, false))
+        propertyChanged();
 }
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
@@ -182,16 +225,17 @@ void SxPropertySet::fromPlistXml (const juce::XmlElement& plist)
     if (dict == nullptr)
         return;
 
-    auto& pairs = getAllProperties();
-    const int children = dict->getNumChildElements();
-    for (int i = 0; i < children; i += 2)
+    // Walked child by child: asking for child i walks the list from its start.
+    Pairs read;
+    for (const auto* keyElement = dict->getFirstChildElement(); keyElement != nullptr;)
     {
-        const auto* valueElement = dict->getChildElement (i + 1);
-        pairs.set (dict->getChildElement (i)->getAllSubText(),
-                   valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+        const auto* valueElement = keyElement->getNextElement();
+        read.emplace_back (keyElement->getAllSubText(),
+                           valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+        keyElement = valueElement != nullptr ? valueElement->getNextElement() : nullptr;
     }
 
-    if (pairs.size() > 0)
+    if (storePairs (getAllProperties(), read, true))
         propertyChanged();
 }
 

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 //==============================================================================
 /** The one key/value record of the program: effect settings, presets, undo snapshots,
@@ -44,6 +46,20 @@ public:
     void setDoubleValue (juce::String key, float value);
     /** "1" or "0", the same text as setIntValue with 1 or 0. */
     void setBoolValue (juce::String key, bool value);
+
+    /** Text pairs in order. */
+    using Pairs = std::vector<std::pair<juce::String, juce::String>>;
+
+    /** Sets every pair, in order, as setStringValue would one at a time (an empty key is
+        ignored, an existing key changes in place, a new key is appended), under one lock
+        and with propertyChanged called once when a stored text changed. Linear in the
+        pairs and the keys held, where pair by pair each search goes through all keys. */
+    void setStringValues (const Pairs& pairs);
+
+    /** The same for any framework pair array with case-sensitive keys (a properties
+        file's, say); empty keys are stored when keepEmptyKeys is set. Returns whether a
+        stored text changed. */
+    static bool storePairs (juce::StringPairArray& target, const Pairs& pairs, bool keepEmptyKeys);
 
     using juce::PropertySet::setValue;
 

@@ -106,6 +106,27 @@ TEST (PropertySet, KeysAreCaseSensitiveAndKeepTheirOrder)
     EXPECT_EQ (pairsOf (set), (Pairs { { "Strength", "3" }, { "b", "2" } }));
 }
 
+TEST (PropertySet, ManyValuesAtOnceAsOneByOne)
+{
+    // The same pairs as the setters one at a time would leave, and one notification at most.
+    const SxPropertySet::Pairs pairs { { "b", "20" }, { "", "ignored" }, { "c", "3" }, { "a", "1" }, { "c", "30" } };
+    CountingSet batch, oneByOne;
+    for (auto* set : { &batch, &oneByOne })
+    {
+        set->setStringValue ("a", "1");
+        set->setStringValue ("b", "2");
+    }
+    for (const auto& [key, value] : pairs)
+        oneByOne.setStringValue (key, value);
+    batch.setStringValues (pairs);
+    EXPECT_EQ (pairsOf (batch), pairsOf (oneByOne));
+    EXPECT_EQ (pairsOf (batch), (Pairs { { "a", "1" }, { "b", "20" }, { "c", "30" } }));
+    EXPECT_EQ (batch.changes, 3);
+
+    batch.setStringValues ({ { "a", "1" }, { "b", "20" } });   // nothing changes: no notification
+    EXPECT_EQ (batch.changes, 3);
+}
+
 TEST (PropertySet, NumberTextIgnoresACommaDecimalLocale)
 {
     struct LocaleRestorer
