@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include "foundation/PropertySet.h"
 #include "foundation/StoredText.h"
 #include "platform/AppFolders.h"
 
@@ -154,6 +155,66 @@ bool isReadablePropertiesFile (const juce::File& file)
         return isReadableBinaryProperties (unpacked);
     }
     return isReadableXmlFile (file) && areReadableXmlValues (file);
+}
+
+juce::StringPairArray readPropertiesFilePairs (const juce::PropertiesFile::Options& options)
+{
+    juce::StringPairArray pairs (false);
+    dropUnreadablePropertiesFile (options);
+
+    juce::MemoryBlock block;
+    const auto file = options.getDefaultFile();
+    if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        return pairs;
+
+    if (block.getSize() >= 4)
+    {
+        const int magic = (int) juce::ByteOrder::littleEndianInt (block.getData());
+        if (magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P')
+            || magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P'))
+        {
+            juce::PropertiesFile framework (options);
+            return framework.getAllProperties();
+        }
+    }
+
+    const auto xml = parseStoredXml (textOfFileBytes (block));
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return pairs;
+    SxPropertySet::Pairs read;
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = value->getStringAttribute ("name");
+        if (name.isEmpty())
+            continue;
+        const auto* child = value->getFirstChildElement();
+        read.emplace_back (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                  : value->getStringAttribute ("val"));
+    }
+    SxPropertySet::storePairs (pairs, read, false);
+    return pairs;
+}
+
+bool writePropertiesFileXml (const juce::PropertiesFile::Options& options, const juce::StringPairArray& pairs)
+{
+    const auto file = options.getDefaultFile();
+    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    // Built last to first: adding a child at the end walks every child before it.
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = pairs.size(); --i >= 0;)
+    {
+        auto* element = new juce::XmlElement ("VALUE");
+        element->setAttribute ("name", pairs.getAllKeys()[i]);
+        const auto& value = pairs.getAllValues()[i];
+        if (auto child = juce::parseXML (value))
+            element->addChildElement (child.release());
+        else
+            element->setAttribute ("val", value);
+        doc.prependChildElement (element);
+    }
+    return doc.writeTo (file, {});
 }
 
 void dropUnreadablePropertiesFile (const juce::PropertiesFile::Options& options)

@@ -87,5 +87,21 @@ inline constexpr int64_t kLargestUnpackedProperties = 64 << 20;
     next save writes a whole new file in its place. */
 void dropUnreadablePropertiesFile (const juce::PropertiesFile::Options& options);
 
+/** The pairs of the properties file the options name (keys case-sensitive), as the
+    framework's reader gives them, read in one pass: the framework adds every value through
+    a search of all the keys read before it, which makes a file of thousands of keys slow to
+    open. An XML file gives its VALUE elements' names with their "val" attribute, or their
+    first child element written on one line (a later repeat of a name changes the value in
+    place; an empty name is skipped). A file isReadablePropertiesFile refuses is deleted
+    first (dropUnreadablePropertiesFile) and gives no pairs, as do a missing file and one
+    that is not a properties file; a binary file goes through the framework's reader. */
+juce::StringPairArray readPropertiesFilePairs (const juce::PropertiesFile::Options& options);
+
+/** Writes the pairs as the framework's XML properties file (a PROPERTIES element holding
+    one VALUE element a pair; a value that parses as XML is written as that element, any
+    other as the "val" attribute) through a temporary file beside it, creating the folder.
+    Returns false, leaving the file as it was, when it cannot be written. */
+bool writePropertiesFileXml (const juce::PropertiesFile::Options& options, const juce::StringPairArray& pairs);
+
 /** The product's version number, written to "lastVersionNumber" at every start. */
 inline constexpr int kCurrentVersionNumber = 68608; // 0x10C00

@@ -4,24 +4,57 @@
 #include "foundation/PropertySet.h"
 #include "platform/AppFolders.h"
 
-#include <map>
-#include <memory>
+#include <unordered_map>
 
 namespace
 {
     constexpr const char* kHistoryName = "Color History";
 
-    std::unique_ptr<juce::PropertiesFile> openHistory (const juce::String& folderName)
+    juce::PropertiesFile::Options historyOptions (const juce::String& folderName)
     {
-        // A damaged file that the framework's XML reader would read past its end or never
-        // finish reading is taken as no file: it held no readable colour, and the next save
-        // replaces it.
-        const auto options = makeProductFileOptions (kHistoryName, folderName, -1);
-        dropUnreadablePropertiesFile (options);
-        return std::make_unique<juce::PropertiesFile> (options);
+        return makeProductFileOptions (kHistoryName, folderName, -1);
     }
 
     juce::String key (const char* prefix, int index) { return prefix + juce::String (index); }
+
+    /** Every key's value read as an integer, for one lookup each: asking a set or a file
+        key by key searches all its keys every time, which a history of thousands of
+        colours, four keys each, makes slow. */
+    std::unordered_map<juce::String, int> intValuesOf (const juce::StringPairArray& pairs)
+    {
+        std::unordered_map<juce::String, int> values;
+        values.reserve ((size_t) pairs.size());
+        for (int i = 0; i < pairs.size(); ++i)
+            values.emplace (pairs.getAllKeys()[i], pairs.getAllValues()[i].getIntValue());
+        return values;
+    }
+
+    int valueOf (const std::unordered_map<juce::String, int>& values, const juce::String& name)
+    {
+        const auto found = values.find (name);
+        return found != values.end() ? found->second : 0;
+    }
+
+    PackedColour colourOf (const std::unordered_map<juce::String, int>& values, const char* alpha, const char* red,
+                           const char* green, const char* blue, int index)
+    {
+        return packColour (valueOf (values, key (alpha, index)), valueOf (values, key (red, index)),
+                           valueOf (values, key (green, index)), valueOf (values, key (blue, index)));
+    }
+
+    /** The four channel keys of every colour, red first, with the given prefixes. */
+    void addChannelPairs (SxPropertySet::Pairs& pairs, const juce::Array<PackedColour>& colours, const char* red,
+                          const char* green, const char* blue, const char* alpha)
+    {
+        for (int i = 0; i < colours.size(); ++i)
+        {
+            const auto c = colours.getUnchecked (i);
+            pairs.emplace_back (key (red, i), juce::String (packedRed (c)));
+            pairs.emplace_back (key (green, i), juce::String (packedGreen (c)));
+            pairs.emplace_back (key (blue, i), juce::String (packedBlue (c)));
+            pairs.emplace_back (key (alpha, i), juce::String (packedAlpha (c)));
+        }
+    }
 }
 
 ColorHistoryAddon::ColorHistoryAddon()
@@ -38,49 +71,26 @@ juce::File ColorHistoryAddon::getHistoryFile (const juce::String& folderName)
 
 void ColorHistoryAddon::load()
 {
-    auto file = openHistory (historyFolderName);
+    // The file is read in one pass rather than through the framework's properties object,
+    // whose reader searches all the keys read so far for each new one: a file that once
+    // held a long history made every start slow. A damaged file reads as no file.
+    const auto values = intValuesOf (readPropertiesFilePairs (historyOptions (historyFolderName)));
     colours.clearQuick();
-
-    // One pass over the stored keys (the first of a repeated key counts, as a lookup finds
-    // it), then a lookup each: asking the file key by key searches all its keys every time,
-    // which a history of thousands of colours, four keys each, makes slow.
-    const auto& stored = file->getAllProperties();
-    std::map<juce::String, int> values;
-    for (int i = 0; i < stored.size(); ++i)
-        values.emplace (stored.getAllKeys()[i], stored.getAllValues()[i].getIntValue());
-    const auto valueOf = [&values] (const juce::String& name)
-    {
-        const auto found = values.find (name);
-        return found != values.end() ? found->second : 0;
-    };
-
     for (int i = 0; i < capacity; ++i)
-        colours.add (packColour (valueOf (key ("alpha", i)), valueOf (key ("red", i)),
-                                 valueOf (key ("green", i)), valueOf (key ("blue", i))));
+        colours.add (colourOf (values, "alpha", "red", "green", "blue", i));
 }
 
 void ColorHistoryAddon::save()
 {
-    auto file = openHistory (historyFolderName);
-
-    // Every key in one step, for the reason load gives; written only when a value changed.
-    std::map<juce::String, juce::String> values;
-    for (int i = 0; i < colours.size(); ++i)
-    {
-        const auto c = colours.getUnchecked (i);
-        values[key ("red", i)] = juce::String (packedRed (c));
-        values[key ("green", i)] = juce::String (packedGreen (c));
-        values[key ("blue", i)] = juce::String (packedBlue (c));
-        values[key ("alpha", i)] = juce::String (packedAlpha (c));
-    }
-
-    auto& stored = file->getAllProperties();
-    const juce::StringPairArray before (stored);
-    stored.addMap (values);
-    if (stored != before)
-        file->setNeedsToBeSaved (true);
-
-    file->saveIfNeeded();
+    // The keys the file holds stay, those of higher indices included; the file is written
+    // only when a value changed, in the framework's XML form, read and written in one pass.
+    const auto options = historyOptions (historyFolderName);
+    auto stored = readPropertiesFilePairs (options);
+    SxPropertySet::Pairs values;
+    values.reserve ((size_t) colours.size() * 4);
+    addChannelPairs (values, colours, "red", "green", "blue", "alpha");
+    if (SxPropertySet::storePairs (stored, values, false))
+        writePropertiesFileXml (options, stored);
 }
 
 bool ColorHistoryAddon::contains (PackedColour colour) const
@@ -137,9 +147,9 @@ void ColorHistoryAddon::loadFromPropertySet (SxPropertySet set)
     // absurd count from a damaged record is cut to a bound no real history comes near.
     const int count = juce::jlimit (0, maxStoredColors, set.getIntValue ("totalColors", capacity));
 
+    const auto values = intValuesOf (set.getAllProperties());
     for (int i = 0; i < count; ++i)
-        colours.add (packColour (set.getIntValue (key ("ColorAlpha", i), 0), set.getIntValue (key ("ColorRed", i), 0),
-                                 set.getIntValue (key ("ColorGreen", i), 0), set.getIntValue (key ("ColorBlue", i), 0)));
+        colours.add (colourOf (values, "ColorAlpha", "ColorRed", "ColorGreen", "ColorBlue", i));
 
     tellListener (false);
     save();
@@ -147,16 +157,10 @@ void ColorHistoryAddon::loadFromPropertySet (SxPropertySet set)
 
 void ColorHistoryAddon::writeColorsToPropertySet (const juce::Array<PackedColour>& list, SxPropertySet& set)
 {
-    set.setIntValue ("totalColors", list.size());
-
-    for (int i = 0; i < list.size(); ++i)
-    {
-        const auto c = list.getUnchecked (i);
-        set.setIntValue (key ("ColorRed", i), packedRed (c));
-        set.setIntValue (key ("ColorGreen", i), packedGreen (c));
-        set.setIntValue (key ("ColorBlue", i), packedBlue (c));
-        set.setIntValue (key ("ColorAlpha", i), packedAlpha (c));
-    }
+    SxPropertySet::Pairs pairs { { "totalColors", juce::String (list.size()) } };
+    pairs.reserve (1 + (size_t) list.size() * 4);
+    addChannelPairs (pairs, list, "ColorRed", "ColorGreen", "ColorBlue", "ColorAlpha");
+    set.setStringValues (pairs);
 }
 
 void ColorHistoryAddon::tellListener (bool edited)

@@ -3,6 +3,11 @@
 // (written last to first, as a record from outside may hold them: 110 MB of XML, whose
 // parse takes most of the time) and once as a short record that only states the count. Each
 // should load in about a second on one core, the short one in a few milliseconds.
+// And the colour history at its bound of 4096 colours: written into a property set, loaded
+// from one (which saves the history file), and a start that reads the file it leaves (the
+// list holds 27 colours, the file 16 k keys). Each should take well under 0.1 s. The history
+// file lies in a scratch folder.
+#include "app/ColorHistoryAddon.h"
 #include "painting/PointList.h"
 #include "tests/support/PlistText.h"
 
@@ -34,8 +39,65 @@ namespace
         }
         state.counters["MB"] = (double) set.getValue ("mLine", {}).getNumBytesAsUTF8() / 1.0e6;
     }
+
+    juce::Array<PackedColour> fullHistory()
+    {
+        juce::Array<PackedColour> colours;
+        for (int i = 0; i < ColorHistoryAddon::maxStoredColors; ++i)
+            colours.add (packColour (255, i & 0xff, i >> 4, i * 7));
+        return colours;
+    }
+
+    /** A history whose file lies in a fresh scratch folder, removed with it. */
+    struct ScratchHistory
+    {
+        ScratchHistory() { history.historyFolderName = folder.getFile().getFullPathName(); }
+        juce::TemporaryFile folder;
+        ColorHistoryAddon history;
+    };
+
+    void colourHistoryWrittenToASet (benchmark::State& state)
+    {
+        const auto colours = fullHistory();
+        for (auto _ : state)
+        {
+            SxPropertySet set;
+            ColorHistoryAddon::writeColorsToPropertySet (colours, set);
+            benchmark::DoNotOptimize (set.getAllProperties().size());
+        }
+    }
+
+    void colourHistoryLoadedFromASet (benchmark::State& state)
+    {
+        SxPropertySet set;
+        ColorHistoryAddon::writeColorsToPropertySet (fullHistory(), set);
+        ScratchHistory scratch;
+        int round = 0;
+        for (auto _ : state)
+        {
+            // Another first colour each time, so that every save writes the file.
+            set.setIntValue ("ColorRed0", ++round & 0xff);
+            scratch.history.loadFromPropertySet (set);
+        }
+    }
+
+    void startWithAFullHistoryFile (benchmark::State& state)
+    {
+        SxPropertySet set;
+        ColorHistoryAddon::writeColorsToPropertySet (fullHistory(), set);
+        ScratchHistory scratch;
+        scratch.history.loadFromPropertySet (set);
+        for (auto _ : state)
+        {
+            ColorHistoryAddon started;
+            started.historyFolderName = scratch.history.historyFolderName;
+            started.load();
+            benchmark::DoNotOptimize (started.getColors().size());
+        }
+    }
 }
 
+BENCHMARK (colourHistoryWrittenToASet)->Unit (benchmark::kMillisecond);
+BENCHMARK (colourHistoryLoadedFromASet)->Unit (benchmark::kMillisecond);
+BENCHMARK (startWithAFullHistoryFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (nestedPointListAtItsBound)->ArgName ("everyKey")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Iterations (3);
-
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "app/ColorHistoryAddon.h"
 #include "foundation/PropertySet.h"
 
@@ -162,4 +163,60 @@ TEST_F (ColorHistory, PropertySetForms)
         reread.load();
         EXPECT_EQ (reread.getColors(), history.getColors());
     }
+}
+
+// The file keeps the framework's properties form both ways: files written by the framework's
+// properties object (as earlier versions wrote the history), XML or binary, load, and what
+// the history saves the framework reads back, keys of higher indices included, also for a
+// history at its bound of 4096 colours.
+TEST_F (ColorHistory, TheFileKeepsTheFrameworksForm)
+{
+    const auto frameworkFile = [] (juce::PropertiesFile::StorageFormat format) {
+        auto options = makeProductFileOptions ("Color History", "Quillmere", -1);
+        options.storageFormat = format;
+        return std::make_unique<juce::PropertiesFile> (options);
+    };
+
+    for (auto format : { juce::PropertiesFile::storeAsBinary, juce::PropertiesFile::storeAsXML })
+    {
+        historyFile().deleteFile();
+        {
+            auto file = frameworkFile (format);
+            file->setValue ("alpha0", 4);
+            file->setValue ("red0", 1);
+            file->setValue ("green0", 2);
+            file->setValue ("blue0", 3);
+            file->setValue ("red1", 300);               // cut to its low byte
+            file->setValue ("red40", 7);
+            file->setValue ("note", "<kept a=\"1\"/>");    // held as an element of its own
+            ASSERT_TRUE (file->saveIfNeeded());
+        }
+        auto history = loaded();
+        EXPECT_EQ (history.getColors()[0], packColour (4, 1, 2, 3)) << (int) format;
+        EXPECT_EQ (history.getColors()[1], packColour (0, 300 & 0xff, 0, 0)) << (int) format;
+
+        history.addColor (packColour (255, 9, 8, 7));
+        auto file = frameworkFile (juce::PropertiesFile::storeAsXML);
+        EXPECT_EQ (file->getIntValue ("red0"), 9);
+        EXPECT_EQ (file->getIntValue ("alpha1"), 4);
+        EXPECT_EQ (file->getIntValue ("red40"), 7);
+        EXPECT_EQ (file->getValue ("note"), "<kept a=\"1\"/>");
+    }
+
+    juce::Array<PackedColour> full;
+    for (int i = 0; i < ColorHistoryAddon::maxStoredColors; ++i)
+        full.add (packColour (i, i >> 4, i >> 8, i * 7));
+    SxPropertySet set;
+    ColorHistoryAddon::writeColorsToPropertySet (full, set);
+    EXPECT_EQ (set.getAllProperties().size(), 1 + 4 * ColorHistoryAddon::maxStoredColors);
+    EXPECT_EQ (set.getAllProperties().getAllKeys()[1], "ColorRed0");
+    ColorHistoryAddon history;
+    history.historyFolderName = "Quillmere";
+    history.loadFromPropertySet (set);
+    EXPECT_EQ (history.getColors(), full);
+    ColorHistoryAddon reread;
+    reread.historyFolderName = "Quillmere";
+    reread.capacity = ColorHistoryAddon::maxStoredColors;
+    reread.load();
+    EXPECT_EQ (reread.getColors(), full);
 }
