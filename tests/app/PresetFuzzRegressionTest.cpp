@@ -10,8 +10,11 @@
 TEST (AppFuzzRegressions, KeptInputsLoadCleanly)
 {
     ::testing::internal::CaptureStderr();
-    replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInput);
-    replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInputInMainComponent);
-    replayKeptFuzzInputs ("color_history", fuzzreaders::readColorHistoryInput);
+    const int presets = replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInput);
+    const int presetsInMainComponent = replayKeptFuzzInputs ("preset_file", fuzzreaders::readPresetFileInputInMainComponent);
+    const int histories = replayKeptFuzzInputs ("color_history", fuzzreaders::readColorHistoryInput);
     ::testing::internal::GetCapturedStderr();
+    EXPECT_GT (presets, 0);
+    EXPECT_GT (presetsInMainComponent, 0);
+    EXPECT_GT (histories, 0);
 }

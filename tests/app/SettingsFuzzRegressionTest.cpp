@@ -8,6 +8,6 @@
 
 TEST (SettingsFuzzRegressions, KeptInputsOpenReadAndSaveCleanly)
 {
-    EXPECT_GT (replayKeptFuzzInputs ("settings_file", fuzzreaders::readSettingsFileInput)
-                   + replayKeptFuzzInputs ("crash_record", fuzzreaders::readCrashRecordInput), 0);
+    EXPECT_GT (replayKeptFuzzInputs ("settings_file", fuzzreaders::readSettingsFileInput), 0);
+    EXPECT_GT (replayKeptFuzzInputs ("crash_record", fuzzreaders::readCrashRecordInput), 0);
 }

@@ -11,7 +11,7 @@ TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
 {
     const auto folder = getSourceTree().getChildFile ("tests/fuzz/regressions");
     const auto inputs = folder.findChildFiles (juce::File::findFiles, false);
-    ASSERT_FALSE (inputs.isEmpty()) << folder.getFullPathName();
+    int exifInputs = 0, photoInputs = 0;
 
     for (auto& input : inputs)
     {
@@ -28,6 +28,7 @@ TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
         ::testing::internal::CaptureStderr();
         if (input.getFileName().startsWith ("exif-"))
         {
+            ++exifInputs;
             const auto file = exiftest::writeTempFile (rest, "input.jpg");
             getExifReader().clearSectionList();
             getExifReader().loadJpegMetadata (file.getFullPathName().toRawUTF8(), exifFuzzMode (bytes[0]));
@@ -35,6 +36,7 @@ TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
         }
         else
         {
+            ++photoInputs;
             const auto file = exiftest::writeTempFile (rest, juce::String ("input") + photoFuzzExtension (bytes[0]));
             const auto photo = loadPhoto (file.getFullPathName());
             if (photo.image != nullptr)
@@ -45,4 +47,6 @@ TEST (PhotoFuzzRegressions, KeptInputsReadCleanly)
         }
         ::testing::internal::GetCapturedStderr();
     }
+    EXPECT_GT (exifInputs, 0) << folder.getFullPathName();
+    EXPECT_GT (photoInputs, 0) << folder.getFullPathName();
 }

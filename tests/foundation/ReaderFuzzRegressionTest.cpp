@@ -23,8 +23,9 @@ TEST (ReaderFuzzRegressions, KeptInputsReadCleanly)
         SCOPED_TRACE (t.target);
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        replayKeptFuzzInputs (t.target, t.reader);
+        const int replayed = replayKeptFuzzInputs (t.target, t.reader);
         ::testing::internal::GetCapturedStderr();
         ::testing::internal::GetCapturedStdout();
+        EXPECT_GT (replayed, 0);
     }
 }

@@ -23,7 +23,9 @@ inline juce::Array<juce::File> findKeptFuzzInputs (const juce::String& prefix)
 }
 
 /** Feeds every kept input of the target to reader, with scratch files in this process's
-    home folder; returns how many were replayed. */
+    home folder; returns how many were replayed. A replay test expects more than none: a
+    target whose folder holds no input (a name mistyped, the files moved) replays nothing
+    and would pass without testing anything. */
 inline int replayKeptFuzzInputs (const juce::String& prefix, FuzzReader reader)
 {
     const auto scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzz-input");

@@ -9,7 +9,9 @@
 TEST (LayerFuzzRegressions, KeptInputsLoadCleanly)
 {
     ::testing::internal::CaptureStderr();
-    replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInput);
-    replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInputInMainComponent);
+    const int bare = replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInput);
+    const int inMainComponent = replayKeptFuzzInputs ("layer_stack", fuzzreaders::readLayerStackInputInMainComponent);
     ::testing::internal::GetCapturedStderr();
+    EXPECT_GT (bare, 0);
+    EXPECT_GT (inMainComponent, 0);
 }
