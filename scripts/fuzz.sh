@@ -6,11 +6,17 @@
 # given seconds (default 300) or 10 million executions, whichever comes first, with at most
 # the given number of fuzzing processes at once (default 1), each at low priority. Corpora
 # grow in build-fuzz/fuzz-corpus/<target>, logs go to build-fuzz/fuzz-logs/<target>.log,
-# crashing inputs to build-fuzz/fuzz-artifacts/. Ends with one line a target: executions,
-# coverage (cov, ft) and whether a crash, leak or time-out was found.
+# failing inputs to build-fuzz/fuzz-artifacts/.
+# Before a target runs, the inputs earlier runs kept for it are moved to
+# fuzz-artifacts/earlier/, and every input of its corpus and seeds is run once: one that now
+# crashes or runs out of memory or time (which the fuzzer's start-up merge would skip
+# without a word) is kept as a finding of this run, as fuzz-artifacts/<target>-corpus-<name>. At the end every input this run kept
+# is run once more with the sanitizers' whole report and stacks appended to the target's
+# log. Ends with one line a target: executions, coverage (cov, ft) and the crash, leak,
+# out-of-memory and time-out inputs this run kept; exits with 1 when there is any.
 # Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000),
 # FUZZ_DEADLINE (a time `date -d` reads, e.g. 18:55 UTC: no run goes on past it, and a target
-# whose turn comes later is not started).
+# whose turn comes later is not started), FUZZ_DIR (where corpora, logs and inputs go).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}; jobs=${2:-1}; shift $(( $# < 2 ? $# : 2 ))
@@ -65,19 +71,78 @@ capLog() {
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
-mkdir -p "$runs/fuzz-logs" "$runs/fuzz-artifacts"
+mkdir -p "$runs/fuzz-logs" "$runs/fuzz-artifacts/earlier"
+artifacts="$runs/fuzz-artifacts"
+
+# This run's findings only: what earlier runs kept for these targets is moved aside.
+for target in "${targets[@]}"; do
+    find "$artifacts" -maxdepth 1 -type f -name "$target-*" -exec mv -t "$artifacts/earlier" {} +
+done
+
+# Runs every input of the folders named once, in groups, at low priority; an input that
+# crashes, runs out of memory or time (the target exits non-zero, libFuzzer having named it
+# last with "Running:") is copied to the artifacts as <target>-corpus-<name>, and the rest of
+# its group goes on. Leaks are not looked for here: found only when the process ends, they
+# could not be told apart by input.
+replayCorpus() {
+    local target=$1; shift
+    local files=() scratch out i=0 failed
+    mapfile -t files < <(find "$@" -type f 2>/dev/null | sort)
+    scratch=$(mktemp -d)
+    out="$scratch/output"
+    while [ "$i" -lt "${#files[@]}" ]; do
+        local group=("${files[@]:i:200}")
+        if ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" nice -n 19 "$build/tests/fuzz/$target" -timeout=25 \
+               -rss_limit_mb=2560 -close_fd_mask=1 -artifact_prefix="$scratch/" "${group[@]}" >"$out" 2>&1; then
+            i=$((i + ${#group[@]}))
+            continue
+        fi
+        failed=$(grep -a '^Running: ' "$out" | tail -1 | cut -c10- || true)
+        if [ -z "$failed" ]; then
+            echo "fuzz.sh: the corpus replay stopped without naming an input; its last lines:"
+            tail -40 "$out"
+            break
+        fi
+        echo "fuzz.sh: corpus input $failed fails"
+        cp "$failed" "$artifacts/$target-corpus-$(basename "$failed")"
+        # On from the input after the one that failed.
+        local k=0
+        while [ "$k" -lt "${#group[@]}" ] && [ "${group[k]}" != "$failed" ]; do k=$((k + 1)); done
+        i=$((i + k + 1))
+    done
+    rm -rf "$scratch"
+}
+
 run() {
     local target=$1 corpus="$runs/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
-    local limit=$seconds
+    local limit=$seconds log="$runs/fuzz-logs/$1.log"
     if [ -n "${FUZZ_DEADLINE:-}" ]; then
         local left=$(( $(date -d "$FUZZ_DEADLINE" +%s) - $(date +%s) ))
         [ "$left" -lt "$limit" ] && limit=$left
-        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$runs/fuzz-logs/$target.log"; return; fi
+        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$log"; return; fi
     fi
     mkdir -p "$corpus" "$seeds"
-    nice -n 19 "$build/tests/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-        -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
-        -artifact_prefix="$runs/fuzz-artifacts/$target-" "$corpus" "$seeds" 2>&1 | capLog "$runs/fuzz-logs/$target.log" || true
+    {
+        replayCorpus "$target" "$corpus" "$seeds"
+        nice -n 19 "$build/tests/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+            -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
+            -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" 2>&1 || true
+    } 2>&1 | capLog "$log" || true
+
+    # Fork mode keeps only each failure's "ERROR:" line: every input kept is run once more,
+    # alone, with whole allocation stacks, and its report goes to the log (at most 4 MB each).
+    local input scratch
+    scratch=$(mktemp -d)
+    find "$artifacts" -maxdepth 1 -type f -name "$target-*" | sort | while IFS= read -r input; do
+        {
+            echo "fuzz.sh: replaying $input"
+            ASAN_OPTIONS=${ASAN_OPTIONS/malloc_context_size=8/malloc_context_size=30} \
+                timeout 600 nice -n 19 "$build/tests/fuzz/$target" -timeout=25 -rss_limit_mb=2560 -close_fd_mask=1 \
+                -artifact_prefix="$scratch/" "$input" 2>&1 | head -c $((4 << 20)) || true
+            echo "fuzz.sh: end of the replay of $input"
+        } >>"$log"
+    done
+    rm -rf "$scratch"
 }
 running=0
 for target in "${targets[@]}"; do
@@ -90,13 +155,23 @@ for target in "${targets[@]}"; do
 done
 wait
 
+found=0
 for target in "${targets[@]}"; do
     log="$runs/fuzz-logs/$target.log"
     # Fork mode's progress lines: "#<executions>: cov: <n> ft: <n> corp: ... oom/timeout/crash: a/b/c ..."
-    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+    last=$(grep -aE '^#[0-9]+: cov:' "$log" | tail -1 || true)
     execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
-    failures=$(echo "$last" | grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' || true)
-    kept=$(find "$runs/fuzz-artifacts" -name "$target-*" | wc -l)
-    printf '%-26s execs %-10s %s %s, %s inputs kept\n' "$target" "${execs:-?}" \
-        "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)" "${failures:-no statistics}" "$kept"
+    count() { find "$artifacts" -maxdepth 1 -type f -name "$target-$1" | wc -l; }
+    crashes=$(count 'crash-*') leaks=$(count 'leak-*') ooms=$(count 'oom-*') timeouts=$(count 'timeout-*')
+    corpus=$(count 'corpus-*')
+    kept=$((crashes + leaks + ooms + timeouts + corpus))
+    earlier=$(find "$artifacts/earlier" -maxdepth 1 -type f -name "$target-*" | wc -l)
+    found=$((found + kept))
+    printf '%-26s execs %-10s %s; this run: %s crash, %s leak, %s oom, %s time-out, %s failing corpus input(s)%s\n' \
+        "$target" "${execs:-?}" "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo 'no statistics')" \
+        "$crashes" "$leaks" "$ooms" "$timeouts" "$corpus" "$([ "$earlier" -gt 0 ] && echo " ($earlier from earlier runs in fuzz-artifacts/earlier)")"
 done
+if [ "$found" -gt 0 ]; then
+    echo "fuzz.sh: $found failing input(s) kept in $artifacts; each target's log ends with their reports"
+    exit 1
+fi
