@@ -209,18 +209,20 @@ public:
 
     /** Whether the program may quit now. On its own: true when nothing was edited since the
         photo was opened or last saved; otherwise the save question is asked (one at a
-        time, askToSaveBeforeQuit) and the answer is false: "Save" runs the save and quits
-        when it wrote the photo, "Don't Save" quits, "Cancel" keeps the editor open and
-        takes the keyboard focus back. In a host mode the "Quit or Apply?" alert is shown
-        (one at a time) and the answer is false. */
+        time, also while the edits are being compared) and the answer is false: "Save" runs
+        the save and quits when it wrote the photo, "Don't Save" quits, "Cancel" keeps the
+        editor open and takes the keyboard focus back. Asked while a save runs, the edits
+        are those the save began with, and nothing quits before that save has returned:
+        "Save" then quits when it wrote the photo, with no second save. In a host mode the
+        "Quit or Apply?" alert is shown (one at a time) and the answer is false. */
     virtual bool confirmQuit();
 
-    /** The answers of the save question asked before quitting. */
+    /** The answers of the save question. */
     enum class QuitAnswer { cancel, save, dontSave };
 
-    /** Shows the save question before quitting and calls answered with the choice, later,
-        on the message thread. */
-    virtual void askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered);
+    /** Shows the save question ("Save changes?" with Save, Don't Save and Cancel) with
+        the text message and calls answered with the choice, later, on the message thread. */
+    virtual void askToSaveChanges (const juce::String& message, std::function<void (QuitAnswer)> answered);
 
     /** Whether the edits differ from what the photo was opened or last saved with: the
         effect's settings and objects as the undo store keeps them, or a crop applied. */
@@ -300,13 +302,15 @@ public:
         the chooser was cancelled). */
     virtual void choosePhotoToOpen();
 
-    /** Opens a photo: decodes it (libtiff for TIFF names, the image formats otherwise,
+    /** Opens a photo: over unsaved edits, first the save question (Cancel keeps the edits
+        and drops file, Save opens file once the photo was written, Don't Save opens it);
+        then decodes it (libtiff for TIFF names, the image formats otherwise,
         turned upright by its Exif orientation), and only when that succeeded records it
         ("ImagePath", the fresh-project keys, the title, metadata and resolution), keeps it
         as the full-size photo, writes the swap file and resets the project. A file that
         cannot be decoded changes nothing but a message naming the file and why it could
         not be opened. Waits for a running preview render first; while a save is under way
-        the open waits until it has returned. */
+        or a save question is up, the open waits behind what waits already. */
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
@@ -413,13 +417,21 @@ public:
     bool isRenderInProgress() const noexcept { return renderInProgress; }
     bool renderSuppressed = false;
 
-    /** Runs action now when no preview render runs and no save is under way; otherwise
-        keeps it (in order) until the running render has finished (previewRenderFinished)
-        or the save has returned. */
+    /** Runs action now when no preview render runs, no save is under way, no save
+        question is up and nothing waits already; otherwise keeps it behind what waits
+        until the running render has finished (previewRenderFinished), the save has
+        returned or the question was answered. */
     void runWhenNoRenderRuns (std::function<void()> action);
 
     /** Called when a preview render and its completion pass are done: runs what waited. */
     virtual void previewRenderFinished();
+
+    /** Runs what waits, oldest first, until something holds it again (a render started,
+        a save, a question). Nothing when it runs already further out. */
+    void runWaitingWork();
+
+    /** Whether waiting work must wait on: a preview render, a save or a save question. */
+    bool isWaitingWorkHeld() const;
 
     /** Called after every preview and full-resolution render; nothing. */
     virtual void renderFinished();
@@ -923,12 +935,17 @@ private:
     juce::File writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent);
     bool saveRenderedStack();
     void runWhatWaitedForTheSave();
+    void replacePhoto (const juce::File& file);
+    juce::File getSaveStartFile() const;
+    void takeKeysBack();
 
     std::unique_ptr<juce::Component> busyPanel;
     bool interfaceRestored = false;
     bool renderInProgress = false;
     bool showingOriginal = false;
     bool savingPhoto = false;
+    bool editsUnsavedWhenSaveBegan = false;
+    bool runningWaitingWork = false;
     bool previewOwedAfterSave = false;
     juce::Rectangle<int> canvasBoundsBeforeFit;
     int previewThreadsStarted = 0;

@@ -47,13 +47,12 @@ void GenericAppComponent::quitWithoutAsking()
         quitApplication();
 }
 
-void GenericAppComponent::askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered)
+void GenericAppComponent::askToSaveChanges (const juce::String& message, std::function<void (QuitAnswer)> answered)
 {
-    const auto name = photoFile.getFileName();
     const auto options = juce::MessageBoxOptions()
                              .withIconType (juce::MessageBoxIconType::QuestionIcon)
                              .withTitle ("Save changes?")
-                             .withMessage ("Do you want to save the changes made to \"" + name + "\" before quitting?")
+                             .withMessage (message)
                              .withButton ("Save")
                              .withButton ("Don't Save")
                              .withButton ("Cancel")
@@ -332,25 +331,56 @@ bool GenericAppComponent::confirmQuit()
     {
         if (askingToSave)
             return false;   // one question at a time
-        if (! hasUnsavedEdits())
-            return true;
 
+        // A quit asked during a save waits for it, and answers for the edits it began with:
+        // comparing them now would read the stack the save's render is writing.
+        const bool duringSave = savingPhoto;
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        const auto quitOnceSaved = [self] (bool onlyWhenWritten) {
+            self->runWhenNoRenderRuns ([self, onlyWhenWritten] {
+                if (self == nullptr)
+                    return;
+                if (onlyWhenWritten && self->hasUnsavedEdits())
+                    self->takeKeysBack();   // the save failed or was cancelled: the editor stays
+                else
+                    self->quitWithoutAsking();
+            });
+        };
+
+        // Comparing the edits waits for a running render and delivers messages meanwhile:
+        // a second quit request then asks nothing more.
         askingToSave = true;
-        askToSaveBeforeQuit ([self = juce::Component::SafePointer<GenericAppComponent> (this)] (QuitAnswer answer) {
+        if (! (duringSave ? editsUnsavedWhenSaveBegan : hasUnsavedEdits()))
+        {
+            askingToSave = false;
+            if (! duringSave)
+                return true;
+            quitOnceSaved (false);
+            return false;
+        }
+
+        const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName() + "\" before quitting?";
+        askToSaveChanges (message, [self, quitOnceSaved] (QuitAnswer answer) {
             if (self == nullptr)
                 return;
             self->askingToSave = false;
-            if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+
+            if (answer != QuitAnswer::cancel && self->savingPhoto)
+            {
+                // The save that runs is the one asked for: no second save is started.
+                quitOnceSaved (answer == QuitAnswer::save);
+            }
+            else if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
             {
                 self->quitWithoutAsking();
                 return;
             }
-
-            // The editor stays: the keys come back to it. The question's window held the
-            // focus and leaves none behind, and without a window manager the system gives
-            // the main window none either.
-            if (self->isShowing())
-                self->grabKeyboardFocus();
+            else
+            {
+                // The editor stays: the keys come back to it.
+                self->takeKeysBack();
+            }
+            self->runWaitingWork();
         });
         return false;
     }

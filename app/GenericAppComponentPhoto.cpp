@@ -16,10 +16,23 @@
 #include "platform/AppFolders.h"
 #include "platform/NativeFileDialog.h"
 
+#include <functional>
 #include <utility>
 
 namespace
 {
+    /** Runs its action when it goes out of scope, also when an exception passes. */
+    class OnScopeExit
+    {
+    public:
+        explicit OnScopeExit (std::function<void()> a) : action (std::move (a)) {}
+        ~OnScopeExit() { action(); }
+
+    private:
+        std::function<void()> action;
+        JUCE_DECLARE_NON_COPYABLE (OnScopeExit)
+    };
+
     bool endsWithAny (const juce::String& name, std::initializer_list<const char*> endings)
     {
         for (auto* ending : endings)
@@ -64,12 +77,20 @@ void GenericAppComponent::choosePhotoToOpen()
 {
     const auto path = chooseImageFile();
 
-    if (path.isNotEmpty())
-        openImageFile (juce::File (path));
-
     if (useImageLocation)
         if (auto* file = getSettings())
             file->setValue (settingskeys::imagePath, path);
+
+    if (path.isNotEmpty())
+        openImageFile (juce::File (path));
+}
+
+void GenericAppComponent::takeKeysBack()
+{
+    // A chooser or question window held the focus and leaves none behind, and without a
+    // window manager the system gives the main window none either.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -113,13 +134,43 @@ bool GenericAppComponent::decodePhoto (const juce::File& file, std::unique_ptr<S
 
 void GenericAppComponent::openImageFile (const juce::File& file)
 {
-    // A save reads the photo, its metadata and the stack until it has returned.
-    if (savingPhoto)
+    // A save reads the photo, its metadata and the stack until it has returned; a question
+    // that is up is answered before the next one is asked.
+    if (savingPhoto || askingToSave)
     {
         runWhenNoRenderRuns ([this, file] { openImageFile (file); });
         return;
     }
 
+    // Comparing the edits waits for a running render and delivers messages meanwhile:
+    // what arrives then waits behind this open.
+    askingToSave = true;
+    if (! hasUnsavedEdits())
+    {
+        askingToSave = false;
+        replacePhoto (file);
+        runWaitingWork();
+        return;
+    }
+
+    const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName() + "\" before opening \""
+                         + file.getFileName() + "\"?";
+    askToSaveChanges (message, [self = juce::Component::SafePointer<GenericAppComponent> (this), file] (QuitAnswer answer) {
+        if (self == nullptr)
+            return;
+        self->askingToSave = false;
+
+        if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+            self->replacePhoto (file);
+        else
+            self->takeKeysBack();   // the edited photo stays and the new one is dropped
+
+        self->runWaitingWork();
+    });
+}
+
+void GenericAppComponent::replacePhoto (const juce::File& file)
+{
     // The stack reads the images this replaces.
     waitForPreviewRender();
 
@@ -295,27 +346,29 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 
     // The view shows a private copy while the layers' outputs are rewritten.
     std::unique_ptr<SxImageRgbaBytes> shown;
-    if (canvas != nullptr)
-    {
-        canvas->suppressToolPainting = true;
-        if (auto* current = canvas->getWorkingImage())
-        {
-            shown = std::make_unique<SxImageRgbaBytes> (*current);
-            canvas->setImage (shown.get());
-        }
-        canvas->repaint();
-    }
-
-    layerManager->isFinalRender = true;
-
-    auto* firstEffect = layerManager->getFirstEffectLayer();
-    auto* source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
-    base->image = source;
-    layerManager->notifyImageCropped (working, source);
-
-    const bool rerender = rerendersPreviewAfterSave() || isLayerMode();
+    SxImageRgbaBytes* source = photo;
     std::unique_ptr<SxImageRgbaBytes> result;
+    try
     {
+        if (canvas != nullptr)
+        {
+            canvas->suppressToolPainting = true;
+            if (auto* current = canvas->getWorkingImage())
+            {
+                shown = std::make_unique<SxImageRgbaBytes> (*current);
+                canvas->setImage (shown.get());
+            }
+            canvas->repaint();
+        }
+
+        layerManager->isFinalRender = true;
+
+        auto* firstEffect = layerManager->getFirstEffectLayer();
+        source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
+        base->image = source;
+        layerManager->notifyImageCropped (working, source);
+
+        const bool rerender = rerendersPreviewAfterSave() || isLayerMode();
         RenderHiResActivityThread job (*this, *layerManager, rerender);
         job.setActivityMessage ("Saving...");
         job.runWithActivityWindow (juce::Thread::Priority::normal);
@@ -323,7 +376,7 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
         result = std::move (job.result);
 
         if (source != photo)
-            delete source;
+            delete std::exchange (source, photo);
 
         if (canvas != nullptr)
             canvas->suppressToolPainting = false;
@@ -341,10 +394,30 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
             showRenderedImage (nullptr);
             shown.reset();
         }
-
-        renderInProgress = false;
-        renderFinished();
     }
+    catch (...)
+    {
+        // Nothing stays busy: the stack renders from the working copy again, the view shows
+        // it (not the private copy about to go) and the tools paint.
+        if (source != photo)
+            delete source;
+        layerManager->isFinalRender = false;
+        base->image = working;
+        if (canvas != nullptr)
+        {
+            canvas->suppressToolPainting = false;
+            canvas->setImage (working);
+        }
+        lastPreviewImage = nullptr;
+        renderInProgress = false;
+        if (auto* first = layerManager->getFirstEffectLayer())
+            first->setDirty (true);
+        requestPreviewRender();
+        throw;
+    }
+
+    renderInProgress = false;
+    renderFinished();
 
     return result;
 }
@@ -359,20 +432,27 @@ bool GenericAppComponent::savePhoto()
         return false;
     }
 
-    bool written = false;
-    {
-        const juce::ScopedValueSetter<bool> busy (savingPhoto, true);
-        if (isHostMode (2) || isHostMode (3) || isHostMode (4))
-            writeBackToHost();
-        else
-            written = saveRenderedStack();
-    }
-
-    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<GenericAppComponent> (this)] {
-        if (self != nullptr)
-            self->runWhatWaitedForTheSave();
+    // Whatever way the save ends, a throw included, what waited for it runs afterwards.
+    const OnScopeExit runWaitingWorkLater ([self = juce::Component::SafePointer<GenericAppComponent> (this)] {
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->runWhatWaitedForTheSave();
+        });
     });
-    return written;
+
+    const juce::ScopedValueSetter<bool> busy (savingPhoto, true);
+
+    // A quit asked during the save answers for the edits the save began with (taken as
+    // unsaved while they are compared, which delivers messages).
+    editsUnsavedWhenSaveBegan = true;
+    editsUnsavedWhenSaveBegan = hasUnsavedEdits();
+
+    if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+    {
+        writeBackToHost();
+        return false;
+    }
+    return saveRenderedStack();
 }
 
 void GenericAppComponent::runWhatWaitedForTheSave()
@@ -395,8 +475,7 @@ bool GenericAppComponent::saveRenderedStack()
     if (result == nullptr)
         return false;
 
-    auto* file = getSettings();
-    const juce::File lastPath (file != nullptr ? file->getValue (settingskeys::imagePath) : juce::String());
+    const auto lastPath = getSaveStartFile();
     const auto start = lastPath.getFullPathName().isEmpty() ? juce::File()
                                                             : lastPath.withFileExtension (photoFile.getFileExtension());
 
@@ -413,6 +492,17 @@ bool GenericAppComponent::saveRenderedStack()
     return true;
 }
 
+juce::File GenericAppComponent::getSaveStartFile() const
+{
+    // With the photo's location kept, the photo that is open: never a file that was
+    // chosen or handed over but could not be opened.
+    if (useImageLocation)
+        return photoFile;
+
+    auto* file = getSettings();
+    return juce::File (file != nullptr ? file->getValue (settingskeys::imagePath) : juce::String());
+}
+
 juce::File GenericAppComponent::saveRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly)
 {
     return writeRenderedPhoto (result, target, quietly, false);
@@ -426,7 +516,7 @@ juce::File GenericAppComponent::saveRenderedPhoto (std::unique_ptr<SxImageRgbaBy
 juce::File GenericAppComponent::writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent)
 {
     auto* settingsFile = getSettings();
-    const juce::File lastPath (settingsFile != nullptr ? settingsFile->getValue (settingskeys::imagePath) : juce::String());
+    const auto lastPath = getSaveStartFile();
 
     if (target.getFileExtension().isEmpty())
         target = target.getSiblingFile (target.getFileName() + lastPath.getFileExtension());

@@ -189,20 +189,34 @@ void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
     if (action == nullptr)
         return;
 
-    if (isPreviewRenderRunning() || savingPhoto)
-        waitingForRender.push_back (std::move (action));
-    else
-        action();
+    // Behind whatever waits already, also when the wait has just ended and what waited
+    // has not run yet: work runs in the order it arrived.
+    waitingForRender.push_back (std::move (action));
+    runWaitingWork();
 }
 
-void GenericAppComponent::previewRenderFinished()
+bool GenericAppComponent::isWaitingWorkHeld() const
 {
-    auto waiting = std::move (waitingForRender);
-    waitingForRender.clear();
-
-    for (auto& action : waiting)
-        runWhenNoRenderRuns (std::move (action));
+    return isPreviewRenderRunning() || savingPhoto || askingToSave;
 }
+
+void GenericAppComponent::runWaitingWork()
+{
+    // An action that waits for a render inside runs this again from the render's
+    // completion; the loop below carries on with what arrived meanwhile, in order.
+    if (runningWaitingWork)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (runningWaitingWork, true);
+    while (! waitingForRender.empty() && ! isWaitingWorkHeld())
+    {
+        auto action = std::move (waitingForRender.front());
+        waitingForRender.erase (waitingForRender.begin());
+        action();
+    }
+}
+
+void GenericAppComponent::previewRenderFinished() { runWaitingWork(); }
 
 //==============================================================================
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)

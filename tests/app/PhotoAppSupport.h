@@ -15,6 +15,9 @@
 #include "widgets/SxBounds.h"
 
 #include <atomic>
+#include <functional>
+#include <optional>
+#include <utility>
 
 /** An effect that copies its input with the red channel set to its level. Its render
     waits while the gate is closed, so a test can act while a render thread runs. */
@@ -95,6 +98,24 @@ public:
     }
 
     TintLayer* current() const { return dynamic_cast<TintLayer*> (getLayerManager()->getFirstEffectLayer()); }
+
+    /** The save question asked over unsaved edits: its text is kept, and it is answered at
+        once with answerAtOnce when that is set (Don't Save: tests about something else
+        open over their edits), otherwise later through answerSaveQuestion. */
+    void askToSaveChanges (const juce::String& message, std::function<void (QuitAnswer)> answered) override
+    {
+        questions.add (message);
+        if (answerAtOnce.has_value())
+            answered (*answerAtOnce);
+        else
+            pendingQuestion = std::move (answered);
+    }
+
+    void answerSaveQuestion (QuitAnswer answer) { std::exchange (pendingQuestion, {}) (answer); }
+
+    std::optional<QuitAnswer> answerAtOnce = QuitAnswer::dontSave;
+    std::function<void (QuitAnswer)> pendingQuestion;
+    juce::StringArray questions;
 
     /** Opens file and lets its first render finish. */
     void openAndSettle (const juce::File& file)

@@ -1,6 +1,7 @@
 #include "tests/app/PhotoAppSupport.h"
 #include "tests/foundation/ExifTestBlocks.h"
 
+#include "app/GenericApplication.h"
 #include "app/TiffWriter.h"
 #include "platform/NativeFileDialog.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 
 using namespace exiftest;
 
@@ -323,7 +325,7 @@ TEST_F (Saving, QuittingWithUnsavedEditsAsksAndQuitsOnlyOnceSavedOrDiscarded)
 {
     struct QuitApp : PhotoApp
     {
-        void askToSaveBeforeQuit (std::function<void (QuitAnswer)> answered) override
+        void askToSaveChanges (const juce::String&, std::function<void (QuitAnswer)> answered) override
         {
             ++asked;
             pending = std::move (answered);
@@ -463,5 +465,370 @@ TEST_F (Saving, WhatArrivesDuringTheRenderOrAtTheChooserWaitsUntilTheSaveHasRetu
         ASSERT_NE (app.getOriginalImage(), nullptr);
         EXPECT_EQ (app.getOriginalImage()->getWidth(), 6);
         EXPECT_FALSE (app.isSavingPhoto());
+    }
+}
+
+namespace
+{
+    /** A tint whose full-size source cannot be made while armed. */
+    struct ThrowingTint : public TintLayer
+    {
+        Layer* createInstance() override { return new ThrowingTint(); }
+        SxImageRgbaBytes* getFullResolutionSource (SxImageRgbaBytes* photo) override
+        {
+            if (armed)
+                throw std::bad_alloc();
+            return TintLayer::getFullResolutionSource (photo);
+        }
+        static inline bool armed = false;
+    };
+
+    /** A running application object with the photo app as its main component, so that
+        photos arrive through its hand-over from a second start and the quit command goes
+        through the command manager to the application, as in the program. */
+    class SavingWithTheApplication : public Saving
+    {
+    protected:
+        struct Application : public GenericApplication
+        {
+            const juce::String getApplicationName() override { return "QuillmereTest"; }
+        };
+
+        /** The photo app, counting the quits it is asked for and whether a save was still
+            under way at the first one; its first effect may be one whose full-size source
+            cannot be made. */
+        struct EditorApp : public PhotoApp
+        {
+            explicit EditorApp (bool throwingTint = false) : PhotoApp (InitialisedLater {}), throwing (throwingTint)
+            {
+                initialise();
+            }
+            void createEffectLayers() override;
+            void quitWithoutAsking() override
+            {
+                if (quits++ == 0)
+                    quitDuringSave = isSavingPhoto();
+            }
+            const bool throwing;
+            int quits = 0;
+            bool quitDuringSave = false;
+        };
+
+        static juce::JUCEApplicationBase* makeNothing() { return nullptr; }
+
+        void SetUp() override
+        {
+            Saving::SetUp();
+            previousFactory = juce::JUCEApplicationBase::createInstance;
+            juce::JUCEApplicationBase::createInstance = makeNothing;   // a standalone application object
+            first = writePhoto ("first.png", 40, 30, juce::Colours::orange);
+            second = writePhoto ("second.png", 6, 4, juce::Colours::blue);
+            third = writePhoto ("third.png", 8, 8, juce::Colours::green);
+            application = std::make_unique<Application>();
+            startEditor (false);
+        }
+
+        void startEditor (bool throwingTint)
+        {
+            if (editor != nullptr)
+                application->setMainComponent (nullptr);
+            editor.reset();
+            editor = std::make_unique<EditorApp> (throwingTint);
+            application->setMainComponent (editor.get());
+            // The editor holds the keyboard focus in the window: the keys' commands start there.
+            getCommandManager()->setFirstCommandTarget (editor.get());
+            editor->openAndSettle (first);
+        }
+
+        void TearDown() override
+        {
+            TintLayer::gate = true;
+            application->setMainComponent (nullptr);
+            editor.reset();
+            application.reset();
+            juce::JUCEApplicationBase::createInstance = previousFactory;
+            Saving::TearDown();
+        }
+
+        void handOver (const juce::File& file) { application->anotherInstanceStarted (file.getFullPathName()); }
+        static void command (juce::CommandID id) { getCommandManager()->invokeDirectly (id, false); }
+
+        /** An edit made through the effect's control, with its render done. */
+        void edit (int level)
+        {
+            editor->current()->change (level);
+            editor->waitForPreviewRender();
+            editor->pushUndoSnapshot();
+        }
+
+        /** Lets what was posted run, and the renders it started end. */
+        void settle()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                apptest::pump (5);
+                editor->waitForPreviewRender();
+            }
+        }
+
+        juce::File first, second, third;
+        std::unique_ptr<Application> application;
+        std::unique_ptr<EditorApp> editor;
+        juce::JUCEApplicationBase::CreateInstanceFunction previousFactory = nullptr;
+    };
+}
+
+void SavingWithTheApplication::EditorApp::createEffectLayers()
+{
+    if (! throwing)
+        return PhotoApp::createEffectLayers();
+    addEffectToGroup (std::make_unique<ThrowingTint>());
+    addEffectToGroup (std::make_unique<TintLayer> ("Warm"));
+}
+
+TEST_F (SavingWithTheApplication, WorkThatWaitsForTheSaveKeepsItsOrder)
+{
+    // One photo handed over while the chooser is open, a second one handed over as a
+    // message posted before the write, delivered after the save has returned and before
+    // what waited for it has run: the later one is the photo left open.
+    edit (90);
+    const auto target = folder.getChildFile ("saved.png");
+    ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) {
+        handOver (second);
+        juce::MessageManager::callAsync ([&] { handOver (third); });
+        return juce::Array<juce::File> { target };
+    });
+
+    command (GenericAppComponent::savePhotoCommand);
+    EXPECT_TRUE (target.existsAsFile());
+    settle();
+    EXPECT_EQ (editor->getPhotoFile(), third);
+    EXPECT_EQ (editor->getOriginalImage()->getWidth(), 8);
+}
+
+TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
+{
+    // Ctrl+Q while the full-resolution render runs: the question is asked and answered
+    // while the save's chooser is open.
+    using Answer = GenericAppComponent::QuitAnswer;
+    const struct { const char* name; Answer answer; bool chooserWrites; bool quits; } cases[] = {
+        { "Save, written", Answer::save, true, true },
+        { "Save, chooser cancelled", Answer::save, false, false },
+        { "Don't Save", Answer::dontSave, true, true },
+        { "Cancel", Answer::cancel, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->quits = 0;
+        editor->answerAtOnce.reset();
+        editor->questions.clear();
+        edit (editor->current()->level + 10);
+
+        const auto target = folder.getChildFile ("saved.png");
+        target.deleteFile();
+        int choosers = 0;
+        ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) {
+            ++choosers;
+            if (editor->pendingQuestion != nullptr)
+                editor->answerSaveQuestion (c.answer);
+            return c.chooserWrites ? juce::Array<juce::File> { target } : juce::Array<juce::File>();
+        });
+
+        TintLayer::gate = false;
+        juce::MessageManager::callAsync ([&] {
+            command (juce::StandardApplicationCommandIDs::quit);
+            TintLayer::gate = true;
+        });
+        command (GenericAppComponent::savePhotoCommand);
+        settle();
+
+        EXPECT_EQ (editor->questions.size(), 1);
+        EXPECT_EQ (choosers, 1);   // the running save is the one asked for
+        EXPECT_EQ (target.existsAsFile(), c.chooserWrites);
+        EXPECT_EQ (editor->quits, c.quits ? 1 : 0);
+        EXPECT_FALSE (editor->quitDuringSave);
+        EXPECT_EQ (editor->hasUnsavedEdits(), ! c.chooserWrites);
+    }
+}
+
+TEST_F (SavingWithTheApplication, OneQuestionAtATimeAlsoWhileTheEditsAreCompared)
+{
+    // Comparing the edits waits for the running preview render and delivers messages
+    // meanwhile: a second quit request posted before the first asks nothing more.
+    editor->answerAtOnce.reset();
+    auto* tint = editor->current();
+    ASSERT_NE (tint, nullptr);
+    TintLayer::gate = false;
+    tint->change (60);
+    ASSERT_TRUE (editor->isPreviewRenderRunning());
+    std::thread opener ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
+    juce::MessageManager::callAsync ([] { command (juce::StandardApplicationCommandIDs::quit); });
+    command (juce::StandardApplicationCommandIDs::quit);
+    opener.join();
+    settle();
+    EXPECT_EQ (editor->questions.size(), 1);
+
+    // Answered Cancel, the next quit asks again.
+    editor->answerSaveQuestion (GenericAppComponent::QuitAnswer::cancel);
+    command (juce::StandardApplicationCommandIDs::quit);
+    EXPECT_EQ (editor->questions.size(), 2);
+    EXPECT_EQ (editor->quits, 0);
+}
+
+TEST_F (SavingWithTheApplication, NoEditsAreReplacedWithoutAQuestion)
+{
+    // Every road by which another photo replaces the edited one: Get Photo (Ctrl+O), a
+    // drop, a second start's hand-over, and a hand-over that waited for a save whose
+    // chooser was cancelled.
+    using Answer = GenericAppComponent::QuitAnswer;
+    enum class Road { getPhoto, drop, handOver, afterFailedSave };
+    const Road roads[] = { Road::getPhoto, Road::drop, Road::handOver, Road::afterFailedSave };
+    const Answer answers[] = { Answer::cancel, Answer::save, Answer::dontSave };
+
+    editor->answerAtOnce.reset();
+    const auto saved = folder.getChildFile ("saved.png");
+    bool failTheSave = false;
+    ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest& request) -> juce::Array<juce::File> {
+        if (! request.isSaveDialog)
+            return { second };
+        if (std::exchange (failTheSave, false))
+        {
+            handOver (second);   // it waits for the save, whose chooser is cancelled
+            return {};
+        }
+        return { saved };
+    });
+
+    for (auto road : roads)
+        for (auto answer : answers)
+        {
+            SCOPED_TRACE ("road " + juce::String ((int) road) + ", answer " + juce::String ((int) answer));
+            editor->answerAtOnce = Answer::dontSave;
+            editor->openAndSettle (first);
+            editor->answerAtOnce.reset();
+            editor->questions.clear();
+            saved.deleteFile();
+            const int level = editor->current()->level + 1;
+            edit (level);
+
+            switch (road)
+            {
+                case Road::getPhoto:  command (GenericAppComponent::getPhotoCommand); break;
+                case Road::drop:      editor->filesDropped ({ second.getFullPathName() }, 10, 10); break;
+                case Road::handOver:  handOver (second); break;
+                case Road::afterFailedSave:
+                    failTheSave = true;
+                    command (GenericAppComponent::savePhotoCommand);
+                    break;
+            }
+            settle();
+
+            // Asked, and nothing replaced while the question is up.
+            ASSERT_EQ (editor->questions.size(), 1);
+            EXPECT_TRUE (editor->questions[0].contains ("\"first.png\"") && editor->questions[0].contains ("\"second.png\""));
+            EXPECT_EQ (editor->getPhotoFile(), first);
+
+            editor->answerSaveQuestion (answer);
+            settle();
+
+            if (answer == Answer::cancel)
+            {
+                // The edited photo stays with its edit, and the undo still takes it back.
+                EXPECT_EQ (editor->getPhotoFile(), first);
+                EXPECT_EQ (editor->current()->level, level);
+                command (GenericAppComponent::undoCommand);
+                editor->waitForPreviewRender();
+                EXPECT_EQ (editor->current()->level, level - 1);
+            }
+            else
+            {
+                EXPECT_EQ (editor->getPhotoFile(), second);
+                EXPECT_EQ (editor->getOriginalImage()->getWidth(), 6);
+            }
+            // Save writes the edited photo before the other opens; Don't Save writes nothing.
+            EXPECT_EQ (saved.existsAsFile(), answer == Answer::save);
+            if (answer == Answer::save)
+            {
+                EXPECT_EQ (loadImageFrom (saved).image.getWidth(), 40);
+            }
+            EXPECT_EQ (editor->questions.size(), 1);
+        }
+}
+
+TEST_F (SavingWithTheApplication, TheSaveProposesThePhotoThatIsOpenNotOneThatFailedToOpen)
+{
+    // Open a photo, choose a damaged file with Get Photo, then save: by Ctrl+S and by
+    // quitting answered Save.
+    const auto damaged = folder.getChildFile ("damaged.jpg");
+    damaged.replaceWithText ("not a photo");
+    edit (70);
+
+    juce::Array<FileDialogRequest> saves;
+    ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest& request) {
+        if (! request.isSaveDialog)
+            return juce::Array<juce::File> { damaged };
+        saves.add (request);
+        return juce::Array<juce::File>();
+    });
+
+    // Asked whether to save the edit first, answered Don't Save: the file does not open.
+    command (GenericAppComponent::getPhotoCommand);
+    settle();
+    ASSERT_EQ (editor->getPhotoFile(), first);
+
+    editor->answerAtOnce.reset();
+    editor->questions.clear();
+    command (GenericAppComponent::savePhotoCommand);
+    command (juce::StandardApplicationCommandIDs::quit);
+    ASSERT_EQ (editor->questions.size(), 1);
+    editor->answerSaveQuestion (GenericAppComponent::QuitAnswer::save);
+    ASSERT_EQ (saves.size(), 2);
+    for (const auto& request : saves)
+        EXPECT_EQ (request.currentFileOrFolder, first);
+    EXPECT_TRUE (damaged.loadFileAsString() == "not a photo");
+    EXPECT_EQ (editor->quits, 0);
+}
+
+TEST_F (SavingWithTheApplication, ASaveThatThrowsLeavesNothingBusy)
+{
+    // The save throws in its render (the source at full size cannot be made) or at its
+    // chooser; a photo handed over meanwhile waits and then opens, and the next save works.
+    for (const bool inRender : { true, false })
+    {
+        SCOPED_TRACE (inRender ? "in the render" : "at the chooser");
+        startEditor (true);
+        edit (80);
+
+        bool throwAtChooser = ! inRender;
+        ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) -> juce::Array<juce::File> {
+            if (std::exchange (throwAtChooser, false))
+            {
+                handOver (second);
+                throw std::bad_alloc();
+            }
+            return { folder.getChildFile ("saved.png") };
+        });
+
+        if (inRender)
+        {
+            // A render runs when the photo is handed over; the save waits for it and throws.
+            TintLayer::gate = false;
+            editor->current()->change (81);
+            handOver (second);
+            ThrowingTint::armed = true;
+        }
+        std::thread opener ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
+        EXPECT_THROW (editor->savePhoto(), std::bad_alloc);
+        opener.join();
+        ThrowingTint::armed = false;
+
+        EXPECT_FALSE (editor->isSavingPhoto());
+        EXPECT_FALSE (editor->isRenderInProgress());
+        EXPECT_FALSE (editor->getCanvas()->suppressToolPainting);
+        EXPECT_FALSE (editor->getLayerManager()->isFinalRender);
+        settle();
+        EXPECT_EQ (editor->getPhotoFile(), second);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 
+#include <functional>
 #include <memory>
 
 class Layer;
@@ -37,6 +38,13 @@ public:
     bool usesSharedToolBar() const override  { return sharedToolBar; }
     int getLayerPanelLimit() const override  { return layerLimit; }
 
+    /** The save question over unsaved edits is answered at once with saveQuestionAnswer. */
+    void askToSaveChanges (const juce::String&, std::function<void (QuitAnswer)> answered) override
+    {
+        ++saveQuestions;
+        answered (saveQuestionAnswer);
+    }
+
     void startPreviewRender (bool showBusyIndicator) override { ++previewRenderRequests; }
     void pushUndoSnapshot() override                          { ++undoSnapshots; }
     void resetProject (bool keepObjects) override             { ++projectResets; }
@@ -47,6 +55,8 @@ public:
     int previewRenderRequests = 0;
     int undoSnapshots = 0;
     int projectResets = 0;
+    int saveQuestions = 0;
+    QuitAnswer saveQuestionAnswer = QuitAnswer::dontSave;
 
 private:
     std::vector<std::unique_ptr<Layer>> effectGroup;
