@@ -365,12 +365,14 @@ bool GenericAppComponent::confirmQuit()
                 return;
             self->askingToSave = false;
 
+            // The save that runs is the one asked for, and one that ran while the question
+            // was up and wrote the edits has done what Save asks: no second save is started.
             if (answer != QuitAnswer::cancel && self->savingPhoto)
             {
-                // The save that runs is the one asked for: no second save is started.
                 quitOnceSaved (answer == QuitAnswer::save);
             }
-            else if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+            else if (answer == QuitAnswer::dontSave
+                     || (answer == QuitAnswer::save && (! self->hasUnsavedEdits() || self->savePhoto())))
             {
                 self->quitWithoutAsking();
                 return;

@@ -608,14 +608,16 @@ TEST_F (SavingWithTheApplication, WorkThatWaitsForTheSaveKeepsItsOrder)
 
 TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
 {
-    // Ctrl+Q while the full-resolution render runs: the question is asked and answered
-    // while the save's chooser is open.
+    // Ctrl+Q while the full-resolution render runs: the question is asked, and answered
+    // while the save's chooser is open or once the save has returned (the chooser came up
+    // over the question).
     using Answer = GenericAppComponent::QuitAnswer;
-    const struct { const char* name; Answer answer; bool chooserWrites; bool quits; } cases[] = {
-        { "Save, written", Answer::save, true, true },
-        { "Save, chooser cancelled", Answer::save, false, false },
-        { "Don't Save", Answer::dontSave, true, true },
-        { "Cancel", Answer::cancel, true, false },
+    const struct { const char* name; Answer answer; bool atChooser; bool chooserWrites; bool quits; } cases[] = {
+        { "Save, written", Answer::save, true, true, true },
+        { "Save, chooser cancelled", Answer::save, true, false, false },
+        { "Don't Save", Answer::dontSave, true, true, true },
+        { "Cancel", Answer::cancel, true, true, false },
+        { "Save after the save, written", Answer::save, false, true, true },
     };
 
     for (const auto& c : cases)
@@ -631,7 +633,7 @@ TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
         int choosers = 0;
         ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) {
             ++choosers;
-            if (editor->pendingQuestion != nullptr)
+            if (c.atChooser && editor->pendingQuestion != nullptr)
                 editor->answerSaveQuestion (c.answer);
             return c.chooserWrites ? juce::Array<juce::File> { target } : juce::Array<juce::File>();
         });
@@ -643,6 +645,12 @@ TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
         });
         command (GenericAppComponent::savePhotoCommand);
         settle();
+        if (! c.atChooser)
+        {
+            ASSERT_NE (editor->pendingQuestion, nullptr);
+            editor->answerSaveQuestion (c.answer);
+            settle();
+        }
 
         EXPECT_EQ (editor->questions.size(), 1);
         EXPECT_EQ (choosers, 1);   // the running save is the one asked for
