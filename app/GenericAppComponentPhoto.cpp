@@ -76,6 +76,7 @@ namespace
 void GenericAppComponent::choosePhotoToOpen()
 {
     const auto path = chooseImageFile();
+    takeKeysBack();
 
     if (useImageLocation)
         if (auto* file = getSettings())
@@ -482,6 +483,7 @@ bool GenericAppComponent::saveRenderedStack()
     juce::Array<juce::File> chosen;
     showNativeFileDialog (chosen, "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", false, true, true, true,
                           false, nullptr);
+    takeKeysBack();
     if (chosen.isEmpty() || chosen[0] == juce::File())
         return false;
 

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The editor keeps a person's work, in the real application under a private Xvfb display
+# driven by X input only:
+#   1. after the photo chooser and the save chooser close, chosen or cancelled, the keys
+#      work without a click: Tab toggles the panels, Ctrl+S brings up the save chooser;
+#   2. a photo handed over by a second start over unsaved edits asks "Save changes?":
+#      Cancel keeps the edited photo on the canvas, a second hand-over answered Don't Save
+#      opens the new photo;
+#   3. Ctrl+Q while a save renders asks the question; the save's chooser writes the photo,
+#      and the question answered Save then quits the editor, with no second save chooser.
+#     app_keeps_work_test.sh APP CLOSER PHOTO_TOOL [SHOTS_FOLDER]
+set -u
+app=$(readlink -f "$1"); photo_tool=$(readlink -f "$3"); shots="${4:-}"
+
+source "$(dirname "$0")/xvfb_session.sh"
+fail() { echo "FAIL: $*"; shot failure; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
+start_xvfb_session "$(readlink -f "$2")" || fail "no X display"
+export MAGICK_THREAD_LIMIT=1
+[ -n "$shots" ] && { rm -rf "$shots"; mkdir -p "$shots"; }
+shot() { [ -z "$shots" ] || import -window root "$shots/$1.png" 2>/dev/null; }
+fixed_window_settings "$XDG_CONFIG_HOME/Quillmere/Quillmere.plist"
+convert -size 600x400 gradient:'#2060c0-#f0d040' "$work/photo.jpg" || fail "no test photo"
+"$photo_tool" "$work/large.jpg" 4500 3000 || fail "no test photo"
+convert -size 400x600 gradient:'#20c060-#f04080' "$work/tall.png" || fail "no test photo"
+
+# The top-level window titled $1 once it is mapped; empty after 20 s without one.
+dialog_titled() {
+    local d
+    for _ in $(seq 80); do
+        d=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
+        [ -n "$d" ] && xwininfo -id "$d" 2>/dev/null | grep -q IsViewable && { echo "$d"; return; }
+        sleep 0.25
+    done
+}
+# Whether a window titled $1 is on the screen now.
+showing() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; }
+# Waits until no window titled $1 is left (10 s at most).
+gone() { for _ in $(seq 40); do showing "$1" || return 0; sleep 0.25; done; return 1; }
+title_is() { xwininfo -id "$window" | head -n 2 | grep -qF "\"$1\""; }
+
+# Tab, pressed with no click before it, hides the panels and shows them again ($1 names
+# the moment for the messages and screenshots).
+tab_toggles_panels() {
+    import -window "$window" "$work/panels.png"
+    xdotool key Tab
+    sleep 1.5
+    import -window "$window" "$work/no-panels.png"
+    shot "tab-$1"
+    same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing $1"
+    xdotool key Tab
+    sleep 1.5
+}
+# An edit as a person makes it: two clicks on the first scene slider's track (the panel
+# is on the window's right).
+edit() {
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool mousemove $((x + w - 106)) $((y + 116)) click 1
+    sleep 0.5
+    xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
+    sleep 1.5
+}
+# The file dialog titled $1 closed with its Cancel key.
+cancel_dialog() {
+    local d; d=$(dialog_titled "$1")
+    [ -n "$d" ] || fail "no \"$1\" dialog"
+    sleep 0.3
+    xdotool key Escape
+    gone "$1" || fail "\"$1\" did not close on Escape"
+}
+
+# 1. The keys after the choosers.
+"$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
+test_pid=$!
+window=$(find_window photo.jpg)
+[ -n "$window" ] || fail "no window"
+shoot_until "$window" "$work/start.png" shows_landscape || fail "the photo is not on the canvas"
+xdotool mousemove 800 40 click 1   # the one click: on an empty stretch of the top bar
+sleep 0.3
+xdotool key ctrl+o
+cancel_dialog "Image Selection"
+shot 1a-open-chooser-cancelled
+tab_toggles_panels "after the photo chooser was cancelled"
+xdotool key ctrl+o
+chooser=$(dialog_titled "Image Selection")
+[ -n "$chooser" ] || fail "Ctrl+O brought up no photo chooser"
+sleep 0.3
+fill_save_dialog "$chooser" tall.png
+[ -n "$(find_window tall.png)" ] || fail "the chosen photo did not open"
+shoot_until "$window" "$work/tall-shown.png" shows_portrait || fail "the chosen photo is not on the canvas"
+shot 1b-photo-chosen
+xdotool key ctrl+s
+cancel_dialog "Save Image Location"
+shot 1c-save-chooser-cancelled
+tab_toggles_panels "after the save chooser was cancelled"
+xdotool key ctrl+s
+[ -n "$(dialog_titled "Save Image Location")" ] || fail "Ctrl+S brought up no save chooser after a cancelled one"
+xdotool key Escape
+gone "Save Image Location" || fail "the save chooser did not close"
+
+# 2. A hand-over over unsaved edits: Cancel keeps them, Don't Save opens the new photo.
+edit
+shoot_until "$window" "$work/edited.png" shows_portrait || fail "the edited photo is not on the canvas"
+(cd "$work" && "$app" photo.jpg >"$work/second.log" 2>&1) || fail "the second start failed"
+question=$(quit_question)
+shot 2a-question-over-edits
+answer_quit_question "$question" cancel
+gone "Save changes?" || fail "the question did not close on Cancel"
+sleep 1
+import -window "$window" "$work/after-cancel.png"
+shot 2b-cancelled
+title_is tall.png || fail "the handed-over photo replaced the edited one after Cancel"
+canvas_of "$work/edited.png" "$work/edited-canvas.png"
+canvas_of "$work/after-cancel.png" "$work/after-cancel-canvas.png"
+# The same picture, but for the rounding of the part the question covered when it is drawn again.
+changed=$(compare -metric AE -fuzz 4% "$work/edited-canvas.png" "$work/after-cancel-canvas.png" null: 2>&1 | cut -d' ' -f1)
+[ "$changed" -lt 100 ] || fail "the edited photo changed on the canvas after Cancel ($changed pixels)"
+tab_toggles_panels "after the question was answered Cancel"
+(cd "$work" && "$app" photo.jpg >"$work/second.log" 2>&1) || fail "the second start failed"
+answer_quit_question "$(quit_question)" dont
+[ -n "$(find_window photo.jpg)" ] || fail "the handed-over photo did not open after Don't Save"
+shoot_until "$window" "$work/replaced.png" shows_landscape || fail "the handed-over photo is not on the canvas"
+shot 2c-dont-save
+quit_app "$window" "$work/app.log"
+[ "$(ls "$work" | grep -c '^saved')" -eq 0 ] || fail "a photo was written without Save"
+
+# 3. Ctrl+Q while the save of a large photo with an edit renders, answered Save.
+"$app" "$work/large.jpg" >"$work/app.log" 2>&1 &
+test_pid=$!
+window=$(find_window large.jpg)
+[ -n "$window" ] || fail "no window for the large photo"
+shoot_until "$window" "$work/large.png" shows_portrait || fail "the large photo is not on the canvas"
+edit
+shoot_until "$window" "$work/large-edited.png" shows_portrait || fail "the edited photo is not on the canvas"
+# The two keys at once: Ctrl+Q comes while the save's render holds the window, and the
+# question is asked; the save's chooser then comes up over it.
+xdotool key ctrl+s ctrl+q
+dialog=$(dialog_titled "Save Image Location")
+[ -n "$dialog" ] || fail "the save brought up no chooser"
+showing "Save changes?" || fail "Ctrl+Q during the save asked nothing"
+sleep 0.5
+shot 3a-question-under-the-save-chooser
+fill_save_dialog "$dialog" saved.jpg
+for _ in $(seq 120); do [ -s "$work/saved.jpg" ] && break; sleep 0.25; done
+[ -s "$work/saved.jpg" ] || fail "the photo was not saved"
+question=$(quit_question)
+shot 3b-question-after-the-save
+answer_quit_question "$question" save
+# No second chooser: the editor quits on its own.
+for _ in $(seq 20); do showing "Save Image Location" && fail "a second save chooser came up"; sleep 0.1; done
+wait_for_quit "$work/app.log"
+[ "$(identify -format '%w %h' "$work/saved.jpg")" = "3000 4500" ] || fail "the saved photo is not the large photo at full size"
+echo "PASS in ${SECONDS} s"
