@@ -23,41 +23,14 @@ convert -size 600x400 gradient:'#2060c0-#f0d040' "$work/photo.jpg" || fail "no t
 "$photo_tool" "$work/large.jpg" 4500 3000 || fail "no test photo"
 convert -size 400x600 gradient:'#20c060-#f04080' "$work/tall.png" || fail "no test photo"
 
-# The top-level window titled $1 once it is mapped; empty after 20 s without one.
-dialog_titled() {
-    local d
-    for _ in $(seq 80); do
-        d=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
-        [ -n "$d" ] && xwininfo -id "$d" 2>/dev/null | grep -q IsViewable && { echo "$d"; return; }
-        sleep 0.25
-    done
-}
 # Whether a window titled $1 is on the screen now.
 showing() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; }
 # Waits until no window titled $1 is left (10 s at most).
 gone() { for _ in $(seq 40); do showing "$1" || return 0; sleep 0.25; done; return 1; }
-title_is() { xwininfo -id "$window" | head -n 2 | grep -qF "\"$1\""; }
-
-# Tab, pressed with no click before it, hides the panels and shows them again ($1 names
-# the moment for the messages and screenshots).
-tab_toggles_panels() {
-    import -window "$window" "$work/panels.png"
-    xdotool key Tab
-    sleep 1.5
-    import -window "$window" "$work/no-panels.png"
-    shot "tab-$1"
-    same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing $1"
-    xdotool key Tab
-    sleep 1.5
-}
-# An edit as a person makes it: two clicks on the first scene slider's track (the panel
-# is on the window's right).
-edit() {
-    read -r x y w h <<<"$(geometry "$window")"
-    xdotool mousemove $((x + w - 106)) $((y + 116)) click 1
-    sleep 0.5
-    xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
-    sleep 1.5
+# Tab toggles the panels with no click before it ($1 names the moment).
+keys_work() {
+    tab_toggles_panels || fail "Tab did nothing $1"
+    [ -n "$shots" ] && cp "$work/no-panels.png" "$shots/tab-$1.png"
 }
 # The file dialog titled $1 closed with its Cancel key.
 cancel_dialog() {
@@ -79,7 +52,7 @@ sleep 0.3
 xdotool key ctrl+o
 cancel_dialog "Image Selection"
 shot 1a-open-chooser-cancelled
-tab_toggles_panels "after the photo chooser was cancelled"
+keys_work "after the photo chooser was cancelled"
 xdotool key ctrl+o
 chooser=$(dialog_titled "Image Selection")
 [ -n "$chooser" ] || fail "Ctrl+O brought up no photo chooser"
@@ -91,14 +64,14 @@ shot 1b-photo-chosen
 xdotool key ctrl+s
 cancel_dialog "Save Image Location"
 shot 1c-save-chooser-cancelled
-tab_toggles_panels "after the save chooser was cancelled"
+keys_work "after the save chooser was cancelled"
 xdotool key ctrl+s
 [ -n "$(dialog_titled "Save Image Location")" ] || fail "Ctrl+S brought up no save chooser after a cancelled one"
 xdotool key Escape
 gone "Save Image Location" || fail "the save chooser did not close"
 
 # 2. A hand-over over unsaved edits: Cancel keeps them, Don't Save opens the new photo.
-edit
+edit_with_slider
 shoot_until "$window" "$work/edited.png" shows_portrait || fail "the edited photo is not on the canvas"
 (cd "$work" && "$app" photo.jpg >"$work/second.log" 2>&1) || fail "the second start failed"
 question=$(quit_question)
@@ -114,7 +87,7 @@ canvas_of "$work/after-cancel.png" "$work/after-cancel-canvas.png"
 # The same picture, but for the rounding of the part the question covered when it is drawn again.
 changed=$(compare -metric AE -fuzz 4% "$work/edited-canvas.png" "$work/after-cancel-canvas.png" null: 2>&1 | cut -d' ' -f1)
 [ "$changed" -lt 100 ] || fail "the edited photo changed on the canvas after Cancel ($changed pixels)"
-tab_toggles_panels "after the question was answered Cancel"
+keys_work "after the question was answered Cancel"
 (cd "$work" && "$app" photo.jpg >"$work/second.log" 2>&1) || fail "the second start failed"
 answer_quit_question "$(quit_question)" dont
 [ -n "$(find_window photo.jpg)" ] || fail "the handed-over photo did not open after Don't Save"
@@ -129,7 +102,7 @@ test_pid=$!
 window=$(find_window large.jpg)
 [ -n "$window" ] || fail "no window for the large photo"
 shoot_until "$window" "$work/large.png" shows_portrait || fail "the large photo is not on the canvas"
-edit
+edit_with_slider
 shoot_until "$window" "$work/large-edited.png" shows_portrait || fail "the edited photo is not on the canvas"
 # The two keys at once: Ctrl+Q comes while the save's render holds the window, and the
 # question is asked; the save's chooser then comes up over it.

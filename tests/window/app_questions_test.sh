@@ -24,7 +24,6 @@ echo "a shopping list, not a photo" >"$work/notes.jpg"
 # A TIFF whose first directory states 60000 x 60000 pixels and nothing else.
 printf 'II*\0\010\0\0\0\002\0\000\001\004\0\001\0\0\0\140\352\0\0\001\001\004\0\001\0\0\0\140\352\0\0\0\0\0\0' >"$work/huge.tif"
 
-title_is() { xwininfo -id "$window" | head -n 2 | grep -qF "\"$1\""; }
 
 # The message for a file that could not be opened: it comes up, is kept in a screenshot
 # and is dismissed with its button, and the photo open before is still open.
@@ -69,24 +68,9 @@ read -r x y w h <<<"$(geometry "$window")"
 "$dropper" $((x + w / 2)) $((y + h / 2)) "$work/cut.jpg" >/dev/null || fail "the drop failed"
 refused dropped-cut.jpg photo.jpg
 # The keys work once the message has gone: Tab hides the panels, and shows them again.
-import -window "$window" "$work/panels.png"
-xdotool key Tab
-sleep 1.5
-import -window "$window" "$work/no-panels.png"
-keep_shot "tab-after-message.png"
-same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing after the message closed"
-xdotool key Tab
-sleep 1.5
+tab_toggles_panels || fail "Tab did nothing after the message closed"
+[ -n "$shots" ] && cp "$work/no-panels.png" "$shots/tab-after-message.png"
 
-# An edit as a person makes it: two clicks on the first scene slider's track (the panel
-# is on the window's right).
-edit() {
-    read -r x y w h <<<"$(geometry "$window")"
-    xdotool mousemove $((x + w - 106)) $((y + 116)) click 1
-    sleep 0.5
-    xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
-    sleep 1.5
-}
 quit_from_menu() {
     read -r x y w h <<<"$(geometry "$window")"
     xdotool mousemove $((x + 24)) $((y + 12)) click 1
@@ -103,7 +87,7 @@ cancel_close() {
     title_is photo.jpg || fail "the window went away after Cancel"
 }
 # 4. A close request answered Cancel.
-edit
+edit_with_slider
 cancel_close
 
 # 5. Quit from the menu, Save: the save dialog, a name, Return: the photo is written and
@@ -129,7 +113,7 @@ start_and_edit() {
     window=$(find_window photo.jpg)
     [ -n "$window" ] || fail "no window at the next start"
     shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
-    edit
+    edit_with_slider
 }
 # Don't Save: the editor quits on its own and writes nothing.
 quits_without_writing() {
@@ -155,14 +139,8 @@ quits_without_writing
 #    panels and shows them again, Ctrl+Q asks again, Don't Save.
 start_and_edit
 cancel_close
-import -window "$window" "$work/panels.png"
-xdotool key Tab
-sleep 1.5
-import -window "$window" "$work/no-panels.png"
-keep_shot "tab-after-cancel.png"
-same_picture "$work/panels.png" "$work/no-panels.png" && fail "Tab did nothing after Cancel"
-xdotool key Tab
-sleep 1.5
+tab_toggles_panels || fail "Tab did nothing after Cancel"
+[ -n "$shots" ] && cp "$work/no-panels.png" "$shots/tab-after-cancel.png"
 xdotool key ctrl+q
 quits_without_writing
 echo "PASS"

@@ -31,15 +31,6 @@ fixed_window_settings "$settings"
 
 # The canvas of the 1280 x 800 window with both panels open.
 canvas="1020x570+0+90"
-# The top-level window titled $1 once it is mapped; empty after 20 s without one.
-dialog_titled() {
-    local d
-    for _ in $(seq 80); do
-        d=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
-        [ -n "$d" ] && xwininfo -id "$d" 2>/dev/null | grep -q IsViewable && { echo "$d"; return; }
-        sleep 0.25
-    done
-}
 # "width height top" of the photo shown inside the canvas (its faint frame shadow, which
 # reaches the canvas's edges, left out).
 photo_box() { convert "$1[$canvas]" +repage -fuzz 15% -trim -format '%w %h %Y' info: | tr -d '+'; }

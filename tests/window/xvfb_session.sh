@@ -154,3 +154,40 @@ fill_save_dialog() {
     xdotool type --delay 20 "$2"
     xdotool key Return
 }
+
+# The top-level window titled $1 once it is mapped; empty after 20 s without one.
+dialog_titled() {
+    local d
+    for _ in $(seq 80); do
+        d=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
+        [ -n "$d" ] && xwininfo -id "$d" 2>/dev/null | grep -q IsViewable && { echo "$d"; return; }
+        sleep 0.25
+    done
+}
+
+# Whether the title of window $window is $1.
+title_is() { xwininfo -id "$window" | head -n 2 | grep -qF "\"$1\""; }
+
+# An edit in window $window as a person makes it: two clicks on the first scene slider's
+# track (the adjust panel is on the window's right).
+edit_with_slider() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool mousemove $((x + w - 106)) $((y + 116)) click 1
+    sleep 0.5
+    xdotool mousemove $((x + w - 200)) $((y + 116)) click 1
+    sleep 1.5
+}
+
+# Tab, pressed with no click before it, hides the panels of window $window and shows them
+# again; non-zero when the first press changed nothing. $work/no-panels.png keeps the
+# window with its panels hidden.
+tab_toggles_panels() {
+    import -window "$window" "$work/panels.png"
+    xdotool key Tab
+    sleep 1.5
+    import -window "$window" "$work/no-panels.png"
+    xdotool key Tab
+    sleep 1.5
+    ! same_picture "$work/panels.png" "$work/no-panels.png"
+}
