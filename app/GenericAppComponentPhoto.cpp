@@ -161,11 +161,11 @@ void GenericAppComponent::openImageFile (const juce::File& file)
             return;
         self->askingToSave = false;
 
+        // Cancel, or a save that failed: the edited photo stays and the new one is dropped.
         if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
             self->replacePhoto (file);
-        else
-            self->takeKeysBack();   // the edited photo stays and the new one is dropped
 
+        self->takeKeysBack();
         self->runWaitingWork();
     });
 }

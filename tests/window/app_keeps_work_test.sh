@@ -5,7 +5,7 @@
 #      work without a click: Tab toggles the panels, Ctrl+S brings up the save chooser;
 #   2. a photo handed over by a second start over unsaved edits asks "Save changes?":
 #      Cancel keeps the edited photo on the canvas, a second hand-over answered Don't Save
-#      opens the new photo;
+#      opens the new photo, and the keys work after either answer;
 #   3. Ctrl+Q while a save renders asks the question; the save's chooser writes the photo,
 #      and the question answered Save then quits the editor, with no second save chooser.
 #     app_keeps_work_test.sh APP CLOSER PHOTO_TOOL [SHOTS_FOLDER]
@@ -93,6 +93,7 @@ answer_quit_question "$(quit_question)" dont
 [ -n "$(find_window photo.jpg)" ] || fail "the handed-over photo did not open after Don't Save"
 shoot_until "$window" "$work/replaced.png" shows_landscape || fail "the handed-over photo is not on the canvas"
 shot 2c-dont-save
+keys_work "after the question was answered Don't Save"
 quit_app "$window" "$work/app.log"
 [ "$(ls "$work" | grep -c '^saved')" -eq 0 ] || fail "a photo was written without Save"
 
