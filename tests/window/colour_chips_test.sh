@@ -103,14 +103,29 @@ closed_again() { ! differs "$work/1-opened.png" "$1" "170x90+1030+140"; }
 act 2d-tone-chosen 'click $outside' closed_again
 chip_is "$work/2d-tone-chosen.png" || fail "the Tone chip does not show the chosen colour"
 echo "photo's upper half: before $(mean_colour "$work/1-opened.png" 300 200 360 120), after $(mean_colour "$work/2d-tone-chosen.png" 300 200 360 120)"
-# The photo's upper half moves towards the chosen colour: its blue less red (or red less
-# blue) grows. A count of changed pixels missed it when the scene's first tone was weak
-# and already near the chosen one.
+# The photo's upper half moves towards the chosen colour: the direction of its colour away
+# from grey comes closer to the chip's. A count of changed pixels missed it when the scene's
+# first tone was weak and already near the chosen one, and the difference of two channels
+# when the first tone lay on the far side of the chosen hue (cyan to violet-blue raises red).
 towards() {
-    local r0 g0 b0 r1 g1 b1
+    local r0 g0 b0 r1 g1 b1 rc gc bc
     read -r r0 g0 b0 <<<"$(mean_colour "$1" 300 200 360 120)"
     read -r r1 g1 b1 <<<"$(mean_colour "$2" 300 200 360 120)"
-    if [ "$want" = blue ]; then [ $(((b1 - r1) - (b0 - r0))) -ge 4 ]; else [ $(((r1 - b1) - (r0 - b0))) -ge 4 ]; fi
+    read -r rc gc bc <<<"$(mean_colour "$2" $tone_chip_patch)"
+    awk -v r0="$r0" -v g0="$g0" -v b0="$b0" -v r1="$r1" -v g1="$g1" -v b1="$b1" \
+        -v rc="$rc" -v gc="$gc" -v bc="$bc" '
+        function alignment (r, g, b,    m, cm, dot, len, lenc) {
+            m = (r + g + b) / 3; cm = (rc + gc + bc) / 3
+            dot = (r - m) * (rc - cm) + (g - m) * (gc - cm) + (b - m) * (bc - cm)
+            len = sqrt ((r - m) ^ 2 + (g - m) ^ 2 + (b - m) ^ 2)
+            lenc = sqrt ((rc - cm) ^ 2 + (gc - cm) ^ 2 + (bc - cm) ^ 2)
+            return len < 1 || lenc < 1 ? 0 : dot / (len * lenc)
+        }
+        BEGIN {
+            before = alignment(r0, g0, b0); after = alignment(r1, g1, b1)
+            printf "alignment with the chip: before %.2f, after %.2f\n", before, after
+            exit !(after - before >= 0.02)
+        }'
 }
 towards "$work/1-opened.png" "$work/2d-tone-chosen.png" || fail "the preview's tone did not move towards the chosen colour"
 
