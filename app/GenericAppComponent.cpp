@@ -5,6 +5,7 @@
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxPanTool.h"
+#include "canvas/SxToolBar.h"
 #include "filters/TextureSource.h"
 #include "foundation/PixelImage.h"
 #include "layers/EffectRegistry.h"
@@ -16,7 +17,6 @@
 #include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxBounds.h"
 #include "widgets/SxTabs.h"
-#include "widgets/SxToolBar.h"
 
 namespace
 {
@@ -145,6 +145,11 @@ GenericAppComponent::~GenericAppComponent()
 
     if (gMainComponent == this)
         gMainComponent = nullptr;
+}
+
+SxCanvasOverlayCallback* GenericAppComponent::getCanvasOverlayCallback() const noexcept
+{
+    return layerManager.get();
 }
 
 //==============================================================================

@@ -9,8 +9,8 @@
 #include "layers/LayerControllerDelegate.h"
 #include "layers/LayerManagerCallback.h"
 #include "widgets/KitCallbacks.h"
-#include "widgets/SxModelInputCallback.h"
 #include "widgets/SxDialogs.h"
+#include "widgets/SxModelInputCallback.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,6 +28,7 @@ class SxCallOutBox;
 class SxLabel;
 class SxMainTabController;
 class LayerManager;
+class SxCanvasOverlayCallback;
 class PresetManager;
 class SxImageRgbaBytes;
 class SxMainLookAndFeel;
@@ -847,6 +848,10 @@ public:
 
     /** The layer stack; owned. */
     LayerManager* getLayerManager() const noexcept { return layerManager.get(); }
+
+    /** The layer stack as the canvas view sees it: what draws the selected layer's
+        overlay. */
+    SxCanvasOverlayCallback* getCanvasOverlayCallback() const noexcept;
 
     /** The main settings file; null before initialise. */
     juce::PropertiesFile* getSettings() const

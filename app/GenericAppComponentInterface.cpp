@@ -9,6 +9,7 @@
 #include "app/SxMainLookAndFeel.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxTool.h"
+#include "canvas/SxToolBar.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "widgets/EaseComponentAnimator.h"
@@ -19,7 +20,6 @@
 #include "widgets/SxLabel.h"
 #include "widgets/SxPanels.h"
 #include "widgets/SxTabs.h"
-#include "widgets/SxToolBar.h"
 
 namespace
 {

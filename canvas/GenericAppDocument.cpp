@@ -1,12 +1,11 @@
 #include "canvas/GenericAppDocument.h"
 
 #include "app/GenericAppComponent.h"
+#include "canvas/CanvasCallbacks.h"
 #include "canvas/SxTool.h"
 #include "canvas/ToolSupport.h"
 #include "foundation/PixelImage.h"
 #include "foundation/PixelOps.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 
@@ -320,9 +319,8 @@ void GenericAppDocument::paint (juce::Graphics& g)
         drawScaled (g, overlay.display, area);
 
     if (app != nullptr)
-        if (auto* layers = app->getLayerManager(); layers != nullptr && layers->getSelectedLayers().size() == 1)
-            if (auto* layer = layers->getSelectedLayer())
-                layer->paintOverlay (g, this, rect, { 0.0f, 0.0f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f });
+        if (auto* layers = app->getCanvasOverlayCallback())
+            layers->paintSelectedLayerOverlay (g, this, rect, { 0.0f, 0.0f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f });
 
     if (auto* tool = currentTool.getComponent(); tool != nullptr && tool->isSelected())
     {

@@ -276,6 +276,14 @@ SxTool* LayerManager::getSelectedLayerCurrentTool() const
     return layer != nullptr ? layer->getCurrentTool() : nullptr;
 }
 
+void LayerManager::paintSelectedLayerOverlay (juce::Graphics& g, GenericAppDocument* view,
+                                              const FloatRect& imageRectInView, const FloatRect& viewBounds)
+{
+    if (getSelectedLayers().size() == 1)
+        if (auto* layer = getSelectedLayer())
+            layer->paintOverlay (g, view, imageRectInView, viewBounds);
+}
+
 int LayerManager::getSelectedIndex() const
 {
     for (size_t i = 0; i < layers.size(); ++i)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvas/CanvasCallbacks.h"
 #include "foundation/Geometry.h"
-#include "widgets/KitCallbacks.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,7 +35,8 @@ enum class LayerOwnership
     Threads: the stack is read without a lock by whichever thread renders. Every change
     of the stack runs on the message thread and must not overlap a running render; the
     host serialises them. */
-class LayerManager : public SxLayerToolsCallback
+class LayerManager : public SxLayerToolsCallback,
+                     public SxCanvasOverlayCallback
 {
 public:
     /** An empty stack with no callback; the owner sets callback after construction. */
@@ -80,6 +81,11 @@ public:
     /** The tools of getSelectedLayer and its current tool, for the tool bar. */
     juce::Array<SxTool*> getSelectedLayerTools() const override;
     SxTool* getSelectedLayerCurrentTool() const override;
+
+    /** Layer::paintOverlay of getSelectedLayer, while exactly one top-level layer is
+        selected, for the canvas view. */
+    void paintSelectedLayerOverlay (juce::Graphics& g, GenericAppDocument* view,
+                                    const FloatRect& imageRectInView, const FloatRect& viewBounds) override;
 
     /** The index of the first selected top-level layer; 0 when none is selected. */
     virtual int getSelectedIndex() const;

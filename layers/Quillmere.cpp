@@ -1,11 +1,11 @@
 #include "Quillmere.h"
 
+#include "app/GenericAppComponent.h"
+#include "canvas/GenericAppDocument.h"
 #include "FunItemHost.h"
+#include "layers/SxFunStuffPlacementTool.h"
 #include "QuillmereItem.h"
 #include "QuillmereNames.h"
-#include "app/GenericAppComponent.h"
-#include "canvas/SxFunStuffPlacementTool.h"
-#include "canvas/GenericAppDocument.h"
 #include "resources/EmbeddedTables.h"
 
 #include "foundation/PixelImage.h"

@@ -3,9 +3,9 @@
 // and how the effect keeps them in step with its parameters.
 #include "Quillmere.h"
 
-#include "QuillmereNames.h"
 #include "app/GenericAppComponent.h"
-#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/SxFunStuffPlacementTool.h"
+#include "QuillmereNames.h"
 #include "resources/EmbeddedTables.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/InterfaceImages.h"

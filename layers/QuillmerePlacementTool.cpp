@@ -1,9 +1,9 @@
 // The scene effect's placement tool, in a file of its own so that programs linking the
 // effect without the interface images (the preset thumbnail maker) never pull it in.
-#include "Quillmere.h"
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
-#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/SxFunStuffPlacementTool.h"
+#include "Quillmere.h"
 
 SxFunStuffPlacementTool* Quillmere::createPlacementTool()
 {

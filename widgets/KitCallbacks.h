@@ -9,16 +9,15 @@ namespace juce { class Component; }
 class GenericImageList;
 class SxPopoverComboBox;
 class SxMainTabComponent;
-class SxTool;
 
 //==============================================================================
 /* The widget kit's callback interfaces. Each operation is empty by default, so an
    implementer overrides only what it hears. Controls tell their owners apart by the
    source's identity or component name, never by casting.
 
-   GenericImageListCallback, SxControlChangedCallback, SxToolCallback, SxPageOwnerCallback
-   and SxLayerToolsCallback carry no virtual destructor; their destructors are protected instead, so an object can never be
-   deleted through one of them (the implementer's own virtual destructor is the one
+   GenericImageListCallback, SxControlChangedCallback, SxToolCallback and SxPageOwnerCallback
+   carry no virtual destructor; their destructors are protected instead, so an object can
+   never be deleted through one of them (the implementer's own virtual destructor is the one
    that runs). */
 
 /** Told when a thumbnail of an image list is clicked. */
@@ -101,7 +100,7 @@ protected:
 };
 
 //==============================================================================
-/* The kit reaches the layers only through these two: the layer code implements them. */
+/* The kit reaches the layers only through this one: the layer code implements it. */
 
 /** The owner of a page switcher's pages (the layer whose controls they are): told which
     page was chosen to be remembered, so that the owner shows it again next time. */
@@ -113,18 +112,4 @@ public:
 
 protected:
     ~SxPageOwnerCallback() = default;
-};
-
-/** Asked by the tool bar for the tools of the selected layer. */
-class SxLayerToolsCallback
-{
-public:
-    /** The selected layer's own tools, in order; none while no layer is selected. */
-    virtual juce::Array<SxTool*> getSelectedLayerTools() const { return {}; }
-
-    /** The selected layer's current tool; null while it has none or no layer is selected. */
-    virtual SxTool* getSelectedLayerCurrentTool() const { return nullptr; }
-
-protected:
-    ~SxLayerToolsCallback() = default;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/QuillmereAppComponent.h"
-#include "tests/app/AppTestSupport.h"
 #include "canvas/GenericAppDocument.h"
-#include "canvas/SxFunStuffPlacementTool.h"
 #include "foundation/ImageFormats.h"
 #include "layers/LayerManager.h"
 #include "layers/Quillmere.h"
 #include "layers/QuillmereItem.h"
+#include "layers/SxFunStuffPlacementTool.h"
+#include "tests/app/AppTestSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxButtons.h"
 #include "widgets/SxChipSliders.h"

@@ -2,7 +2,7 @@
 // selection, closing, moving and restacking of its objects through real pointer events
 // on a canvas view at zoom 1.
 #include "canvas/GenericAppDocument.h"
-#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/SxFunStuffPlacementTool.h"
 #include "tests/layers/QuillmereTestScene.h"
 
 #include <gtest/gtest.h>

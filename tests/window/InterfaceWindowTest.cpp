@@ -4,9 +4,10 @@
 #include "app/PresetManager.h"
 #include "app/QuillmereAppComponent.h"
 #include "canvas/GenericAppDocument.h"
-#include "canvas/SxFunStuffPlacementTool.h"
+#include "canvas/SxToolBar.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "layers/SxFunStuffPlacementTool.h"
 #include "platform/AppFolders.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/window/WindowInput.h"
@@ -15,7 +16,6 @@
 #include "widgets/InterfaceImages.h"
 #include "widgets/SxBounds.h"
 #include "widgets/SxButtons.h"
-#include "widgets/SxToolBar.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

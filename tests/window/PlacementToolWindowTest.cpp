@@ -1,8 +1,8 @@
 // The decorative-object tool in a real window under Xvfb, driven by real X pointer input
 // (xdotool): the hover frame, moving, a Shift drag of a corner, and the close handle.
 #include "canvas/GenericAppDocument.h"
-#include "canvas/SxFunStuffPlacementTool.h"
 #include "layers/FunItem.h"
+#include "layers/SxFunStuffPlacementTool.h"
 #include "tests/support/TestAppComponent.h"
 #include "tests/support/TestImages.h"
 #include "tests/window/WindowInput.h"

@@ -1,10 +1,10 @@
-#include "KitTestHelpers.h"
+#include "tests/widgets/KitTestHelpers.h"
 #include "canvas/SxTool.h"
+#include "canvas/SxToolBar.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "tests/support/TestAppComponent.h"
 #include "widgets/SxBounds.h"
-#include "widgets/SxToolBar.h"
 
 #include <gtest/gtest.h>
 

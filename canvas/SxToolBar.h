@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CanvasCallbacks.h"
 #include "widgets/KitCallbacks.h"
 #include "widgets/SxComponent.h"
 #include "widgets/SxLabel.h"

@@ -1,8 +1,8 @@
 // The decorative-object tool on a canvas at zoom 1 (view and image pixels coincide),
 // driven through the view's pointer entry points, with a callback that records what the
 // tool tells it.
-#include "canvas/SxFunStuffPlacementTool.h"
 #include "layers/FunItem.h"
+#include "layers/SxFunStuffPlacementTool.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
 #include <cmath>

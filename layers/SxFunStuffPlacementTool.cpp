@@ -1,4 +1,4 @@
-#include "canvas/SxFunStuffPlacementTool.h"
+#include "layers/SxFunStuffPlacementTool.h"
 
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"

@@ -1,4 +1,4 @@
-#include "widgets/SxToolBar.h"
+#include "canvas/SxToolBar.h"
 
 #include "app/GenericAppComponent.h"
 #include "canvas/SxTool.h"
