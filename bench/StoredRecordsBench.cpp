@@ -1,8 +1,10 @@
 // Reading stored records at the sizes their readers accept: a stroke's line in the nested
 // point-list form at its bound of 2^20 points, once with every point's two keys present
-// (written last to first, as a record from outside may hold them: 110 MB of XML, whose
-// parse takes most of the time) and once as a short record that only states the count. Each
-// should load in about a second on one core, the short one in a few milliseconds.
+// (written last to first, as a record from outside may hold them: 110 MB of plist text) and
+// once as a short record that only states the count. Each should load in about a second on
+// one core, the short one in a few milliseconds; read straight from the plain plist text
+// they take 0.39 s and 0.6 ms (taskset -c 7; 3.5 s and 3 ms through the framework's
+// element tree).
 // And the colour history at its bound of 4096 colours: written into a property set, loaded
 // from one (which saves the history file), and a start that reads the file it leaves (the
 // list holds 27 colours, the file 16 k keys). Each should take well under 0.1 s. The history

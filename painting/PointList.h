@@ -28,3 +28,13 @@ constexpr int kMaxNestedPointCount = 1 << 20;
       pairs the block really holds, and bytes after them are ignored.
     Anything else (no key, damaged text, a negative count) leaves the list empty. */
 void loadPointList (PointList& list, const SxPropertySet& set, const juce::String& key);
+
+/** The two readers of the nested form that loadPointList uses, each emptying the list first.
+    loadNestedPointList reads the framework's element tree of the record (its root's first
+    child holds key and value elements in turn). loadPlainNestedPointList reads the plain
+    plist text straight (white space, an optional declaration and document type, "plist",
+    "dict" and pairs of "key" and "string", "integer" or "real" elements of plain text) to
+    the same points the first gives for its tree, and returns false, leaving the list
+    empty, for any other text (entities, CDATA, comments, other elements, a cut-off end). */
+bool loadPlainNestedPointList (PointList& list, const juce::String& text);
+void loadNestedPointList (PointList& list, const juce::XmlElement& xml);

@@ -209,6 +209,142 @@ TEST (PointListForms, NestedFormOfManyPointsInAnyOrder)
     EXPECT_TRUE (xs == expectedXs && ys == expectedYs) << list.size() << " points";
 }
 
+namespace
+{
+    /** The points as bits, so that two readers giving the same NaN compare equal. */
+    std::vector<std::pair<uint32_t, uint32_t>> bitsOf (const PointList& list)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> bits;
+        for (const auto& p : list)
+        {
+            uint32_t x, y;
+            std::memcpy (&x, &p.x, 4);
+            std::memcpy (&y, &p.y, 4);
+            bits.emplace_back (x, y);
+        }
+        return bits;
+    }
+
+    /** The points the framework's element tree of text gives, or none when it is not XML. */
+    PointList pointsOfParsedTree (const juce::String& text)
+    {
+        PointList list;
+        if (const auto xml = juce::parseXML (text))
+            loadNestedPointList (list, *xml);
+        return list;
+    }
+
+    PointList pointsOfStoredText (const juce::String& text)
+    {
+        SxPropertySet set;
+        set.setStringValue ("mLine", text);
+        PointList list { { 99, 99 } };
+        loadPointList (list, set, "mLine");
+        return list;
+    }
+}
+
+TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
+{
+    // Every record, whether read straight from its text (plain) or through the framework's
+    // parser (the rest), gives the points of its parsed tree, and those are the ones listed.
+    const juce::String pair2 = "<key>Count</key><string>2</string>";
+    struct Case { const char* name; juce::String text; bool plain; std::vector<FloatPoint> expected; };
+    const Case cases[] = {
+        { "compact", "<plist><dict>" + pair2 + "<key>Item=1ValueY</key><string>4</string>"
+                     "<key>Item=0ValueX</key><string>1.5</string></dict></plist>", true, { { 1.5f, 0 }, { 0, 4 } } },
+        { "prolog, attributes and white space",
+          "\r\n <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//x//DTD PLIST 1.0//EN\" [<!ELEMENT a ANY>]>\n"
+          "<plist version = '1.0'\tx=\"<>\">\r\n  <dict>\n    <key>Count</key>\n    <integer>1</integer>\n"
+          "    <key>Item=0ValueY</key> <real>-2.5</real>\n  </dict>\n</plist>\n", true, { { 0, -2.5f } } },
+        { "repeats: the later wins, Count too",
+          "<plist><dict><key>Count</key><string>9</string><key>Item=0ValueX</key><string>1</string>" + pair2
+          + "<key>Item=0ValueX</key><string>3</string></dict></plist>", true, { { 3, 0 }, { 0, 0 } } },
+        { "numbers as the framework reads them",
+          "<plist><dict><key>Count</key><string> 3.9xyz</string><key>Item=0ValueX</key><string>-1.5e2</string>"
+          "<key>Item=0ValueY</key><string>  +7.25</string><key>Item=1ValueX</key><string>1E-3</string>"
+          "<key>Item=1ValueY</key><string>2.5kg</string><key>Item=2ValueX</key><string>inf</string>"
+          "<key>Item=2ValueY</key><string> </string></dict></plist>",
+          true, { { -150, 7.25f }, { 1e-3f, 2.5f }, { std::numeric_limits<float>::infinity(), 0 } } },
+        { "keys that are not items", "<plist><dict>" + pair2 + "<key> Item=0ValueX</key><string>1</string>"
+          "<key>Item=00ValueX</key><string>1</string><key>Item=1Valuey</key><string>1</string>"
+          "<key></key><string>1</string><key>count</key><string>5</string></dict></plist>", true, { { 0, 0 }, { 0, 0 } } },
+        { "Count beyond the bound", "<plist><dict><key>Count</key><string>1048577</string>"
+          "<key>Item=0ValueX</key><string>1</string></dict></plist>", true, {} },
+        { "Count beyond an int, wrapped as the framework reads it",
+          "<plist><dict><key>Count</key><string>4294967297</string></dict></plist>", true, { { 0, 0 } } },
+        { "no pairs", "<plist><dict></dict></plist>", true, {} },
+        // Handed to the framework's parser.
+        { "entity", "<plist><dict>" + pair2 + "<key>Item=1Value&#89;</key><string>6&amp;</string></dict></plist>",
+          false, { { 0, 0 }, { 0, 6 } } },
+        { "CDATA", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string><![CDATA[4.5]]></string></dict></plist>",
+          false, { { 4.5f, 0 }, { 0, 0 } } },
+        { "comment", "<plist><dict>" + pair2 + "<!-- c --><key>Item=0ValueX</key><string>4.5</string></dict></plist>",
+          false, { { 4.5f, 0 }, { 0, 0 } } },
+        { "attribute on a value", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string a=\"1\">5</string>"
+          "</dict></plist>", false, { { 5, 0 }, { 0, 0 } } },
+        { "other value tag and end tag", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><date>5</wrong>"
+          "</dict></plist>", false, { { 5, 0 }, { 0, 0 } } },
+        { "value in a value", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string><real>5</real></string>"
+          "<key>Item=1ValueX</key><real>6</real></dict></plist>", false, { { 5, 0 }, { 6, 0 } } },
+        { "value left open", "<plist><dict><key>Count</key><string><real>1</real><key>Item=0ValueX</key>"
+          "<string>5</string></dict></plist>", false, {} },
+        { "empty element", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string/><key>Item=0ValueY</key>"
+          "<string>5</string></dict></plist>", false, { { 0, 5 }, { 0, 0 } } },
+        { "odd last key", "<plist><dict><key>Item=0ValueX</key><string>5</string><key>Count</key></dict></plist>",
+          false, {} },
+        { "carriage return in a value", "<plist><dict><key>Count</key><string>1\r</string></dict></plist>",
+          false, { { 0, 0 } } },
+        { "text in the dict", "<plist><dict>x" + pair2 + "</dict></plist>", false, {} },
+        { "other root and trailing text", "<record><dict>" + pair2 + "</dict></record> tail", false, { { 0, 0 }, { 0, 0 } } },
+        { "truncated", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string>5", false, {} },
+        { "truncated before the end tag", "<plist><dict>" + pair2 + "</dict>", false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        PointList plain { { 99, 99 } };
+        EXPECT_EQ (loadPlainNestedPointList (plain, c.text), c.plain) << c.name;
+        const auto viaTree = bitsOf (pointsOfParsedTree (c.text));
+        EXPECT_EQ (bitsOf (pointsOfStoredText (c.text)), viaTree) << c.name;
+        if (c.plain)
+            EXPECT_EQ (bitsOf (plain), viaTree) << c.name;
+        else
+            EXPECT_TRUE (plain.empty()) << c.name;
+        EXPECT_EQ (viaTree, bitsOf (c.expected)) << c.name;
+    }
+}
+
+TEST (PointListForms, PlainAndParsedReadersAgreeOnMixedPieces)
+{
+    // Records put together from pieces that the plain reader takes and pieces it hands on,
+    // cut short at random: both readers give the same points for every one the plain
+    // reader takes.
+    const char* const pieces[] = { "<key>Count</key><string>3</string>", "<key>Item=0ValueX</key><string>1.5</string>",
+                                   "<key>Item=2ValueY</key><real>-4e1</real>", "<key>Item=1ValueX</key><integer>7</integer>",
+                                   "<key>Item=0ValueX</key><string> 2 </string>", " \n\t", "\r\n",
+                                   "<key>Item=1ValueY</key><string>&lt;</string>", "<!---->", "<key>Count</key>",
+                                   "<string>8</string>", "<key>Item=1ValueY</key><string>5</strin>", "&amp;", "x" };
+    juce::Random random (63);
+    int plainOnes = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::String text = random.nextBool() ? "<?xml version=\"1.0\"?> <plist>" : "<plist a='1' >";
+        text << "<dict>";
+        for (int n = random.nextInt (6); n > 0; --n)
+            text << pieces[random.nextInt ((int) std::size (pieces))];
+        text << "</dict></plist>";
+        if (random.nextInt (4) == 0)
+            text = text.substring (0, random.nextInt (text.length() + 1));
+
+        PointList plain;
+        if (! loadPlainNestedPointList (plain, text))
+            continue;
+        ++plainOnes;
+        ASSERT_EQ (bitsOf (plain), bitsOf (pointsOfParsedTree (text))) << text;
+    }
+    EXPECT_GT (plainOnes, 300);
+}
+
 TEST (PointListForms, BinaryFormFromOutside)
 {
     struct Case { const char* name; SxPropertySet set; size_t points; };
