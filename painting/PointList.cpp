@@ -123,6 +123,11 @@ namespace
 
     bool isPlainSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+    /** The end of the text, or a byte beyond ASCII: the framework's text walker steps over
+        the bytes a lead byte announces whatever they are, so a broken sequence could hide a
+        quote or a '>' from it. */
+    bool endsPlainText (char c) noexcept { return c == 0 || (unsigned char) c >= 0x80; }
+
     void skipPlainSpace (const char*& p) noexcept
     {
         while (isPlainSpace (*p))
@@ -138,7 +143,7 @@ namespace
 
     /** Attributes of a start tag up to its '>', each name="value" or name='value' with
         white space around the '=' and between them allowed; false (p anywhere) for
-        anything else, an entity in a value included. */
+        anything else, an entity or a byte beyond ASCII in a value included. */
     bool skipPlainAttributes (const char*& p) noexcept
     {
         for (;;)
@@ -161,7 +166,7 @@ namespace
             if (quote != '"' && quote != '\'')
                 return false;
             for (; *p != quote; ++p)
-                if (*p == 0 || *p == '&')
+                if (endsPlainText (*p) || *p == '&')
                     return false;
             ++p;
         }
@@ -195,7 +200,7 @@ namespace
         XML declaration "<?xml ... ?>" and a "<!DOCTYPE ...>", "<plist" with attributes or
         none, "<dict>", pairs "<key>K</key><V>T</V>" where V is string, integer or real and T
         is plain text, "</dict></plist>", white space and the end, with only white space
-        between the tags. For such text it gathers exactly the pairs, in the same order and
+        between the tags, and nothing beyond ASCII. For such text it gathers exactly the pairs, in the same order and
         with the same texts, that the framework's parser and the element walk below give.
         Returns false for any other text, which then goes to that parser: entities, CDATA,
         comments, processing instructions after the declaration, attributes on any element
@@ -207,7 +212,7 @@ namespace
         {
             // As the parser skips it: to the first "?>".
             for (; ! (p[0] == '?' && p[1] == '>'); ++p)
-                if (*p == 0)
+                if (endsPlainText (*p))
                     return false;
             p += 2;
             skipPlainSpace (p);
@@ -217,7 +222,7 @@ namespace
             // As the parser skips it: to the '>' that balances the '<' it began with.
             for (int depth = 1; depth > 0; ++p)
             {
-                if (*p == 0)
+                if (endsPlainText (*p))
                     return false;
                 depth += *p == '<' ? 1 : *p == '>' ? -1 : 0;
             }

@@ -297,6 +297,9 @@ TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
           false, { { 0, 0 } } },
         { "text in the dict", "<plist><dict>x" + pair2 + "</dict></plist>", false, {} },
         { "other root and trailing text", "<record><dict>" + pair2 + "</dict></record> tail", false, { { 0, 0 }, { 0, 0 } } },
+        { "beyond ASCII in the declaration and an attribute",
+          juce::String::fromUTF8 ("<?xml x=\"\xc3\xa9\"?><plist a='\xc3\xa9'><dict>") + pair2 + "</dict></plist>",
+          false, { { 0, 0 }, { 0, 0 } } },
         { "truncated", "<plist><dict>" + pair2 + "<key>Item=0ValueX</key><string>5", false, {} },
         { "truncated before the end tag", "<plist><dict>" + pair2 + "</dict>", false, {} },
     };
