@@ -2,6 +2,7 @@
 
 #include "foundation/PixelOps.h"
 #include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
 #include "foundation/Utilities.h"
 
 #include <juce_core/juce_core.h>
@@ -28,7 +29,9 @@ void SxCreaseData::saveToPropertySet (SxPropertySet& set, const juce::String& ke
 
 void SxCreaseData::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
 {
-    const auto xml = set.getXmlValue (key);
+    // Through the guarded parse: nesting a few hundred thousand levels deep overflows the
+    // framework parser's stack.
+    const auto xml = parseStoredXml (set.getValue (key, {}));
     if (xml == nullptr)
         return;
 

@@ -1,6 +1,7 @@
 #include "PointList.h"
 
 #include "foundation/ImagePersistence.h"
+#include "foundation/StoredText.h"
 
 #include <cstring>
 #include <string>
@@ -327,7 +328,7 @@ void loadPointList (PointList& list, const SxPropertySet& set, const juce::Strin
     const juce::String text = set.getValue (key, {});
     if (loadPlainNestedPointList (list, text))
         return;
-    if (const auto xml = set.getXmlValue (key))
+    if (const auto xml = parseStoredXml (text))
     {
         loadNestedPointList (list, *xml);
         return;

@@ -1,5 +1,7 @@
 #include "SxStroke.h"
 
+#include "foundation/StoredText.h"
+
 #include <algorithm>
 
 SxStroke::SxStroke()
@@ -39,7 +41,9 @@ void SxStroke::saveToPropertySet (SxPropertySet& set, const juce::String& key) c
 
 void SxStroke::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
 {
-    const auto xml = set.getXmlValue (key);
+    // Through the guarded parse: nesting a few hundred thousand levels deep overflows the
+    // framework parser's stack.
+    const auto xml = parseStoredXml (set.getValue (key, {}));
     if (xml == nullptr)
         return;
     SxPropertySet nested;

@@ -1,6 +1,7 @@
 #include "ReliefRecords.h"
 
 #include "foundation/PropertySet.h"
+#include "foundation/StoredText.h"
 
 #include <cmath>
 
@@ -83,7 +84,9 @@ void SxLight::saveToPropertySet (SxPropertySet& set, const juce::String& key) co
 
 void SxLight::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
 {
-    const auto xml = set.getXmlValue (key);
+    // Through the guarded parse: nesting a few hundred thousand levels deep overflows the
+    // framework parser's stack.
+    const auto xml = parseStoredXml (set.getValue (key, {}));
     if (xml == nullptr)
         return;
     SxPropertySet nested;

@@ -1,6 +1,7 @@
 #include "painting/SxStroke.h"
 
 #include "foundation/ImagePersistence.h"
+#include "painting/PaperCreases.h"
 #include "tests/support/PlistText.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,28 @@ TEST (StrokeRecord, MissingKeysAndValues)
     SxPropertySet::setNestedSet (outer, "odd", nested);
     stroke.loadFromPropertySet (outer, "odd");
     EXPECT_EQ (stroke.mColor, 0xFFFFFF00u);
+}
+
+TEST (StrokeRecord, DeeplyNestedValuesReadAsNoRecord)
+{
+    // Each reader of a nested record (stroke, its line, a crease) is given a value nested far
+    // deeper than any record: it reads as none, as text that is not XML does.
+    SxPropertySet outer;
+    outer.setStringValue ("deep", deeplyNestedXml (400000));
+
+    SxStroke stroke ({ { 7, 8 } }, 0x01020304u, 0.75f);
+    const SxStroke before = stroke;
+    stroke.loadFromPropertySet (outer, "deep");
+    expectSameStroke (stroke, before);
+
+    PointList line { { 1, 2 } };
+    loadPointList (line, outer, "deep");
+    EXPECT_TRUE (line.empty());
+
+    SxCreaseData crease;
+    crease.mDepth = 3.0f;
+    crease.loadFromPropertySet (outer, "deep");
+    EXPECT_EQ (crease.mDepth, 3.0f);
 }
 
 TEST (PointListForms, NestedForm)

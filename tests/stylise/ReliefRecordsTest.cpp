@@ -1,6 +1,7 @@
 #include "stylise/relief/ReliefRecords.h"
 
 #include "foundation/PropertySet.h"
+#include "tests/support/PlistText.h"
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,15 @@ TEST (ReliefRecords, LightLoadsDefensively)
     SxPropertySet empty;
     empty.setValue ("other", "1");
     const SxLight before = light;
-    light.loadFromPropertySet (empty, "light"); // no nested set under the key
-    EXPECT_EQ (light.lightDirection.azimuth, before.lightDirection.azimuth);
-    EXPECT_EQ (light.lightColor, before.lightColor);
-    EXPECT_EQ (light.shadowRadius, 7.0f);
+    // No nested set under the key, or one nested far deeper than any record: nothing read.
+    empty.setValue ("deep", deeplyNestedXml (400000));
+    for (const char* key : { "light", "deep" })
+    {
+        light.loadFromPropertySet (empty, key);
+        EXPECT_EQ (light.lightDirection.azimuth, before.lightDirection.azimuth) << key;
+        EXPECT_EQ (light.lightColor, before.lightColor) << key;
+        EXPECT_EQ (light.shadowRadius, 7.0f) << key;
+    }
 
     // Missing keys read as 0; colour channels out of a byte's range are limited to it.
     struct Case { const char* stored; uint8_t expected; };

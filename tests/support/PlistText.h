@@ -18,3 +18,15 @@ inline juce::String plistTextOf (const std::vector<std::pair<juce::String, juce:
     out << "</dict></plist>";
     return out.toString();
 }
+
+/** A stored value whose elements nest levels deep (<a><a>...</a></a>): deep enough, at a
+    few hundred thousand, to overflow the stack of a parser that goes down a call a level. */
+inline juce::String deeplyNestedXml (int levels)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < levels; ++i)
+        out << "<a>";
+    for (int i = 0; i < levels; ++i)
+        out << "</a>";
+    return out.toString();
+}
