@@ -46,6 +46,23 @@ first_row() {
 }
 
 click() { xdotool mousemove $1 $2 click 1; sleep 0.15; }
+
+# Clicks the k-th of n rows of the open menu until the state matches the pattern. A menu
+# takes no click in the first moments after it appears, which a loaded machine can reach
+# before it has drawn the menu; the click is made again only while the menu is still open.
+choose_from_popup() {
+    local n="$1" k="$2" pattern="$3"
+    sleep 0.3
+    for _ in 1 2 3; do
+        click $(centre popup "$n" "$k")
+        for _ in $(seq 30); do
+            grep '^state ' "$work/out" | tail -1 | grep -Eq "$pattern" && return 0
+            sleep 0.1
+        done
+        grep '^state ' "$work/out" | tail -1 | grep -q ' popup=' || break
+    done
+    wait_state "$pattern"
+}
 shot() { [ -z "$shots" ] || { sleep 0.3; import -window root "$shots/$1.png" 2>/dev/null; }; }
 
 wait_chosen() {
@@ -74,8 +91,7 @@ shot open-all
 click $(centre combo)
 wait_state ' popup='
 shot open-types
-click $(centre popup 4 2)
-wait_state 'selected=PNG rows=1 '
+choose_from_popup 4 2 'selected=PNG rows=1 '
 shot open-png
 click $(first_row)
 click $(centre action)
