@@ -42,11 +42,7 @@ cancel_dialog() {
 }
 
 # 1. The keys after the choosers.
-"$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
-test_pid=$!
-window=$(find_window photo.jpg)
-[ -n "$window" ] || fail "no window"
-shoot_until "$window" "$work/start.png" shows_landscape || fail "the photo is not on the canvas"
+start_app_on photo.jpg "$work/start.png" shows_landscape || fail "the photo did not open on the canvas"
 xdotool mousemove 800 40 click 1   # the one click: on an empty stretch of the top bar
 sleep 0.3
 xdotool key ctrl+o
@@ -98,11 +94,7 @@ quit_app "$window" "$work/app.log"
 [ "$(ls "$work" | grep -c '^saved')" -eq 0 ] || fail "a photo was written without Save"
 
 # 3. Ctrl+Q while the save of a large photo with an edit renders, answered Save.
-"$app" "$work/large.jpg" >"$work/app.log" 2>&1 &
-test_pid=$!
-window=$(find_window large.jpg)
-[ -n "$window" ] || fail "no window for the large photo"
-shoot_until "$window" "$work/large.png" shows_portrait || fail "the large photo is not on the canvas"
+start_app_on large.jpg "$work/large.png" shows_portrait || fail "the large photo did not open on the canvas"
 edit_with_slider
 shoot_until "$window" "$work/large-edited.png" shows_portrait || fail "the edited photo is not on the canvas"
 # The two keys at once: Ctrl+Q comes while the save's render holds the window, and the

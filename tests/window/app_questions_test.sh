@@ -108,11 +108,7 @@ identify "$work/kept.jpg" >/dev/null 2>&1 || fail "the saved photo does not read
 
 # The next start, with the photo shown and an edit made.
 start_and_edit() {
-    "$app" "$work/photo.jpg" >"$work/app.log" 2>&1 &
-    test_pid=$!
-    window=$(find_window photo.jpg)
-    [ -n "$window" ] || fail "no window at the next start"
-    shoot_until "$window" "$work/again.png" shows_landscape || fail "the photo is not on the canvas"
+    start_app_on photo.jpg "$work/again.png" shows_landscape || fail "the photo did not open on the canvas at the next start"
     edit_with_slider
 }
 # Don't Save: the editor quits on its own and writes nothing.

@@ -52,6 +52,16 @@ find_window() {
     echo "$window"
 }
 
+# Starts the application ($app) on the photo $work/$1, its output in $work/app.log, and
+# sets test_pid and window; then screenshots the window into $2 until check $3 holds for
+# the canvas. Non-zero when no window came or the photo never showed as $3 says.
+start_app_on() {
+    "$app" "$work/$1" >"$work/app.log" 2>&1 &
+    test_pid=$!
+    window=$(find_window "$1")
+    [ -n "$window" ] && shoot_until "$window" "$2" "$3"
+}
+
 # "x y width height" of a window on the screen.
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 
