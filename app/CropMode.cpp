@@ -139,6 +139,9 @@ void CropMode::open (juce::Component& cropButton)
 
     cropCallOutBox->runModalLoop();
     finish();
+
+    // The box holds work until crop mode has finished, after its own end was reported.
+    app.modalBoxesClosed();
 }
 
 void CropMode::apply()

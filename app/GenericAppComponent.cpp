@@ -12,6 +12,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
+#include "platform/NativeFileDialog.h"
 #include "resources/EmbeddedTables.h"
 #include "resources/ImageNameRegistry.h"
 #include "widgets/EaseComponentAnimator.h"
@@ -78,10 +79,14 @@ GenericAppComponent::GenericAppComponent()
     juce::LookAndFeel::setDefaultLookAndFeel (mainLookAndFeel.get());
 
     addMouseListener (this, true);
+
+    // The file choosers are boxes like the others: they hold work and give the keys back.
+    setFileDialogShownHook ([this] (juce::Component& dialog) { modalShown (&dialog, false); });
 }
 
 GenericAppComponent::~GenericAppComponent()
 {
+    setFileDialogShownHook ({});
     cropMode.reset();   // an open crop box may stand among the children
     hideToolTips();     // it draws with the look-and-feel that goes below
     if (dialogAnimator != nullptr)
@@ -451,13 +456,15 @@ void GenericAppComponent::showWarning (const juce::String& title, const juce::St
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return;
 
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, {}, nullptr,
-                                            juce::ModalCallbackFunction::create ([self] (int)
-                                            {
-                                                if (self != nullptr && self->isShowing())
-                                                    self->grabKeyboardFocus();
-                                            }));
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, {}, nullptr, nullptr);
+    recordMessageBox();
+}
+
+void GenericAppComponent::recordMessageBox()
+{
+    // The framework's message boxes come up modal at once, on top of the others.
+    if (auto* box = juce::Component::getCurrentlyModalComponent())
+        modalShown (box, true);
 }
 
 void GenericAppComponent::modalShown (juce::Component* component, bool soundAllowed)
@@ -466,13 +473,32 @@ void GenericAppComponent::modalShown (juce::Component* component, bool soundAllo
 
     if (component != nullptr)
     {
-        if (! modalComponents.contains (component))
+        const bool recorded = modalComponents.contains (component);
+        if (! recorded)
             modalComponents.add (component);
 
         // Modal without taking the focus; a caller that runs the component's own modal
         // loop afterwards finds it modal already.
         if (! component->isCurrentlyModal (false))
             component->enterModalState (false, nullptr, false);
+
+        // However the box ends (dismissed, cancelled, deleted), its end comes here: the box
+        // is forgotten, and once none is left the keys come back and what waited runs. The
+        // framework calls this before a box it deletes on dismissal is gone, so the rest
+        // is posted.
+        if (! recorded)
+            juce::ModalComponentManager::getInstance()->attachCallback (
+                component, juce::ModalCallbackFunction::create (
+                               [self = juce::Component::SafePointer<GenericAppComponent> (this),
+                                box = juce::Component::SafePointer<juce::Component> (component)] (int) {
+                                   if (self == nullptr)
+                                       return;
+                                   self->modalDismissed (box.getComponent());
+                                   juce::MessageManager::callAsync ([self] {
+                                       if (self != nullptr)
+                                           self->modalBoxesClosed();
+                                   });
+                               }));
     }
 
     disableControls();

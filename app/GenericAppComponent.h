@@ -209,13 +209,13 @@ public:
     virtual void applicationResumed();
 
     /** Whether the program may quit now. On its own: true when nothing was edited since the
-        photo was opened or last saved; otherwise the save question is asked (one at a
-        time, also while the edits are being compared) and the answer is false: "Save" runs
-        the save and quits when it wrote the photo, "Don't Save" quits, "Cancel" keeps the
-        editor open and takes the keyboard focus back. Asked while a save runs, the edits
-        are those the save began with, and nothing quits before that save has returned:
-        "Save" then quits when it wrote the photo, with no second save. In a host mode the
-        "Quit or Apply?" alert is shown (one at a time) and the answer is false. */
+        photo was opened or last saved; otherwise the save question is asked and the answer
+        is false: "Save" runs the save and quits when it wrote the photo, "Don't Save"
+        quits, "Cancel" keeps the editor open. Asked while work is held (isWorkHeld: a
+        save, a question, a box), the quit waits, shows nothing and answers false; once
+        nothing holds it, it quits when nothing is left unsaved, or asks. A quit asked
+        while another waits or asks is the same request. In a host mode the "Quit or
+        Apply?" alert is shown (one at a time) and the answer is false. */
     virtual bool confirmQuit();
 
     /** The answers of the save question. */
@@ -299,8 +299,7 @@ public:
     // Photos and projects
 
     /** The "Get Photo..." command: the photo chooser, then openImageFile on the chosen
-        file; with "useImageLocation" on, "ImagePath" records the chosen path (empty when
-        the chooser was cancelled). */
+        file ("ImagePath" records it only once it has opened). */
     virtual void choosePhotoToOpen();
 
     /** Opens a photo: over unsaved edits, first the save question (Cancel keeps the edits
@@ -310,8 +309,8 @@ public:
         ("ImagePath", the fresh-project keys, the title, metadata and resolution), keeps it
         as the full-size photo, writes the swap file and resets the project. A file that
         cannot be decoded changes nothing but a message naming the file and why it could
-        not be opened. Waits for a running preview render first; while a save is under way
-        or a save question is up, the open waits behind what waits already. */
+        not be opened. While work is held (isWorkHeld: a render, a save, a question, a
+        box) or other work waits, the open waits its turn. */
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
@@ -418,21 +417,36 @@ public:
     bool isRenderInProgress() const noexcept { return renderInProgress; }
     bool renderSuppressed = false;
 
-    /** Runs action now when no preview render runs, no save is under way, no save
-        question is up and nothing waits already; otherwise keeps it behind what waits
-        until the running render has finished (previewRenderFinished), the save has
-        returned or the question was answered. */
-    void runWhenNoRenderRuns (std::function<void()> action);
+    //==============================================================================
+    // Work that waits
+
+    /** Runs action now when nothing holds work (isWorkHeld) and nothing waits already;
+        otherwise keeps it behind what waits, and runs it, oldest first, once nothing holds
+        it: the running render has finished (previewRenderFinished), the save has returned,
+        the question was answered and the modal box has closed (modalBoxesClosed). */
+    void runWhenNoRenderSaveOrBox (std::function<void()> action);
 
     /** Called when a preview render and its completion pass are done: runs what waited. */
     virtual void previewRenderFinished();
 
-    /** Runs what waits, oldest first, until something holds it again (a render started,
-        a save, a question). Nothing when it runs already further out. */
+    /** Runs what waits, oldest first, until something holds it again. Nothing when it runs
+        already further out. */
     void runWaitingWork();
 
-    /** Whether waiting work must wait on: a preview render, a save or a save question. */
-    bool isWaitingWorkHeld() const;
+    /** The one rule for work that can replace the photo, change it or end the editor (an
+        open from any road, a command, a quit): it waits while a preview render runs, a save
+        runs, a save question is up or any modal box is open (the crop box until crop mode
+        has finished, Preferences, the Save Preset dialog, a chooser, a message box, ...). */
+    bool isWorkHeld() const;
+
+    /** True while a modal box is open: one recorded by modalShown, the crop box, or any
+        other component in the framework's modal state. */
+    bool isModalBoxUp() const;
+
+    /** Called once a modal box has closed (through the callback modalShown attaches to
+        every box, and when crop mode has finished): when no box is left open, the keys come
+        back to the editor and what waited runs. */
+    void modalBoxesClosed();
 
     /** Called after every preview and full-resolution render; nothing. */
     virtual void renderFinished();
@@ -944,12 +958,15 @@ private:
     juce::File getSaveStartFile() const;
     void takeKeysBack();
 
+    /** Records the framework message box just shown (a question or a warning) as a box
+        of the editor's, so that it holds work and gives the keys back when it closes. */
+    void recordMessageBox();
+
     std::unique_ptr<juce::Component> busyPanel;
     bool interfaceRestored = false;
     bool renderInProgress = false;
     bool showingOriginal = false;
     bool savingPhoto = false;
-    bool editsUnsavedWhenSaveBegan = false;
     bool runningWaitingWork = false;
     bool previewOwedAfterSave = false;
     juce::Rectangle<int> canvasBoundsBeforeFit;
@@ -971,7 +988,20 @@ private:
     /** The tool to give back when the space bar is released; set while it is held. */
     juce::Component::SafePointer<SxTool> toolBeforeSpace;
     bool spacePanning = false;
-    std::vector<std::function<void()>> waitingForRender;
+    std::vector<std::function<void()>> waitingWork;
+
+    /** Queues retry and answers true when work asked for now must wait (isWorkHeld, or
+        earlier work still waits and this is not that work being run). */
+    bool waitsForItsTurn (std::function<void()> retry);
+    bool performNow (const InvocationInfo& info);
+    void askThenOpen (const juce::File& file);
+    bool decideQuit();
+
+    /** A quit asked for is one request until it is answered: while it waits or its
+        question is up, another quit asks nothing more. */
+    enum class QuitRequest { none, waiting, asking };
+    QuitRequest quitRequest = QuitRequest::none;
+    bool runningWaitingItem = false;
 
     std::unique_ptr<juce::AsyncUpdater> notificationChecker;
     int notificationValue = 0;

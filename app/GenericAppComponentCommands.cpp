@@ -137,14 +137,23 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
 
 bool GenericAppComponent::perform (const InvocationInfo& info)
 {
-    // A save's modal loops deliver posted messages; a command arriving meanwhile runs once
-    // the save has returned.
-    if (savingPhoto)
-    {
-        runWhenNoRenderRuns ([this, info] { perform (info); });
+    // A command that arrives while a render, a save, a question or a box holds work (their
+    // modal loops deliver posted messages and keys) runs in its turn once nothing does.
+    // The view's commands change neither the photo nor the edits, and Tab's press is
+    // matched with its key state within a moment: they run at once, but for during a save,
+    // whose render shows a private copy of the view's image.
+    const bool viewOnly = info.commandID == zoomInCommand || info.commandID == zoomOutCommand
+                          || info.commandID == fitInWindowCommand || info.commandID == actualSizeCommand
+                          || info.commandID == hidePanelsCommand;
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    if ((! viewOnly || savingPhoto) && waitsForItsTurn ([self, info] { if (self != nullptr) self->performNow (info); }))
         return true;
-    }
 
+    return performNow (info);
+}
+
+bool GenericAppComponent::performNow (const InvocationInfo& info)
+{
     switch (info.commandID)
     {
         case getPhotoCommand:      choosePhotoToOpen(); return true;
@@ -469,7 +478,7 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         case deferredPresetTimerId:
-            runWhenNoRenderRuns ([this] { applyDeferredPreset(); });
+            runWhenNoRenderSaveOrBox ([this] { applyDeferredPreset(); });
             break;
 
         case randomEffectTimerId:

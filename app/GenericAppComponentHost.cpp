@@ -23,7 +23,7 @@ namespace
     public:
         explicit ReplayRenderJob (LayerManager& m) : ThreadedActivityWindow ("Rendering...", 10000), manager (m) {}
 
-        void run() override { result.reset (manager.renderStack (nullptr, false, true)); }
+        void runJob() override { result.reset (manager.renderStack (nullptr, false, true)); }
 
         LayerManager& manager;
         std::unique_ptr<SxImageRgbaBytes> result;
@@ -69,6 +69,7 @@ void GenericAppComponent::askToSaveChanges (const juce::String& message, std::fu
     juce::AlertWindow::showAsync (options, [answered] (int button) {
         answered (button == 1 ? QuitAnswer::save : button == 2 ? QuitAnswer::dontSave : QuitAnswer::cancel);
     });
+    recordMessageBox();
 }
 
 void GenericAppComponent::buildExchangePaths()
@@ -329,68 +330,68 @@ bool GenericAppComponent::confirmQuit()
 {
     if (! isHostMode())
     {
-        if (askingToSave)
-            return false;   // one question at a time
-
-        // A quit asked during a save waits for it, and answers for the edits it began with:
-        // comparing them now would read the stack the save's render is writing.
-        const bool duringSave = savingPhoto;
-        juce::Component::SafePointer<GenericAppComponent> self (this);
-        const auto quitOnceSaved = [self] (bool onlyWhenWritten) {
-            self->runWhenNoRenderRuns ([self, onlyWhenWritten] {
-                if (self == nullptr)
-                    return;
-                if (onlyWhenWritten && self->hasUnsavedEdits())
-                    self->takeKeysBack();   // the save failed or was cancelled: the editor stays
-                else
-                    self->quitWithoutAsking();
-            });
-        };
-
-        // Comparing the edits waits for a running render and delivers messages meanwhile:
-        // a second quit request then asks nothing more.
-        askingToSave = true;
-        if (! (duringSave ? editsUnsavedWhenSaveBegan : hasUnsavedEdits()))
-        {
-            askingToSave = false;
-            if (! duringSave)
-                return true;
-            quitOnceSaved (false);
+        // One request until it is answered: a second quit while the first waits or asks
+        // asks nothing more.
+        if (quitRequest != QuitRequest::none)
             return false;
-        }
 
-        const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName() + "\" before quitting?";
-        askToSaveChanges (message, [self, quitOnceSaved] (QuitAnswer answer) {
+        // A quit during a save, a question or a box waits for it to end and then decides
+        // on the edits as they are then (a save that wrote them leaves nothing to ask).
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        const bool waits = waitsForItsTurn ([self] {
             if (self == nullptr)
                 return;
-            self->askingToSave = false;
-
-            // The save that runs is the one asked for, and one that ran while the question
-            // was up and wrote the edits has done what Save asks: no second save is started.
-            if (answer != QuitAnswer::cancel && self->savingPhoto)
-            {
-                quitOnceSaved (answer == QuitAnswer::save);
-            }
-            else if (answer == QuitAnswer::dontSave
-                     || (answer == QuitAnswer::save && (! self->hasUnsavedEdits() || self->savePhoto())))
-            {
+            self->quitRequest = QuitRequest::none;
+            if (self->decideQuit())
                 self->quitWithoutAsking();
-                return;
-            }
-            else
-            {
-                // The editor stays: the keys come back to it.
-                self->takeKeysBack();
-            }
-            self->runWaitingWork();
         });
-        return false;
+        if (waits)
+        {
+            quitRequest = QuitRequest::waiting;
+            return false;
+        }
+        return decideQuit();
     }
 
     // One question at a time: a second quit while it is up asks nothing more.
     if (quitAlert == nullptr)
         quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
                                                 "Plugin is active, would you like to Quit or Apply?", this);
+    return false;
+}
+
+bool GenericAppComponent::decideQuit()
+{
+    // Comparing the edits waits for a running render and delivers messages meanwhile: a
+    // quit asked then is the same request.
+    quitRequest = QuitRequest::asking;
+    askingToSave = true;
+    if (! hasUnsavedEdits())
+    {
+        askingToSave = false;
+        quitRequest = QuitRequest::none;
+        return true;
+    }
+
+    const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName() + "\" before quitting?";
+    askToSaveChanges (message, [self = juce::Component::SafePointer<GenericAppComponent> (this)] (QuitAnswer answer) {
+        if (self == nullptr)
+            return;
+        self->askingToSave = false;
+
+        // Save quits only when this save wrote the photo: cancelled at its chooser or
+        // failed, the editor stays with its edits.
+        const bool quits = answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto());
+        if (self == nullptr)
+            return;
+        self->quitRequest = QuitRequest::none;
+        if (quits)
+        {
+            self->quitWithoutAsking();
+            return;
+        }
+        self->runWaitingWork();
+    });
     return false;
 }
 

@@ -347,7 +347,7 @@ namespace
         {
         }
 
-        void run() override
+        void runJob() override
         {
             if (mainComponent != nullptr)
                 saved = mainComponent->savePreset (presetName);

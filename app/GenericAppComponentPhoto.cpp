@@ -51,7 +51,7 @@ namespace
         {
         }
 
-        void run() override
+        void runJob() override
         {
             result.reset (manager.renderStack (nullptr, false, true));
             manager.notifyImageCropReverted (component.getSourceImage(), manager.getBaseLayer()->image);
@@ -75,13 +75,9 @@ namespace
 //==============================================================================
 void GenericAppComponent::choosePhotoToOpen()
 {
+    // The path is recorded by the open once the photo has opened: a file that cannot be
+    // read must never become what the save proposes.
     const auto path = chooseImageFile();
-    takeKeysBack();
-
-    if (useImageLocation)
-        if (auto* file = getSettings())
-            file->setValue (settingskeys::imagePath, path);
-
     if (path.isNotEmpty())
         openImageFile (juce::File (path));
 }
@@ -89,8 +85,11 @@ void GenericAppComponent::choosePhotoToOpen()
 void GenericAppComponent::takeKeysBack()
 {
     // A chooser or question window held the focus and leaves none behind, and without a
-    // window manager the system gives the main window none either.
-    if (isShowing())
+    // window manager the system gives the main window none either. A component of this
+    // window that has the focus keeps it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool focusedHere = focused != nullptr && focused->isShowing() && (focused == this || isParentOf (focused));
+    if (isShowing() && ! focusedHere)
         grabKeyboardFocus();
 }
 
@@ -135,14 +134,18 @@ bool GenericAppComponent::decodePhoto (const juce::File& file, std::unique_ptr<S
 
 void GenericAppComponent::openImageFile (const juce::File& file)
 {
-    // A save reads the photo, its metadata and the stack until it has returned; a question
-    // that is up is answered before the next one is asked.
-    if (savingPhoto || askingToSave)
-    {
-        runWhenNoRenderRuns ([this, file] { openImageFile (file); });
+    // A save reads the photo, its metadata and the stack until it has returned, a question
+    // is answered before the next one is asked, and a box (crop among them) works on the
+    // photo that is open: the open waits its turn.
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    if (waitsForItsTurn ([self, file] { if (self != nullptr) self->askThenOpen (file); }))
         return;
-    }
 
+    askThenOpen (file);
+}
+
+void GenericAppComponent::askThenOpen (const juce::File& file)
+{
     // Comparing the edits waits for a running render and delivers messages meanwhile:
     // what arrives then waits behind this open.
     askingToSave = true;
@@ -165,7 +168,6 @@ void GenericAppComponent::openImageFile (const juce::File& file)
         if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
             self->replacePhoto (file);
 
-        self->takeKeysBack();
         self->runWaitingWork();
     });
 }
@@ -429,7 +431,7 @@ bool GenericAppComponent::savePhoto()
     // asked for meanwhile comes after this one, like everything else that waited.
     if (savingPhoto)
     {
-        runWhenNoRenderRuns ([this] { savePhoto(); });
+        runWhenNoRenderSaveOrBox ([this] { savePhoto(); });
         return false;
     }
 
@@ -441,19 +443,32 @@ bool GenericAppComponent::savePhoto()
         });
     });
 
-    const juce::ScopedValueSetter<bool> busy (savingPhoto, true);
-
-    // A quit asked during the save answers for the edits the save began with (taken as
-    // unsaved while they are compared, which delivers messages).
-    editsUnsavedWhenSaveBegan = true;
-    editsUnsavedWhenSaveBegan = hasUnsavedEdits();
-
-    if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+    juce::String failure;
+    try
     {
-        writeBackToHost();
-        return false;
+        const juce::ScopedValueSetter<bool> busy (savingPhoto, true);
+
+        if (isHostMode (2) || isHostMode (3) || isHostMode (4))
+        {
+            writeBackToHost();
+            return false;
+        }
+        return saveRenderedStack();
     }
-    return saveRenderedStack();
+    catch (const std::bad_alloc&)
+    {
+        failure = "there is not enough memory to render and write it at full size";
+    }
+    catch (const std::exception& e)
+    {
+        failure = juce::String (e.what()).trim();
+        if (failure.isEmpty())
+            failure = "an error stopped the save";
+    }
+
+    // The render has restored what it changed: the photo and its edits stay as they were.
+    showWarning ("Photo not saved", "The photo could not be saved: " + failure + ".");
+    return false;
 }
 
 void GenericAppComponent::runWhatWaitedForTheSave()
@@ -483,7 +498,6 @@ bool GenericAppComponent::saveRenderedStack()
     juce::Array<juce::File> chosen;
     showNativeFileDialog (chosen, "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", false, true, true, true,
                           false, nullptr);
-    takeKeysBack();
     if (chosen.isEmpty() || chosen[0] == juce::File())
         return false;
 

@@ -110,7 +110,7 @@ void GenericAppComponent::loadPreset (const juce::File& file)
     if (isLayerMode())
         return deferLayerModePreset (file);
 
-    runWhenNoRenderRuns ([this, file]
+    runWhenNoRenderSaveOrBox ([this, file]
     {
         auto* effect = layerManager->getFirstEffectLayer();
         if (effect == nullptr)
@@ -127,7 +127,7 @@ void GenericAppComponent::loadPreset (const juce::File& file)
 
 void GenericAppComponent::randomizeEffectSettings()
 {
-    runWhenNoRenderRuns ([this]
+    runWhenNoRenderSaveOrBox ([this]
     {
         Layer* layer = nullptr;
 
@@ -153,7 +153,7 @@ void GenericAppComponent::randomizeEffectSettings()
 
 void GenericAppComponent::randomizeEffect()
 {
-    runWhenNoRenderRuns ([this]
+    runWhenNoRenderSaveOrBox ([this]
     {
         selectEffect (pickRandomEffectIndex(), false);
         layerManager->randomizeAll();
@@ -165,7 +165,7 @@ void GenericAppComponent::randomizeEffect()
 
 void GenericAppComponent::selectEffectWithUndo (int effectIndex)
 {
-    runWhenNoRenderRuns ([this, effectIndex]
+    runWhenNoRenderSaveOrBox ([this, effectIndex]
     {
         selectEffect (effectIndex, true);
         pushUndoSnapshot();

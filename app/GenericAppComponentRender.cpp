@@ -1,4 +1,5 @@
 #include "app/GenericAppComponent.h"
+#include "app/CropMode.h"
 #include "app/RenderThread.h"
 
 #include "canvas/GenericAppDocument.h"
@@ -184,20 +185,46 @@ void GenericAppComponent::waitForPreviewRender()
     }
 }
 
-void GenericAppComponent::runWhenNoRenderRuns (std::function<void()> action)
+void GenericAppComponent::runWhenNoRenderSaveOrBox (std::function<void()> action)
 {
     if (action == nullptr)
         return;
 
     // Behind whatever waits already, also when the wait has just ended and what waited
     // has not run yet: work runs in the order it arrived.
-    waitingForRender.push_back (std::move (action));
+    waitingWork.push_back (std::move (action));
     runWaitingWork();
 }
 
-bool GenericAppComponent::isWaitingWorkHeld() const
+bool GenericAppComponent::isWorkHeld() const
 {
-    return isPreviewRenderRunning() || savingPhoto || askingToSave;
+    return isPreviewRenderRunning() || savingPhoto || askingToSave || isModalBoxUp();
+}
+
+bool GenericAppComponent::isModalBoxUp() const
+{
+    if (hasModalComponent() || (cropMode != nullptr && cropMode->getCropCallOutBox() != nullptr))
+        return true;
+
+    // The preview render's busy panel is modal too, but it is the render, which holds work
+    // on its own and ends without being a box the person closes.
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+        for (int i = 0; i < modal->getNumModalComponents(); ++i)
+            if (auto* box = modal->getModalComponent (i); box != nullptr && box != busyPanel.get())
+                return true;
+
+    return false;
+}
+
+bool GenericAppComponent::waitsForItsTurn (std::function<void()> retry)
+{
+    // What the queue runs has waited its turn already; anything else goes behind what
+    // waits, so nothing overtakes work that arrived before it.
+    if (! isWorkHeld() && (runningWaitingItem || waitingWork.empty()))
+        return false;
+
+    waitingWork.push_back (std::move (retry));
+    return true;
 }
 
 void GenericAppComponent::runWaitingWork()
@@ -208,12 +235,22 @@ void GenericAppComponent::runWaitingWork()
         return;
 
     const juce::ScopedValueSetter<bool> running (runningWaitingWork, true);
-    while (! waitingForRender.empty() && ! isWaitingWorkHeld())
+    while (! waitingWork.empty() && ! isWorkHeld())
     {
-        auto action = std::move (waitingForRender.front());
-        waitingForRender.erase (waitingForRender.begin());
+        auto action = std::move (waitingWork.front());
+        waitingWork.erase (waitingWork.begin());
+        const juce::ScopedValueSetter<bool> item (runningWaitingItem, true);
         action();
     }
+}
+
+void GenericAppComponent::modalBoxesClosed()
+{
+    if (isModalBoxUp())
+        return;
+
+    takeKeysBack();
+    runWaitingWork();
 }
 
 void GenericAppComponent::previewRenderFinished() { runWaitingWork(); }

@@ -165,14 +165,14 @@ void GenericApplication::openFileFromAnotherInstance (const juce::String& comman
     if (path.endsWithIgnoreCase (".kqp") || path.endsWithIgnoreCase (".krp"))
     {
         const auto file = fileFromCommandLinePath (path);
-        component->runWhenNoRenderRuns ([component, file] { component->openProjectFile (file); });
+        component->runWhenNoRenderSaveOrBox ([component, file] { component->openProjectFile (file); });
         return;
     }
 
     const auto file = fileFromCommandLinePath (path);
 
     if (path.isNotEmpty())
-        component->runWhenNoRenderRuns ([component, file] { component->openImageFile (file); });
+        component->runWhenNoRenderSaveOrBox ([component, file] { component->openImageFile (file); });
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include "canvas/GenericAppDocument.h"
 #include "widgets/SxActivity.h"
 
+#include <utility>
+
 namespace
 {
     juce::Component* activityHolder()
@@ -71,9 +73,23 @@ juce::String ThreadedActivityWindow::getActivityMessage() const
     return message;
 }
 
+void ThreadedActivityWindow::run()
+{
+    // An exception must not leave the thread: it would end the process.
+    try
+    {
+        runJob();
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+}
+
 bool ThreadedActivityWindow::runWithActivityWindow (juce::Thread::Priority priority)
 {
     ended = false;
+    failure = nullptr;
     startThread (priority);
     startTimer (50);
     panel->startIndicator();
@@ -94,6 +110,8 @@ bool ThreadedActivityWindow::runWithActivityWindow (juce::Thread::Priority prior
     panel->stopIndicator();
     endModalState();
     panel->setVisible (false);
+    if (failure != nullptr)
+        std::rethrow_exception (std::exchange (failure, nullptr));
     return result != 0;
 }
 

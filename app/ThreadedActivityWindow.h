@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <exception>
 #include <memory>
 
 class SxActivityContainer;
@@ -27,7 +28,8 @@ public:
     void setActivityMessageLocked (const juce::String& text);
 
     /** Runs the job at priority and returns once it has finished; true when the panel's
-        modal loop ended with a non-zero result. */
+        modal loop ended with a non-zero result. What the job threw (an allocation that
+        failed, say) is thrown again here, on the message thread, once the panel is gone. */
     bool runWithActivityWindow (juce::Thread::Priority priority);
 
     /** The panel's message as last set. */
@@ -35,7 +37,12 @@ public:
 
     SxActivityContainer* getActivityPanel() const noexcept { return panel.get(); }
 
+protected:
+    /** The job, on the window's thread. */
+    virtual void runJob() = 0;
+
 private:
+    void run() final;
     void timerCallback() override;
     void endModalState();
 
@@ -44,4 +51,5 @@ private:
     juce::CriticalSection lock;
     int stopTimeOut;
     bool ended = false;
+    std::exception_ptr failure;   ///< what the job threw, for the message thread
 };

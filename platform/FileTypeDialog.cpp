@@ -142,12 +142,14 @@ FileTypeDialog::~FileTypeDialog()
 }
 
 //==============================================================================
-bool FileTypeDialog::run()
+bool FileTypeDialog::run (const std::function<void (juce::Component&)>& shown)
 {
     results.clear();
     addToDesktop (getDesktopWindowStyleFlags());
     setVisible (true);
     toFront (true);
+    if (shown != nullptr)
+        shown (*this);
     runModalLoop();
     return ! results.isEmpty();
 }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 //==============================================================================
@@ -50,8 +51,9 @@ public:
 
     //==============================================================================
     /** Puts the dialog on the desktop and runs it modally (the rest of the program is
-        blocked) until the user chooses or cancels. Returns whether something was chosen. */
-    bool run();
+        blocked) until the user chooses or cancels; shown, when set, is called with the
+        dialog once it is on screen. Returns whether something was chosen. */
+    bool run (const std::function<void (juce::Component&)>& shown = {});
 
     /** The chosen files, once the dialog has closed with its action button; empty when it
         was cancelled. A save dialog's name is completed (completeSaveFileName). */

@@ -106,6 +106,20 @@ juce::File completeSaveFileName (const juce::File& chosen, const FileTypeFilter&
 }
 
 //==============================================================================
+namespace
+{
+    std::function<void (juce::Component&)>& fileDialogShownHook()
+    {
+        static std::function<void (juce::Component&)> hook;
+        return hook;
+    }
+}
+
+void setFileDialogShownHook (std::function<void (juce::Component&)> hook)
+{
+    fileDialogShownHook() = std::move (hook);
+}
+
 void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String& title,
                            const juce::File& currentFileOrFolder, const juce::String& patternText,
                            bool selectsFolders, bool selectsFiles, bool isSaveDialog,
@@ -135,7 +149,7 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
     options.preview = isSaveDialog ? nullptr : preview;
 
     FileTypeDialog dialog (options);
-    if (dialog.run())
+    if (dialog.run (fileDialogShownHook()))
         results.addArray (dialog.getResults());
 }
 

@@ -102,6 +102,11 @@ void showNativeFileDialog (juce::Array<juce::File>& results, const juce::String&
                            bool warnAboutOverwriting, bool selectMultipleFiles,
                            juce::FilePreviewComponent* preview);
 
+/** Called with the dialog once it is on screen, before its modal loop runs, so that the
+    program can treat it as every other box it shows (the keys come back when it closes,
+    work waits while it is open). One for the process; an empty function removes it. */
+void setFileDialogShownHook (std::function<void (juce::Component&)> hook);
+
 //==============================================================================
 /** What a caller asked of showNativeFileDialog. */
 struct FileDialogRequest

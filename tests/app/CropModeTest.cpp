@@ -166,6 +166,8 @@ TEST_F (CropFixture, ApplyCutsThePhotoAsOpenedAndIsRestoredNextTime)
     mode().finish();
 
     // Opening another photo forgets the rectangle; a file that cannot be opened changes nothing.
+    // (The crop is an edit: each open asks first, answered Don't Save.)
+    app->questionsExpected = true;
     const auto other = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("other.png");
     app->openImageFile (other.getSiblingFile ("missing.png"));
     EXPECT_FALSE (isEmptyRect (mode().getCropFractions()));
@@ -315,6 +317,7 @@ TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
     const auto file = folder.getChildFile ("gradient.png");
     ASSERT_TRUE (writeImageToFile (picture, {}, file));
     app->failSwapWrite = true;
+    app->questionsExpected = true;   // the crops are edits: the next open asks over them
     app->openAndSettle (file);
     ASSERT_FALSE (app->swapFileHoldsPhoto());
     const auto asOpened = testimages::bytesOf (*app->getOriginalImage());

@@ -166,15 +166,15 @@ TEST_F (StartUp, AnActionWaitsForARunningPreviewRender)
 
     Rendering app;
     juce::StringArray ran;
-    app.runWhenNoRenderRuns ([&] { ran.add ("first"); });
-    app.runWhenNoRenderRuns ([&] { ran.add ("second"); });
+    app.runWhenNoRenderSaveOrBox ([&] { ran.add ("first"); });
+    app.runWhenNoRenderSaveOrBox ([&] { ran.add ("second"); });
     EXPECT_TRUE (ran.isEmpty());
 
     app.running = false;
     app.previewRenderFinished();
     EXPECT_EQ (ran.joinIntoString (","), "first,second");
 
-    app.runWhenNoRenderRuns ([&] { ran.add ("now"); });
+    app.runWhenNoRenderSaveOrBox ([&] { ran.add ("now"); });
     EXPECT_EQ (ran.size(), 3);
 }
 

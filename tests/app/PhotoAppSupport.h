@@ -99,9 +99,18 @@ public:
 
     TintLayer* current() const { return dynamic_cast<TintLayer*> (getLayerManager()->getFirstEffectLayer()); }
 
+    /** A question nobody expected fails the test that let it come, whatever it was
+        answered: a default answer must not hide it. */
+    ~PhotoApp() override
+    {
+        if (! questionsExpected)
+            EXPECT_TRUE (questions.isEmpty()) << "unexpected question: " << questions.joinIntoString ("; ");
+    }
+
     /** The save question asked over unsaved edits: its text is kept, and it is answered at
         once with answerAtOnce when that is set (Don't Save: tests about something else
-        open over their edits), otherwise later through answerSaveQuestion. */
+        open over their edits, and say so with questionsExpected), otherwise later through
+        answerSaveQuestion. */
     void askToSaveChanges (const juce::String& message, std::function<void (QuitAnswer)> answered) override
     {
         questions.add (message);
@@ -114,6 +123,7 @@ public:
     void answerSaveQuestion (QuitAnswer answer) { std::exchange (pendingQuestion, {}) (answer); }
 
     std::optional<QuitAnswer> answerAtOnce = QuitAnswer::dontSave;
+    bool questionsExpected = false;
     std::function<void (QuitAnswer)> pendingQuestion;
     juce::StringArray questions;
 

@@ -222,27 +222,20 @@ TEST_F (PhotoOpening, ChooserOpensTheChosenFileAndKeepsItsPath)
     EXPECT_EQ (app.getTitleText(), "chosen.png");
     EXPECT_EQ (imagePath(), photo.getFullPathName());
 
-    // With the chosen location kept, "ImagePath" takes whatever the chooser gave, also
-    // nothing or a file that did not open; the open photo stays.
-    const struct { juce::File chosen; juce::String path; } kept[] = {
-        { juce::File(), {} },
-        { folder.getChildFile ("gone.png"), folder.getChildFile ("gone.png").getFullPathName() },
-        { damaged, damaged.getFullPathName() },
-    };
-    for (const auto& c : kept)
+    // In either mode only a photo that opened is recorded: a cancelled chooser, a file
+    // that is gone or one that cannot be read leave the open photo and its path.
+    for (const bool keepImageLocation : { true, false })
     {
-        choose (c.chosen);
-        EXPECT_EQ (imagePath(), c.path);
-        EXPECT_EQ (app.getPhotoFile(), photo);
-        EXPECT_EQ (app.getTitleText(), "chosen.png");
+        SCOPED_TRACE (keepImageLocation ? "image location" : "last saved location");
+        app.setUseImageLocation (keepImageLocation);
+        choose (other);
+        EXPECT_EQ (imagePath(), other.getFullPathName());
+        for (const auto& chosen : { juce::File(), folder.getChildFile ("gone.png"), damaged })
+        {
+            choose (chosen);
+            EXPECT_EQ (imagePath(), other.getFullPathName());
+            EXPECT_EQ (app.getPhotoFile(), other);
+            EXPECT_EQ (app.getTitleText(), "other.png");
+        }
     }
-
-    // Without it, only a photo that opened is recorded.
-    app.setUseImageLocation (false);
-    choose (other);
-    EXPECT_EQ (imagePath(), other.getFullPathName());
-    choose (juce::File());
-    choose (damaged);
-    EXPECT_EQ (imagePath(), other.getFullPathName());
-    EXPECT_EQ (app.getPhotoFile(), other);
 }

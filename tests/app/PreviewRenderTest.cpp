@@ -101,7 +101,8 @@ TEST_F (PreviewRender, OpeningWaitsForARunningRender)
     ASSERT_TRUE (f.app.isPreviewRenderRunning());
 
     // Opening a photo meanwhile (as a second instance does) waits for the render to end
-    // before it replaces the images the thread reads.
+    // before it replaces the images the thread reads (and asks over the edit first).
+    f.app.questionsExpected = true;
     std::thread opener ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
     f.app.openAndSettle (writePhoto ("next.png", 10, 20, juce::Colours::white));
     opener.join();

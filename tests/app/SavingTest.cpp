@@ -1,7 +1,9 @@
 #include "tests/app/PhotoAppSupport.h"
 #include "tests/foundation/ExifTestBlocks.h"
 
+#include "app/CropMode.h"
 #include "app/GenericApplication.h"
+#include "canvas/CropController.h"
 #include "app/TiffWriter.h"
 #include "platform/NativeFileDialog.h"
 
@@ -348,8 +350,10 @@ TEST_F (Saving, QuittingWithUnsavedEditsAsksAndQuitsOnlyOnceSavedOrDiscarded)
     EXPECT_TRUE (app.confirmQuit());
     EXPECT_EQ (app.asked, 0);
 
-    // An edit: asked once, however often the quit comes; Cancel keeps the editor.
+    // An edit: asked once, however often the quit comes; Cancel keeps the editor. (A quit
+    // during the edit's render waits for it.)
     app.current()->change (120);
+    app.waitForPreviewRender();
     EXPECT_FALSE (app.confirmQuit());
     EXPECT_FALSE (app.confirmQuit());
     EXPECT_EQ (app.asked, 1);
@@ -378,10 +382,12 @@ TEST_F (Saving, QuittingWithUnsavedEditsAsksAndQuitsOnlyOnceSavedOrDiscarded)
 
     // Don't Save quits without writing; an edit taken back is no edit; a crop is one.
     app.current()->change (30);
+    app.waitForPreviewRender();
     EXPECT_FALSE (app.confirmQuit());
     app.answer (GenericAppComponent::QuitAnswer::dontSave);
     EXPECT_EQ (app.quits, 2);
     app.current()->change (120);
+    app.waitForPreviewRender();
     EXPECT_TRUE (app.confirmQuit());
     app.resetProject (true);
     EXPECT_TRUE (app.hasUnsavedEdits());
@@ -418,7 +424,7 @@ TEST_F (Saving, WhatArrivesDuringTheRenderOrAtTheChooserWaitsUntilTheSaveHasRetu
         auto arrive = [&] {
             arrivedWhileSaving = app.isSavingPhoto();
             if (c.road == Road::handOver)
-                app.runWhenNoRenderRuns ([&app, second] { app.openImageFile (second); });
+                app.runWhenNoRenderSaveOrBox ([&app, second] { app.openImageFile (second); });
             else
                 app.filesDropped ({ second.getFullPathName() }, 10, 10);
             // A command asked for meanwhile (an undo) waits as well.
@@ -470,17 +476,26 @@ TEST_F (Saving, WhatArrivesDuringTheRenderOrAtTheChooserWaitsUntilTheSaveHasRetu
 
 namespace
 {
-    /** A tint whose full-size source cannot be made while armed. */
+    /** A tint that runs out of memory while armed: making its full-size source (on the
+        message thread) or rendering at full size (on the save's worker thread). */
     struct ThrowingTint : public TintLayer
     {
+        enum class Where { nowhere, source, fullSizeRender };
+
         Layer* createInstance() override { return new ThrowingTint(); }
         SxImageRgbaBytes* getFullResolutionSource (SxImageRgbaBytes* photo) override
         {
-            if (armed)
+            if (armed == Where::source)
                 throw std::bad_alloc();
             return TintLayer::getFullResolutionSource (photo);
         }
-        static inline bool armed = false;
+        void render (RenderContext& ctx) override
+        {
+            if (armed == Where::fullSizeRender && layerManager->isFinalRender)
+                throw std::bad_alloc();
+            TintLayer::render (ctx);
+        }
+        static inline Where armed = Where::nowhere;
     };
 
     /** A running application object with the photo app as its main component, so that
@@ -509,9 +524,14 @@ namespace
                 if (quits++ == 0)
                     quitDuringSave = isSavingPhoto();
             }
+            void showWarning (const juce::String& title, const juce::String& text) override
+            {
+                warnings.add (title + ": " + text);
+            }
             const bool throwing;
             int quits = 0;
             bool quitDuringSave = false;
+            juce::StringArray warnings;
         };
 
         static juce::JUCEApplicationBase* makeNothing() { return nullptr; }
@@ -606,18 +626,19 @@ TEST_F (SavingWithTheApplication, WorkThatWaitsForTheSaveKeepsItsOrder)
     EXPECT_EQ (editor->getOriginalImage()->getWidth(), 8);
 }
 
-TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
+TEST_F (SavingWithTheApplication, AQuitDuringASaveWaitsForTheSaveAndAsksOnlyWhatIsLeft)
 {
-    // Ctrl+Q while the full-resolution render runs: the question is asked, and answered
-    // while the save's chooser is open or once the save has returned (the chooser came up
-    // over the question).
+    editor->questionsExpected = true;
+    // Ctrl+Q while the full-resolution render runs, and the window's close button while the
+    // chooser is open: nothing is asked during the save. Once it has returned the editor
+    // quits when the photo was written, and otherwise asks once, whose answer stands.
     using Answer = GenericAppComponent::QuitAnswer;
-    const struct { const char* name; Answer answer; bool atChooser; bool chooserWrites; bool quits; } cases[] = {
-        { "Save, written", Answer::save, true, true, true },
-        { "Save, chooser cancelled", Answer::save, true, false, false },
-        { "Don't Save", Answer::dontSave, true, true, true },
-        { "Cancel", Answer::cancel, true, true, false },
-        { "Save after the save, written", Answer::save, false, true, true },
+    const struct { const char* name; bool chooserWrites; Answer answer; bool secondChooserWrites; int questions, choosers, quits; } cases[] = {
+        { "written", true, Answer::cancel, false, 0, 1, 1 },
+        { "cancelled, then Cancel", false, Answer::cancel, false, 1, 1, 0 },
+        { "cancelled, then Don't Save", false, Answer::dontSave, false, 1, 1, 1 },
+        { "cancelled, then Save, written", false, Answer::save, true, 1, 2, 1 },
+        { "cancelled, then Save, cancelled again", false, Answer::save, false, 1, 2, 0 },
     };
 
     for (const auto& c : cases)
@@ -632,10 +653,13 @@ TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
         target.deleteFile();
         int choosers = 0;
         ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) {
-            ++choosers;
-            if (c.atChooser && editor->pendingQuestion != nullptr)
-                editor->answerSaveQuestion (c.answer);
-            return c.chooserWrites ? juce::Array<juce::File> { target } : juce::Array<juce::File>();
+            if (++choosers == 1)
+            {
+                EXPECT_TRUE (editor->questions.isEmpty());
+                application->systemRequestedQuit();   // the close button, during the save
+            }
+            const bool writes = choosers == 1 ? c.chooserWrites : c.secondChooserWrites;
+            return writes ? juce::Array<juce::File> { target } : juce::Array<juce::File>();
         });
 
         TintLayer::gate = false;
@@ -644,25 +668,150 @@ TEST_F (SavingWithTheApplication, AQuitDuringASaveEndsOnceTheSaveHasReturned)
             TintLayer::gate = true;
         });
         command (GenericAppComponent::savePhotoCommand);
+        EXPECT_TRUE (editor->questions.isEmpty());
         settle();
-        if (! c.atChooser)
+
+        ASSERT_EQ (editor->questions.size(), c.questions);
+        if (c.questions > 0)
         {
-            ASSERT_NE (editor->pendingQuestion, nullptr);
             editor->answerSaveQuestion (c.answer);
             settle();
         }
 
-        EXPECT_EQ (editor->questions.size(), 1);
-        EXPECT_EQ (choosers, 1);   // the running save is the one asked for
-        EXPECT_EQ (target.existsAsFile(), c.chooserWrites);
-        EXPECT_EQ (editor->quits, c.quits ? 1 : 0);
+        // Nothing more is asked: both quits were one request, and its answer stands.
+        EXPECT_EQ (editor->questions.size(), c.questions);
+        EXPECT_EQ (choosers, c.choosers);
+        EXPECT_EQ (editor->quits, c.quits);
         EXPECT_FALSE (editor->quitDuringSave);
-        EXPECT_EQ (editor->hasUnsavedEdits(), ! c.chooserWrites);
+        EXPECT_EQ (target.existsAsFile(), c.chooserWrites || c.secondChooserWrites);
+        EXPECT_EQ (editor->hasUnsavedEdits(), ! (c.chooserWrites || c.secondChooserWrites));
     }
+}
+
+TEST_F (SavingWithTheApplication, AQuitAskedWhileAQuestionIsUpWaitsForItsAnswer)
+{
+    // A photo handed over the edits asks first; Ctrl+Q meanwhile is held, not dropped. Don't
+    // Save opens the photo, whose untouched state then quits; Cancel keeps the edits, and
+    // the quit then asks for them.
+    using Answer = GenericAppComponent::QuitAnswer;
+    for (const auto answer : { Answer::dontSave, Answer::cancel })
+    {
+        SCOPED_TRACE (answer == Answer::cancel ? "Cancel" : "Don't Save");
+        startEditor (false);
+        editor->questionsExpected = true;
+        editor->answerAtOnce.reset();
+        edit (55);
+        handOver (second);
+        settle();
+        ASSERT_EQ (editor->questions.size(), 1);
+        command (juce::StandardApplicationCommandIDs::quit);
+        application->systemRequestedQuit();
+        settle();
+        EXPECT_EQ (editor->questions.size(), 1);
+        EXPECT_EQ (editor->quits, 0);
+
+        editor->answerSaveQuestion (answer);
+        settle();
+        if (answer == Answer::dontSave)
+        {
+            EXPECT_EQ (editor->getPhotoFile(), second);
+            EXPECT_EQ (editor->questions.size(), 1);
+            EXPECT_EQ (editor->quits, 1);
+        }
+        else
+        {
+            EXPECT_EQ (editor->getPhotoFile(), first);
+            ASSERT_EQ (editor->questions.size(), 2);
+            EXPECT_TRUE (editor->questions[1].contains ("before quitting"));
+            editor->answerSaveQuestion (Answer::cancel);
+            settle();
+            EXPECT_EQ (editor->quits, 0);
+            EXPECT_EQ (editor->questions.size(), 2);
+        }
+    }
+}
+
+TEST_F (SavingWithTheApplication, WorkWaitsWhileABoxIsOpenAndRunsInOrderOnceItCloses)
+{
+    editor->questionsExpected = true;
+    // Any box of the editor's (here a plain one, shown as the kit shows its panels): a
+    // photo handed over, an undo through the command manager and a quit all wait while it
+    // is open, and run in the order they came once it has closed.
+    edit (40);
+    edit (41);
+    juce::Component box;
+    editor->addAndMakeVisible (box);
+    editor->modalShown (&box, true);
+    ASSERT_TRUE (editor->isWorkHeld());
+
+    handOver (second);
+    command (GenericAppComponent::undoCommand);
+    command (juce::StandardApplicationCommandIDs::quit);
+    settle();
+    EXPECT_EQ (editor->getPhotoFile(), first);
+    EXPECT_EQ (editor->current()->level, 41);
+    EXPECT_TRUE (editor->questions.isEmpty());
+
+    box.exitModalState (0);
+    settle();
+    // The open asked over the edits and was answered Don't Save, then the undo ran on the
+    // new photo (nothing to undo), then the quit found nothing unsaved.
+    ASSERT_EQ (editor->questions.size(), 1);
+    EXPECT_TRUE (editor->questions[0].contains ("before opening \"second.png\""));
+    EXPECT_EQ (editor->getPhotoFile(), second);
+    EXPECT_EQ (editor->quits, 1);
+    EXPECT_FALSE (editor->hasModalComponent());
+}
+
+TEST_F (SavingWithTheApplication, APhotoHandedOverDuringCropOpensOnlyOnceCropModeHasClosed)
+{
+    editor->questionsExpected = true;
+    // Crop is pressed on first.png and second.png is handed over while the crop box runs
+    // its modal loop: the crop cuts first.png under its own name, and second.png then asks
+    // over the crop before it opens; the save proposes the photo that is open.
+    editor->setSize (900, 600);
+    juce::TextButton cropButton ("crop");
+    cropButton.setName ("cropButton");
+    cropButton.setBounds (20, 5, 40, 30);
+    editor->addAndMakeVisible (cropButton);
+
+    auto& crop = editor->getCropMode();
+    juce::MessageManager::callAsync ([&] {
+        handOver (second);
+        apptest::pump (20);
+        EXPECT_EQ (editor->getPhotoFile(), first);
+        ASSERT_NE (crop.getCropController(), nullptr);
+        crop.getCropController()->setCropFractions ({ 0.0f, 0.0f, 0.5f, 1.0f }, 0);
+        crop.getCropController()->applyButton->triggerClick();
+    });
+    editor->controlChanged (&cropButton);   // runs crop mode's modal loop until Apply
+
+    EXPECT_EQ (editor->getPhotoFile(), first);
+    EXPECT_EQ (editor->getTitleText(), "first.png");
+    EXPECT_EQ (editor->getOriginalImage()->getWidth(), 20);   // first.png's own picture, cut
+    settle();
+    ASSERT_EQ (editor->questions.size(), 1);
+    EXPECT_TRUE (editor->questions[0].contains ("\"first.png\" before opening \"second.png\""));
+    EXPECT_EQ (editor->getPhotoFile(), second);
+    EXPECT_EQ (editor->getTitleText(), "second.png");
+    EXPECT_EQ (editor->getOriginalImage()->getWidth(), 6);
+
+    juce::Array<juce::File> proposed;
+    ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest& request) {
+        proposed.add (request.currentFileOrFolder);
+        return juce::Array<juce::File>();
+    });
+    edit (12);
+    command (GenericAppComponent::savePhotoCommand);
+    settle();
+    ASSERT_EQ (proposed.size(), 1);
+    EXPECT_EQ (proposed[0], second);
+    editor->removeChildComponent (&cropButton);
 }
 
 TEST_F (SavingWithTheApplication, OneQuestionAtATimeAlsoWhileTheEditsAreCompared)
 {
+    editor->questionsExpected = true;
     // Comparing the edits waits for the running preview render and delivers messages
     // meanwhile: a second quit request posted before the first asks nothing more.
     editor->answerAtOnce.reset();
@@ -687,6 +836,7 @@ TEST_F (SavingWithTheApplication, OneQuestionAtATimeAlsoWhileTheEditsAreCompared
 
 TEST_F (SavingWithTheApplication, NoEditsAreReplacedWithoutAQuestion)
 {
+    editor->questionsExpected = true;
     // Every road by which another photo replaces the edited one: Get Photo (Ctrl+O), a
     // drop, a second start's hand-over, and a hand-over that waited for a save whose
     // chooser was cancelled.
@@ -768,48 +918,71 @@ TEST_F (SavingWithTheApplication, NoEditsAreReplacedWithoutAQuestion)
 TEST_F (SavingWithTheApplication, TheSaveProposesThePhotoThatIsOpenNotOneThatFailedToOpen)
 {
     // Open a photo, choose a damaged file with Get Photo, then save: by Ctrl+S and by
-    // quitting answered Save.
+    // quitting answered Save, with the photo's location kept and with the last saved
+    // location chosen in Preferences (before or after the failed open).
     const auto damaged = folder.getChildFile ("damaged.jpg");
     damaged.replaceWithText ("not a photo");
-    edit (70);
 
-    juce::Array<FileDialogRequest> saves;
-    ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest& request) {
-        if (! request.isSaveDialog)
-            return juce::Array<juce::File> { damaged };
-        saves.add (request);
-        return juce::Array<juce::File>();
-    });
+    const struct { const char* name; bool locationBefore, locationAfter; } cases[] = {
+        { "image location", true, true },
+        { "last saved location", false, false },
+        { "last saved location chosen after the open", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startEditor (false);
+        editor->questionsExpected = true;
+        editor->setUseImageLocation (c.locationBefore);
+        edit (70);
 
-    // Asked whether to save the edit first, answered Don't Save: the file does not open.
-    command (GenericAppComponent::getPhotoCommand);
-    settle();
-    ASSERT_EQ (editor->getPhotoFile(), first);
+        juce::Array<FileDialogRequest> saves;
+        ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest& request) {
+            if (! request.isSaveDialog)
+                return juce::Array<juce::File> { damaged };
+            saves.add (request);
+            return juce::Array<juce::File>();
+        });
 
-    editor->answerAtOnce.reset();
-    editor->questions.clear();
-    command (GenericAppComponent::savePhotoCommand);
-    command (juce::StandardApplicationCommandIDs::quit);
-    ASSERT_EQ (editor->questions.size(), 1);
-    editor->answerSaveQuestion (GenericAppComponent::QuitAnswer::save);
-    ASSERT_EQ (saves.size(), 2);
-    for (const auto& request : saves)
-        EXPECT_EQ (request.currentFileOrFolder, first);
-    EXPECT_TRUE (damaged.loadFileAsString() == "not a photo");
-    EXPECT_EQ (editor->quits, 0);
+        // Asked whether to save the edit first, answered Don't Save: the file does not open.
+        command (GenericAppComponent::getPhotoCommand);
+        settle();
+        ASSERT_EQ (editor->getPhotoFile(), first);
+        editor->setUseImageLocation (c.locationAfter);
+
+        editor->answerAtOnce.reset();
+        editor->questions.clear();
+        command (GenericAppComponent::savePhotoCommand);
+        settle();
+        command (juce::StandardApplicationCommandIDs::quit);
+        settle();
+        ASSERT_EQ (editor->questions.size(), 1);
+        editor->answerSaveQuestion (GenericAppComponent::QuitAnswer::save);
+        settle();
+        ASSERT_EQ (saves.size(), 2);
+        for (const auto& request : saves)
+            EXPECT_EQ (request.currentFileOrFolder.withFileExtension ("png"), first);
+        EXPECT_TRUE (damaged.loadFileAsString() == "not a photo");
+        EXPECT_EQ (editor->quits, 0);
+    }
 }
 
-TEST_F (SavingWithTheApplication, ASaveThatThrowsLeavesNothingBusy)
+TEST_F (SavingWithTheApplication, ASaveThatRunsOutOfMemorySaysSoAndKeepsThePhoto)
 {
-    // The save throws in its render (the source at full size cannot be made) or at its
-    // chooser; a photo handed over meanwhile waits and then opens, and the next save works.
-    for (const bool inRender : { true, false })
+    // The save runs out of memory making the full-size source, rendering at full size on
+    // its worker thread, or at its chooser (where the write would): "Photo not saved" with
+    // the reason, the photo and its edit kept, nothing busy; a photo handed over meanwhile
+    // waits and then asks over the edit, and the next save works.
+    using Where = ThrowingTint::Where;
+    enum class Moment { source, workerThread, chooser };
+    for (const auto moment : { Moment::source, Moment::workerThread, Moment::chooser })
     {
-        SCOPED_TRACE (inRender ? "in the render" : "at the chooser");
+        SCOPED_TRACE ((int) moment);
         startEditor (true);
+        editor->questionsExpected = true;
         edit (80);
 
-        bool throwAtChooser = ! inRender;
+        bool throwAtChooser = moment == Moment::chooser;
         ScopedFileDialogAnswer chooser ([&] (const FileDialogRequest&) -> juce::Array<juce::File> {
             if (std::exchange (throwAtChooser, false))
             {
@@ -819,24 +992,37 @@ TEST_F (SavingWithTheApplication, ASaveThatThrowsLeavesNothingBusy)
             return { folder.getChildFile ("saved.png") };
         });
 
-        if (inRender)
+        if (moment != Moment::chooser)
         {
-            // A render runs when the photo is handed over; the save waits for it and throws.
+            // A render runs when the photo is handed over; the save waits for it and fails.
             TintLayer::gate = false;
             editor->current()->change (81);
             handOver (second);
-            ThrowingTint::armed = true;
+            ThrowingTint::armed = moment == Moment::source ? Where::source : Where::fullSizeRender;
         }
         std::thread opener ([] { juce::Thread::sleep (30); TintLayer::gate = true; });
-        EXPECT_THROW (editor->savePhoto(), std::bad_alloc);
+        EXPECT_FALSE (editor->savePhoto());
         opener.join();
-        ThrowingTint::armed = false;
+        ThrowingTint::armed = Where::nowhere;
 
+        ASSERT_EQ (editor->warnings.size(), 1);
+        EXPECT_TRUE (editor->warnings[0].startsWith ("Photo not saved: "));
+        EXPECT_TRUE (editor->warnings[0].contains ("not enough memory"));
         EXPECT_FALSE (editor->isSavingPhoto());
         EXPECT_FALSE (editor->isRenderInProgress());
         EXPECT_FALSE (editor->getCanvas()->suppressToolPainting);
         EXPECT_FALSE (editor->getLayerManager()->isFinalRender);
+        EXPECT_EQ (editor->getPhotoFile(), first);
+        EXPECT_EQ (editor->getOriginalImage()->getWidth(), 40);
+        EXPECT_TRUE (editor->hasUnsavedEdits());
+
+        editor->answerAtOnce.reset();
         settle();
+        ASSERT_EQ (editor->questions.size(), 1);
+        editor->answerSaveQuestion (GenericAppComponent::QuitAnswer::save);
+        settle();
+        EXPECT_TRUE (folder.getChildFile ("saved.png").existsAsFile());
         EXPECT_EQ (editor->getPhotoFile(), second);
+        folder.getChildFile ("saved.png").deleteFile();
     }
 }

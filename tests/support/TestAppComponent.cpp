@@ -1,5 +1,7 @@
 #include "tests/support/TestAppComponent.h"
 
+#include <gtest/gtest.h>
+
 #include "canvas/SxTool.h"
 #include "foundation/PixelImage.h"
 #include "layers/LayerManager.h"
@@ -10,6 +12,9 @@ TestAppComponent::TestAppComponent() = default;
 
 TestAppComponent::~TestAppComponent()
 {
+    if (! questionsExpected)
+        EXPECT_EQ (saveQuestions, 0) << "a save question nobody expected was asked";
+
     // The stack goes first: it may still hold effects of the group.
     layerManager.reset();
 }

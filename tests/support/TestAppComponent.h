@@ -38,7 +38,8 @@ public:
     bool usesSharedToolBar() const override  { return sharedToolBar; }
     int getLayerPanelLimit() const override  { return layerLimit; }
 
-    /** The save question over unsaved edits is answered at once with saveQuestionAnswer. */
+    /** The save question over unsaved edits is answered at once with saveQuestionAnswer
+        and counted; a question nobody expected (questionsExpected) fails the test. */
     void askToSaveChanges (const juce::String&, std::function<void (QuitAnswer)> answered) override
     {
         ++saveQuestions;
@@ -57,6 +58,7 @@ public:
     int projectResets = 0;
     int saveQuestions = 0;
     QuitAnswer saveQuestionAnswer = QuitAnswer::dontSave;
+    bool questionsExpected = false;
 
 private:
     std::vector<std::unique_ptr<Layer>> effectGroup;

@@ -6,8 +6,11 @@
 #   2. a photo handed over by a second start over unsaved edits asks "Save changes?":
 #      Cancel keeps the edited photo on the canvas, a second hand-over answered Don't Save
 #      opens the new photo, and the keys work after either answer;
-#   3. Ctrl+Q while a save renders asks the question; the save's chooser writes the photo,
-#      and the question answered Save then quits the editor, with no second save chooser.
+#   3. Ctrl+Q while a save renders asks nothing during the save; the save's chooser writes
+#      the photo, and the editor then quits on its own, with no question and no second
+#      save chooser;
+#   4. after the Save Preset dialog (Ctrl+Shift+S) closes by Escape or by Return, the keys
+#      work without a click.
 #     app_keeps_work_test.sh APP CLOSER PHOTO_TOOL [SHOTS_FOLDER]
 set -u
 app=$(readlink -f "$1"); photo_tool=$(readlink -f "$3"); shots="${4:-}"
@@ -93,26 +96,47 @@ keys_work "after the question was answered Don't Save"
 quit_app "$window" "$work/app.log"
 [ "$(ls "$work" | grep -c '^saved')" -eq 0 ] || fail "a photo was written without Save"
 
-# 3. Ctrl+Q while the save of a large photo with an edit renders, answered Save.
+# 3. Ctrl+Q while the save of a large photo with an edit renders.
 start_app_on large.jpg "$work/large.png" shows_portrait || fail "the large photo did not open on the canvas"
 edit_with_slider
 shoot_until "$window" "$work/large-edited.png" shows_portrait || fail "the edited photo is not on the canvas"
-# The two keys at once: Ctrl+Q comes while the save's render holds the window, and the
-# question is asked; the save's chooser then comes up over it.
+# The two keys at once: Ctrl+Q comes while the save's render holds the window; it waits for
+# the save, so nothing is asked while the chooser is up.
 xdotool key ctrl+s ctrl+q
 dialog=$(dialog_titled "Save Image Location")
 [ -n "$dialog" ] || fail "the save brought up no chooser"
-showing "Save changes?" || fail "Ctrl+Q during the save asked nothing"
 sleep 0.5
-shot 3a-question-under-the-save-chooser
+showing "Save changes?" && fail "Ctrl+Q during the save asked a question while the save ran"
+shot 3a-only-the-save-chooser
 fill_save_dialog "$dialog" saved.jpg
 for _ in $(seq 120); do [ -s "$work/saved.jpg" ] && break; sleep 0.25; done
 [ -s "$work/saved.jpg" ] || fail "the photo was not saved"
-question=$(quit_question)
-shot 3b-question-after-the-save
-answer_quit_question "$question" save
-# No second chooser: the editor quits on its own.
-for _ in $(seq 20); do showing "Save Image Location" && fail "a second save chooser came up"; sleep 0.1; done
+# Nothing is left unsaved: no question and no second chooser; the editor quits on its own.
+for _ in $(seq 20); do
+    showing "Save Image Location" && fail "a second save chooser came up"
+    showing "Save changes?" && fail "the quit asked to save changes that are saved"
+    sleep 0.1
+done
 wait_for_quit "$work/app.log"
 [ "$(identify -format '%w %h' "$work/saved.jpg")" = "3000 4500" ] || fail "the saved photo is not the large photo at full size"
+
+# 4. The keys after the Save Preset dialog, closed by Escape and by Return with a name.
+start_app_on photo.jpg "$work/preset-start.png" shows_landscape || fail "the photo did not open on the canvas"
+xdotool mousemove 800 40 click 1   # the one click: on an empty stretch of the top bar
+sleep 0.3
+xdotool key ctrl+shift+s
+sleep 1.2
+shot 4a-save-preset-dialog
+xdotool key Escape
+sleep 1.2
+keys_work "after the Save Preset dialog closed on Escape"
+xdotool key ctrl+shift+s
+sleep 1.2
+xdotool type --delay 20 "Kept Keys"
+xdotool key Return
+sleep 1.5
+shot 4b-preset-saved
+find "$XDG_CONFIG_HOME" "$HOME" -name 'Kept Keys*' 2>/dev/null | grep -q . || fail "the preset was not saved on Return"
+keys_work "after the Save Preset dialog closed on Return"
+quit_app "$window" "$work/app.log"
 echo "PASS in ${SECONDS} s"
