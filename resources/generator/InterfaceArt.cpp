@@ -437,8 +437,7 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         if (n.startsWith ("Activity_Indicator") || n.startsWith ("box_big_drag"))
         {
             g.setColour (kGlyph);
-            g.setFont (sansFont (r.getHeight() * 0.5f, true));
-            g.drawText (juce::String::fromUTF8 (kBusySymbol), r, juce::Justification::centred);
+            drawSymbol (g, juce::String::fromUTF8 (kBusySymbol), r, r.getHeight() * 0.5f, n);
         }
         return image;
     }
@@ -476,8 +475,7 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         else
         {
             g.setColour (ink);
-            g.setFont (sansFont (juce::jmin (r.getHeight() * 0.62f, r.getWidth() * 0.7f), true));
-            g.drawText (juce::String::fromUTF8 (rule->glyph), r, juce::Justification::centred);
+            drawSymbol (g, juce::String::fromUTF8 (rule->glyph), r, juce::jmin (r.getHeight() * 0.62f, r.getWidth() * 0.7f), n);
         }
     }
     return image;
@@ -504,8 +502,7 @@ juce::Image drawFunItemUiImage (const juce::String& n)
         g.fillEllipse (4, 4, 48, 48);
         g.setColour (juce::Colours::white);
         g.drawEllipse (4, 4, 48, 48, 3.0f);
-        g.setFont (sansFont (30.0f, true));
-        g.drawText (juce::String::fromUTF8 (n == "funStuffrotate" ? kRotateSymbol : kCloseSymbol), 0, 0, 56, 56, juce::Justification::centred);
+        drawSymbol (g, juce::String::fromUTF8 (n == "funStuffrotate" ? kRotateSymbol : kCloseSymbol), image.getBounds().toFloat(), 30.0f, n);
         return image;
     }
     return drawInterfaceImage (n, asJpeg);
