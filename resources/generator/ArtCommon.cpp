@@ -1,12 +1,24 @@
 #include "AssetArt.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
 namespace assetgen
 {
 namespace
 {
+    /** A font file's typeface and the characters its character map gives a glyph of their own. */
+    struct Face
+    {
+        juce::Typeface::Ptr typeface;
+        std::vector<juce::juce_wchar> characters;   // ascending
+    };
+
     struct Fonts
     {
-        juce::Typeface::Ptr sans, sansBold, serif, serifBold;
+        Face sans, sansBold, serif, serifBold;
     };
 
     Fonts& fonts()
@@ -15,30 +27,76 @@ namespace
         return f;
     }
 
-    juce::Typeface::Ptr loadTypeface (const char* fileName)
+    /** The characters the font's character map maps to a glyph: the framework's typeface
+        would draw any other character with glyph 0, the font's empty "missing" box, and
+        does not tell the two apart. */
+    std::vector<juce::juce_wchar> mappedCharacters (const juce::MemoryBlock& data)
+    {
+        std::vector<juce::juce_wchar> characters;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType (&library) != 0)
+            return characters;
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()), (FT_Long) data.getSize(), 0, &face) == 0)
+        {
+            FT_UInt glyph = 0;
+            for (FT_ULong c = FT_Get_First_Char (face, &glyph); glyph != 0; c = FT_Get_Next_Char (face, c, &glyph))
+                characters.push_back ((juce::juce_wchar) c);
+            FT_Done_Face (face);
+        }
+        FT_Done_FreeType (library);
+        std::sort (characters.begin(), characters.end());
+        return characters;
+    }
+
+    Face loadFace (const char* fileName)
     {
         const juce::File folder ("/usr/share/fonts/truetype/dejavu");
         juce::MemoryBlock data;
         if (! folder.getChildFile (fileName).loadFileAsData (data))
-            return nullptr;
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+            return {};
+        return { juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()), mappedCharacters (data) };
     }
+}
+
+MissingSymbol::MissingSymbol (juce::juce_wchar c, const juce::String& image)
+    : std::runtime_error (("the interface font has no glyph for U+" + juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 4)
+                           + " in the image " + image + ": draw it as a shape or choose a character the font has").toStdString()),
+      character (c)
+{
+}
+
+bool sansFontHas (juce::juce_wchar c, bool bold)
+{
+    const auto& characters = (bold ? fonts().sansBold : fonts().sans).characters;
+    return std::binary_search (characters.begin(), characters.end(), c);
+}
+
+void drawSymbol (juce::Graphics& g, const juce::String& symbol, juce::Rectangle<float> area, float height, const juce::String& image)
+{
+    for (const auto c : symbol)
+        if (! sansFontHas (c, true))
+            throw MissingSymbol (c, image);
+    g.setFont (sansFont (height, true));
+    g.drawText (symbol, area, juce::Justification::centred);
 }
 
 bool loadFonts()
 {
     auto& f = fonts();
-    f.sans = loadTypeface ("DejaVuSans.ttf");
-    f.sansBold = loadTypeface ("DejaVuSans-Bold.ttf");
-    f.serif = loadTypeface ("DejaVuSerif.ttf");
-    f.serifBold = loadTypeface ("DejaVuSerif-Bold.ttf");
-    if (f.sans == nullptr || f.sansBold == nullptr || f.serif == nullptr || f.serifBold == nullptr)
+    f.sans = loadFace ("DejaVuSans.ttf");
+    f.sansBold = loadFace ("DejaVuSans-Bold.ttf");
+    f.serif = loadFace ("DejaVuSerif.ttf");
+    f.serifBold = loadFace ("DejaVuSerif-Bold.ttf");
+    const Face* faces[] = { &f.sans, &f.sansBold, &f.serif, &f.serifBold };
+    if (std::any_of (std::begin (faces), std::end (faces), [] (const Face* face) { return face->typeface == nullptr || face->characters.empty(); }))
         return false;
     juce::String characters = interfaceSymbols();
     for (juce::juce_wchar c = 32; c < 127; ++c)
         characters += juce::String::charToString (c);
-    for (auto* typeface : { f.sans.get(), f.sansBold.get(), f.serif.get(), f.serifBold.get() })
+    for (const Face* face : faces)
     {
+        auto* typeface = face->typeface.get();
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
         typeface->getGlyphPositions (characters, glyphs, offsets);
@@ -58,12 +116,12 @@ void releaseFonts()
 
 juce::Font sansFont (float height, bool bold)
 {
-    return juce::Font (bold ? fonts().sansBold : fonts().sans).withHeight (height);
+    return juce::Font ((bold ? fonts().sansBold : fonts().sans).typeface).withHeight (height);
 }
 
 juce::Font serifFont (float height, bool bold)
 {
-    return juce::Font (bold ? fonts().serifBold : fonts().serif).withHeight (height);
+    return juce::Font ((bold ? fonts().serifBold : fonts().serif).typeface).withHeight (height);
 }
 
 juce::Image makeThumbnail (const juce::Image& image, int size, juce::Colour background)

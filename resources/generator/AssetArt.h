@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 /** What the generator draws: every function is deterministic for a name, so two runs
@@ -44,6 +45,25 @@ namespace assetgen
 
     /** Every symbol the interface art draws from the font (loaded ahead of the drawing). */
     juce::String interfaceSymbols();
+
+    /** Thrown by drawSymbol for a character the interface font has no glyph for: the image
+        would show the font's empty box in its place. Its message names the character and
+        the image. */
+    struct MissingSymbol : std::runtime_error
+    {
+        MissingSymbol (juce::juce_wchar character, const juce::String& image);
+        juce::juce_wchar character;
+    };
+
+    /** Draws a symbol in the interface font (bold sans) of the given height, centred in the
+        area; throws MissingSymbol when the font's character map has no glyph for one of its
+        characters. image names the image being drawn, for the message. */
+    void drawSymbol (juce::Graphics& g, const juce::String& symbol, juce::Rectangle<float> area, float height,
+                     const juce::String& image);
+
+    /** Whether the character map of the interface font (bold or regular sans) gives the
+        character a glyph of its own. False before loadFonts. */
+    bool sansFontHas (juce::juce_wchar character, bool bold);
 
     /** One of the placed-object editing controls, at twice its display size. */
     juce::Image drawFunItemUiImage (const juce::String& name);

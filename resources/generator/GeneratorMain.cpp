@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace assetgen;
@@ -34,17 +35,37 @@ namespace
 
     int gThreadCount = 0;
 
-    /** Runs body (i) for i in 0..count-1 on the worker threads. */
-    void parallelFor (int count, const std::function<void (int)>& body)
+    /** Runs body (i) for i in 0..count-1 on the worker threads. False, after printing why,
+        when a body failed (an image whose symbol the font lacks): every other body still
+        runs, so one run names every such image. */
+    [[nodiscard]] bool parallelFor (int count, const std::function<void (int)>& body)
     {
         std::atomic<int> next { 0 };
-        auto worker = [&] { for (int i = next++; i < count; i = next++) body (i); };
+        std::mutex failureLock;
+        bool failed = false;
+        auto worker = [&]
+        {
+            for (int i = next++; i < count; i = next++)
+            {
+                try
+                {
+                    body (i);
+                }
+                catch (const std::exception& e)
+                {
+                    const std::lock_guard<std::mutex> lock (failureLock);
+                    std::fprintf (stderr, "quill_asset_generator: %s\n", e.what());
+                    failed = true;
+                }
+            }
+        };
         std::vector<std::thread> threads;
         for (int t = 1; t < gThreadCount; ++t)
             threads.emplace_back (worker);
         worker();
         for (auto& t : threads)
             t.join();
+        return ! failed;
     }
 
     /** A grey RGB copy of a one-channel image (whose drawing would treat it as a mask). */
@@ -262,13 +283,14 @@ int main (int argc, char** argv)
     {
         // The interface art is reviewed on a sheet of its own, on a checkerboard-free dark ground.
         std::vector<std::pair<juce::String, juce::Image>> items ((size_t) (uiNames.size() + interfaceNames.size()));
-        parallelFor ((int) items.size(), [&] (int i)
+        if (! parallelFor ((int) items.size(), [&] (int i)
         {
             bool asJpeg = false;
             const bool ui = i < uiNames.size();
             const juce::String name = ui ? uiNames[i] : interfaceNames[i - uiNames.size()];
             items[(size_t) i] = { name, ui ? drawFunItemUiImage (name) : drawInterfaceImage (name, asJpeg) };
-        });
+        }))
+            return finish (1);
         writeContactSheet (interfaceSheet, items);
         if (outFolder == juce::File() && contactSheet == juce::File())
             return finish (0);
@@ -278,7 +300,7 @@ int main (int argc, char** argv)
     OutTable objectThumbs { "gObjectThumbnails", std::vector<OutFile> ((size_t) objectNames.size()) };
     std::vector<juce::Image> objectPreviews ((size_t) objectNames.size()), objectThumbImages ((size_t) objectNames.size());
     const juce::Colour thumbBackground (0xff3a3d48);
-    parallelFor (objectNames.size(), [&] (int i)
+    if (! parallelFor (objectNames.size(), [&] (int i)
     {
         const auto& name = objectNames[i];
         const juce::Image image = drawObject (name);
@@ -290,13 +312,14 @@ int main (int argc, char** argv)
                                                      juce::Graphics::highResamplingQuality);
         objectThumbImages[(size_t) i] = makeThumbnail (objectPreviews[(size_t) i], 200, thumbBackground);
         objectThumbs.files[(size_t) i] = { name, "jpg", encodeJpeg (objectThumbImages[(size_t) i], 85) };
-    });
+    }))
+        return finish (1);
 
     OutTable clouds { "gCloudImages", std::vector<OutFile> ((size_t) cloudNames.size()) };
     OutTable cloudThumbs { "gCloudThumbnails", std::vector<OutFile> ((size_t) cloudNames.size()) };
     std::vector<GreyImage> cloudImages ((size_t) cloudNames.size());
     std::vector<juce::Image> cloudThumbImages ((size_t) cloudNames.size());
-    parallelFor (cloudNames.size(), [&] (int i)
+    if (! parallelFor (cloudNames.size(), [&] (int i)
     {
         const auto& name = cloudNames[i];
         GreyImage cloud = drawCloud (name);
@@ -308,7 +331,8 @@ int main (int argc, char** argv)
                                                       .rescaled (200, 200, juce::Graphics::highResamplingQuality));
         cloudThumbs.files[(size_t) i] = { name, "jpg", encodeJpeg (cloudThumbImages[(size_t) i], 85) };
         cloudImages[(size_t) i] = std::move (cloud);
-    });
+    }))
+        return finish (1);
 
     std::map<juce::String, int> objectIndex, cloudIndex;
     for (int i = 0; i < objectNames.size(); ++i) objectIndex[objectNames[i]] = i;
@@ -346,7 +370,8 @@ int main (int argc, char** argv)
         }
 
     std::vector<GreyImage> textureImages ((size_t) textureNames.size());
-    parallelFor (textureNames.size(), [&] (int i) { textureImages[(size_t) i] = drawTexture (textureNames[i]); });
+    if (! parallelFor (textureNames.size(), [&] (int i) { textureImages[(size_t) i] = drawTexture (textureNames[i]); }))
+        return finish (1);
 
     if (contactSheet != juce::File())
     {
@@ -363,24 +388,27 @@ int main (int argc, char** argv)
         return finish (0);
 
     OutTable ui { "gFunItemUiImages", std::vector<OutFile> ((size_t) uiNames.size()) };
-    parallelFor (uiNames.size(), [&] (int i)
+    if (! parallelFor (uiNames.size(), [&] (int i)
     {
         ui.files[(size_t) i] = { uiNames[i], "png", encodePng (drawFunItemUiImage (uiNames[i]), true, 6) };
-    });
+    }))
+        return finish (1);
     OutTable interface { "gInterfaceImages", std::vector<OutFile> ((size_t) interfaceNames.size()) };
-    parallelFor (interfaceNames.size(), [&] (int i)
+    if (! parallelFor (interfaceNames.size(), [&] (int i)
     {
         bool asJpeg = false;
         const juce::Image image = drawInterfaceImage (interfaceNames[i], asJpeg);
         interface.files[(size_t) i] = asJpeg ? OutFile { interfaceNames[i], "jpg", encodeJpeg (image, 88) }
                                              : OutFile { interfaceNames[i], "png", encodePng (image, true, 6) };
-    });
+    }))
+        return finish (1);
     OutTable textures { "gTextureImages", std::vector<OutFile> ((size_t) textureNames.size()) };
-    parallelFor (textureNames.size(), [&] (int i)
+    if (! parallelFor (textureNames.size(), [&] (int i)
     {
         const GreyImage& texture = textureImages[(size_t) i];
         textures.files[(size_t) i] = { textureNames[i], "jpg", encodeGreyJpeg (texture.pixels.data(), texture.width, texture.height, 90) };
-    });
+    }))
+        return finish (1);
     OutTable named { "gNamedResources", namedResources (namesFolder) };
 
     outFolder.createDirectory();

@@ -40,26 +40,35 @@ namespace
         return kFace;
     }
 
-    struct Rule { const char* word; const char* glyph; };
+    /** Symbols drawn as paths: the interface font has no fitting character for them. */
+    enum class Shape { none, toFront, toBack, cropMarks, hand, lasso, overlappingSquares };
+
+    /** The symbol of the images whose name holds the word: a character of the interface
+        font (glyph) or a shape. The first rule whose word a name holds wins. */
+    struct Rule { const char* word; const char* glyph; Shape shape = Shape::none; };
     const Rule kSymbolRules[] = {
+        // Both images of the pan tool (the top bar's and the tool strip's) show the hand.
+        { "tool_pan", nullptr, Shape::hand }, { "tool_move", nullptr, Shape::hand },
         { "save-preset", "+" }, { "random-style", "\xe2\x9a\x84" },
         { "undo", "\xe2\x86\xb6" }, { "redo", "\xe2\x86\xb7" }, { "zoom-in", "+" }, { "zoom-out", "\xe2\x88\x92" },
         { "arrowL", "\xe2\x97\x80" }, { "arrow-left", "\xe2\x97\x80" }, { "arrowR", "\xe2\x96\xb6" }, { "arrow-right", "\xe2\x96\xb6" },
         { "arrow-up", "\xe2\x96\xb2" }, { "arrow_up", "\xe2\x96\xb2" }, { "arrow-down", "\xe2\x96\xbc" }, { "arrow_down", "\xe2\x96\xbc" },
         { "close", "\xe2\x9c\x95" }, { "delete", "\xe2\x9c\x95" }, { "clear", "\xe2\x9c\x95" }, { "add", "+" },
-        { "reset", "\xe2\x9f\xb2" }, { "info", "i" }, { "save", "\xe2\x86\x93" }, { "crop", "\xe2\x8c\x97" },
+        { "reset", "\xe2\x9f\xb2" }, { "info", "i" }, { "save", "\xe2\x86\x93" }, { "crop", nullptr, Shape::cropMarks },
         { "brush", "\xe2\x9c\x8e" }, { "eraser", "\xe2\x8c\xab" }, { "eye", "\xe2\x97\x89" }, { "light", "\xe2\x98\x80" },
         { "text", "T" }, { "cloud", "\xe2\x98\x81" }, { "rain", "\xe2\x98\x82" }, { "snowflake", "\xe2\x9d\x84" },
         { "quillmere", "\xe2\x98\xbe" }, { "funobject", "\xe2\x98\x85" }, { "adjust", "\xe2\x89\xa1" }, { "style", "\xe2\x9c\xb1" },
-        { "selection", "\xe2\xac\x9a" }, { "to-front", "\xe2\xa7\x89" }, { "to-back", "\xe2\xa7\x88" }, { "random", "\xe2\x9a\x84" },
-        { "orig", "\xe2\x97\x90" }, { "home", "\xe2\x8c\x82" }, { "rotate", "\xe2\x86\xbb" }, { "move", "\xe2\x9c\xa5" },
-        { "pan", "\xe2\x9c\x8b" }, { "unlock", "\xe2\x97\x8b" }, { "lock", "\xe2\x97\x8f" }, { "show", "\xe2\x97\x89" },
+        { "selection", "\xe2\xac\x9a" }, { "to-front", nullptr, Shape::toFront }, { "to-back", nullptr, Shape::toBack },
+        { "random", "\xe2\x9a\x84" },
+        { "orig", "\xe2\x97\x90" }, { "home", "\xe2\x8c\x82" }, { "rotate", "\xe2\x86\xbb" },
+        { "unlock", "\xe2\x97\x8b" }, { "lock", "\xe2\x97\x8f" }, { "show", "\xe2\x97\x89" },
         { "hide", "\xe2\x97\x8c" }, { "photo", "\xe2\x96\xa3" }, { "image", "\xe2\x96\xa3" }, { "print", "\xe2\x96\xa4" },
         { "share_fb", "f" }, { "share_tweet", "t" }, { "share_tmblr", "t" }, { "share_flkr", "\xe2\x97\x8f\xe2\x97\x8f" },
         { "share_instagram", "\xe2\x97\x8e" }, { "share_mms", "\xe2\x9c\x89" }, { "share_contact", "\xe2\x98\xba" },
         { "share_newsletter", "\xe2\x96\xa4" }, { "share_korv", "\xe2\x8c\x82" }, { "share_unknown", "?" },
-        { "mail", "\xe2\x9c\x89" }, { "settings", "\xe2\x9a\x99" }, { "duplicate", "\xe2\xa7\x89" }, { "clone", "\xe2\xa7\x89" },
-        { "ellipse", "\xe2\x97\xaf" }, { "lasso", "\xe2\x9e\xb0" }, { "flip-h", "\xe2\x87\x86" }, { "flip-v", "\xe2\x87\x85" },
+        { "mail", "\xe2\x9c\x89" }, { "settings", "\xe2\x9a\x99" },
+        { "duplicate", nullptr, Shape::overlappingSquares }, { "clone", nullptr, Shape::overlappingSquares },
+        { "ellipse", "\xe2\x97\xaf" }, { "lasso", nullptr, Shape::lasso }, { "flip-h", "\xe2\x87\x86" }, { "flip-v", "\xe2\x87\x85" },
         { "border", "\xe2\x96\xa2" }, { "vignette", "\xe2\x97\x8e" }, { "texture", "\xe2\x96\xa6" }, { "color", "\xe2\x97\x95" },
         { "overlay", "\xe2\x97\xa7" }, { "spotlight", "\xe2\x97\x8e" }, { "diagnol", "\xe2\x95\xb1" }, { "layer", "\xe2\x96\xa4" },
         { "share", "\xe2\x87\xaa" }, { "fx", "f" }, { "focus", "\xe2\x8a\x99" }, { "content", "\xe2\x96\xa4" },
@@ -68,13 +77,104 @@ namespace
         { "take-pict", "\xe2\x97\x89" }, { "get", "\xe2\x96\xa3" }, { "placement", "\xe2\x9c\xa5" }, { "object", "\xe2\x98\x85" },
     };
 
-    /** A symbol for the image's meaning, drawn from the interface font. */
-    juce::String glyphFor (const juce::String& n)
+    /** Symbols drawn outside the rules: the busy arrow and the object handles' turn and close. */
+    const char* const kBusySymbol = "\xe2\x9f\xb3";
+    const char* const kRotateSymbol = "\xe2\x86\xbb";
+    const char* const kCloseSymbol = "\xe2\x9c\x95";
+
+    /** The rule for the image's meaning, or null for an image without a symbol. */
+    const Rule* symbolRuleFor (const juce::String& n)
     {
         for (const auto& r : kSymbolRules)
             if (has (n, r.word))
-                return juce::String::fromUTF8 (r.glyph);
-        return {};
+                return &r;
+        return nullptr;
+    }
+
+    /** The hand of the pan tool, raised and open, filling the unit square. */
+    juce::Path openHand()
+    {
+        juce::Path hand;
+        const float fingerTops[] = { 0.16f, 0.07f, 0.11f, 0.22f };
+        const float fingerWidth = 0.12f, pitch = 0.16f, left = 0.27f;
+        for (int i = 0; i < 4; ++i)
+            hand.addRoundedRectangle (left + pitch * (float) i, fingerTops[i], fingerWidth, 0.6f - fingerTops[i], fingerWidth * 0.5f);
+        hand.addRoundedRectangle (left, 0.46f, pitch * 3.0f + fingerWidth, 0.5f, 0.16f);
+        juce::Path thumb;
+        thumb.addRoundedRectangle (-0.065f, -0.36f, 0.13f, 0.4f, 0.065f);
+        hand.addPath (thumb, juce::AffineTransform::rotation (-0.6f).translated (left + 0.05f, 0.76f));
+        return hand;
+    }
+
+    /** Draws a shape symbol in the ink, centred in r at the size a font symbol would have. */
+    void drawShape (juce::Graphics& g, Shape shape, juce::Rectangle<float> r, juce::Colour ink)
+    {
+        if (shape == Shape::toFront || shape == Shape::toBack)
+        {
+            // Two overlapping sheets, the chosen one filled: drawn over the other for "to front",
+            // under it for "to back" (the other's face then hides part of it).
+            const float side = juce::jmin (r.getWidth(), r.getHeight()) * 0.42f;
+            const juce::Rectangle<float> chosen (r.getCentreX() - side * 0.85f, r.getCentreY() - side * 0.15f, side, side);
+            const juce::Rectangle<float> other (r.getCentreX() - side * 0.15f, r.getCentreY() - side * 0.85f, side, side);
+            const float line = juce::jmax (2.0f, side * 0.12f);
+            auto drawOther = [&]
+            {
+                g.setColour (kPanel);
+                g.fillRect (other);
+                g.setColour (ink);
+                g.drawRect (other, line);
+            };
+            if (shape == Shape::toFront)
+                drawOther();
+            g.setColour (ink);
+            g.fillRect (chosen);
+            if (shape == Shape::toBack)
+                drawOther();
+            return;
+        }
+
+        const float side = juce::jmin (r.getHeight() * 0.62f, r.getWidth() * 0.7f) * 0.82f;
+        const auto box = r.withSizeKeepingCentre (side, side);
+        const auto toBox = juce::AffineTransform::scale (side).translated (box.getX(), box.getY());
+        const juce::PathStrokeType stroke (juce::jmax (2.0f, side * 0.12f), juce::PathStrokeType::mitered, juce::PathStrokeType::square);
+        g.setColour (ink);
+        juce::Path p;
+        switch (shape)
+        {
+            case Shape::cropMarks:
+                // Two interlocking corners, the marks of a crop frame.
+                p.startNewSubPath (0.25f, 0.0f);
+                p.lineTo (0.25f, 0.75f);
+                p.lineTo (1.0f, 0.75f);
+                p.startNewSubPath (0.0f, 0.25f);
+                p.lineTo (0.75f, 0.25f);
+                p.lineTo (0.75f, 1.0f);
+                g.strokePath (p, stroke, toBox);
+                break;
+            case Shape::hand:
+                g.fillPath (openHand(), toBox);
+                break;
+            case Shape::lasso:
+                // A rope loop with its end hanging from the knot.
+                p.addEllipse (0.06f, 0.04f, 0.88f, 0.56f);
+                g.strokePath (p, juce::PathStrokeType (stroke.getStrokeThickness()), toBox);
+                p.clear();
+                p.startNewSubPath (0.3f, 0.57f);
+                p.cubicTo (0.18f, 0.72f, 0.46f, 0.8f, 0.3f, 0.98f);
+                g.strokePath (p, juce::PathStrokeType (stroke.getStrokeThickness(), juce::PathStrokeType::curved, juce::PathStrokeType::rounded), toBox);
+                g.fillEllipse (juce::Rectangle<float> (0.18f, 0.18f).withCentre ({ 0.3f, 0.57f }).transformedBy (toBox));
+                break;
+            case Shape::overlappingSquares:
+                // Two outlined squares, one over the other's corner: the copy and its original.
+                p.addRectangle (0.0f, 0.0f, 0.64f, 0.64f);
+                p.addRectangle (0.36f, 0.36f, 0.64f, 0.64f);
+                g.strokePath (p, stroke, toBox);
+                break;
+            case Shape::none:
+            case Shape::toFront:
+            case Shape::toBack:
+                break;
+        }
     }
 
     /** Pixel sizes the interface code relies on (its layouts use half of them). */
@@ -172,9 +272,10 @@ namespace
 
 juce::String interfaceSymbols()
 {
-    juce::String all = juce::String::fromUTF8 ("\xe2\x9f\xb3\xe2\x86\xbb\xe2\x9c\x95");
+    juce::String all = juce::String::fromUTF8 (kBusySymbol) + juce::String::fromUTF8 (kRotateSymbol) + juce::String::fromUTF8 (kCloseSymbol);
     for (const auto& r : kSymbolRules)
-        all += juce::String::fromUTF8 (r.glyph);
+        if (r.glyph != nullptr)
+            all += juce::String::fromUTF8 (r.glyph);
     return all;
 }
 
@@ -336,8 +437,7 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         if (n.startsWith ("Activity_Indicator") || n.startsWith ("box_big_drag"))
         {
             g.setColour (kGlyph);
-            g.setFont (sansFont (r.getHeight() * 0.5f, true));
-            g.drawText (juce::String::fromUTF8 ("\xe2\x9f\xb3"), r, juce::Justification::centred);
+            drawSymbol (g, juce::String::fromUTF8 (kBusySymbol), r, r.getHeight() * 0.5f, n);
         }
         return image;
     }
@@ -367,37 +467,16 @@ juce::Image drawInterfaceImage (const juce::String& n, bool& asJpeg)
         g.setColour (faceFor (state, n).withAlpha (state == State::active ? 0.35f : 0.6f));
         g.fillRoundedRectangle (face, corner);
     }
-    if (isIcon && (has (n, "to-front") || has (n, "to-back")))
+    if (const Rule* rule = symbolRuleFor (n))
     {
-        // Two overlapping sheets, the chosen one filled: drawn over the other for "to front",
-        // under it for "to back" (the other's face then hides part of it).
-        const auto ink = state == State::active ? kActive.brighter (0.4f) : kGlyph;
-        const float side = juce::jmin (r.getWidth(), r.getHeight()) * 0.42f;
-        const juce::Rectangle<float> chosen (r.getCentreX() - side * 0.85f, r.getCentreY() - side * 0.15f, side, side);
-        const juce::Rectangle<float> other (r.getCentreX() - side * 0.15f, r.getCentreY() - side * 0.85f, side, side);
-        const float line = juce::jmax (2.0f, side * 0.12f);
-        auto drawOther = [&]
+        const auto ink = isIcon && state == State::active ? kActive.brighter (0.4f) : kGlyph;
+        if (rule->shape != Shape::none)
+            drawShape (g, rule->shape, r, ink);
+        else
         {
-            g.setColour (kPanel);
-            g.fillRect (other);
             g.setColour (ink);
-            g.drawRect (other, line);
-        };
-        if (has (n, "to-front"))
-            drawOther();
-        g.setColour (ink);
-        g.fillRect (chosen);
-        if (has (n, "to-back"))
-            drawOther();
-        return image;
-    }
-
-    const juce::String glyph = glyphFor (n);
-    if (glyph.isNotEmpty())
-    {
-        g.setColour (isIcon && state == State::active ? kActive.brighter (0.4f) : kGlyph);
-        g.setFont (sansFont (juce::jmin (r.getHeight() * 0.62f, r.getWidth() * 0.7f), true));
-        g.drawText (glyph, r, juce::Justification::centred);
+            drawSymbol (g, juce::String::fromUTF8 (rule->glyph), r, juce::jmin (r.getHeight() * 0.62f, r.getWidth() * 0.7f), n);
+        }
     }
     return image;
 }
@@ -423,8 +502,7 @@ juce::Image drawFunItemUiImage (const juce::String& n)
         g.fillEllipse (4, 4, 48, 48);
         g.setColour (juce::Colours::white);
         g.drawEllipse (4, 4, 48, 48, 3.0f);
-        g.setFont (sansFont (30.0f, true));
-        g.drawText (juce::String::fromUTF8 (n == "funStuffrotate" ? "\xe2\x86\xbb" : "\xe2\x9c\x95"), 0, 0, 56, 56, juce::Justification::centred);
+        drawSymbol (g, juce::String::fromUTF8 (n == "funStuffrotate" ? kRotateSymbol : kCloseSymbol), image.getBounds().toFloat(), 30.0f, n);
         return image;
     }
     return drawInterfaceImage (n, asJpeg);
