@@ -104,7 +104,9 @@ public:
     ~PhotoApp() override
     {
         if (! questionsExpected)
+        {
             EXPECT_TRUE (questions.isEmpty()) << "unexpected question: " << questions.joinIntoString ("; ");
+        }
     }
 
     /** The save question asked over unsaved edits: its text is kept, and it is answered at

@@ -576,7 +576,9 @@ namespace
         /** An edit made through the effect's control, with its render done. */
         void edit (int level)
         {
-            editor->current()->change (level);
+            auto* tint = editor->current();
+            ASSERT_NE (tint, nullptr);
+            tint->change (level);
             editor->waitForPreviewRender();
             editor->pushUndoSnapshot();
         }

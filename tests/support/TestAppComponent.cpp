@@ -13,7 +13,9 @@ TestAppComponent::TestAppComponent() = default;
 TestAppComponent::~TestAppComponent()
 {
     if (! questionsExpected)
+    {
         EXPECT_EQ (saveQuestions, 0) << "a save question nobody expected was asked";
+    }
 
     // The stack goes first: it may still hold effects of the group.
     layerManager.reset();
