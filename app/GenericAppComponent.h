@@ -349,9 +349,9 @@ public:
     /** The open crop call-out box; null while crop mode is closed. */
     virtual SxCallOutBox* getCropCallOutBox() const;
 
-    /** Makes photo the full-size photo (a crop result); the working copy and the layer
-        stack follow with resetProject. */
-    virtual void replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
+    /** Makes photo the full-size photo (a crop result) and returns the one it replaces; the
+        working copy and the layer stack follow with resetProject. */
+    virtual std::unique_ptr<SxImageRgbaBytes> replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
 
     /** The file last opened (or asked for). */
     const juce::File& getPhotoFile() const noexcept { return photoFile; }

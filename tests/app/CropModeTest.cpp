@@ -272,6 +272,21 @@ namespace
             mode().finish();
         }
 
+        /** Opens a 40 x 20 photo whose pixels all differ with a failing swap write; returns
+            its pixels. */
+        std::unique_ptr<SxImageRgbaBytes> openGradientWithoutASwapFile()
+        {
+            std::unique_ptr<SxImageRgbaBytes> gradient (testimages::makeGradient (40, 20));
+            juce::Image picture;
+            createJuceImageCopy (*gradient, picture);
+            const auto file = folder.getChildFile ("gradient.png");
+            EXPECT_TRUE (writeImageToFile (picture, {}, file));
+            app->failSwapWrite = true;
+            app->openAndSettle (file);
+            EXPECT_FALSE (app->swapFileHoldsPhoto());
+            return gradient;
+        }
+
         std::unique_ptr<SwapFailingApp> app;
         juce::TextButton cropButton { "cropButton" };
     };
@@ -309,13 +324,7 @@ TEST_F (CropSource, AFailedSwapWriteCropsThePhotoInMemoryNeverTheFileOfAnEarlier
 TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
 {
     // A 40 x 20 photo whose pixels all differ, opened with a failing swap write.
-    std::unique_ptr<SxImageRgbaBytes> gradient (testimages::makeGradient (40, 20));
-    juce::Image picture;
-    createJuceImageCopy (*gradient, picture);
-    const auto file = folder.getChildFile ("gradient.png");
-    ASSERT_TRUE (writeImageToFile (picture, {}, file));
-    app->failSwapWrite = true;
-    app->openAndSettle (file);
+    const auto gradient = openGradientWithoutASwapFile();
     ASSERT_FALSE (app->swapFileHoldsPhoto());
     const auto asOpened = testimages::bytesOf (*app->getOriginalImage());
 
@@ -350,4 +359,30 @@ TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
     EXPECT_EQ (mode().getCropSourcePhoto()->getWidth(), 30);
     mode().getCropCallOutBox()->mouseUpOutsideModal();
     mode().finish();
+}
+
+TEST_F (CropSource, WithoutASwapFileThePanelReadsThePhotoAsOpenedInPlace)
+{
+    openGradientWithoutASwapFile();
+    const auto* asOpened = app->getOriginalImage();
+
+    // Before any crop the panel shows the full-size photo itself, not a copy; Apply keeps that
+    // very photo as the one opened, and every later panel shows it again: while the box is
+    // open the photo as opened is held once.
+    for (int round = 0; round < 3; ++round)
+    {
+        pressCropButton();
+        ASSERT_NE (mode().getCropController(), nullptr) << round;
+        EXPECT_EQ (mode().getCropSourcePhoto(), asOpened) << round;
+        EXPECT_EQ (mode().getCropController()->uncroppedPhoto, asOpened) << round;
+        if (round == 0)
+        {
+            EXPECT_EQ (mode().getPhotoAsOpened(), nullptr);
+            mode().getCropController()->setCropFractions ({ 0.5f, 0.0f, 1.0f, 1.0f }, 0);
+        }
+        applyShownRectangle();
+        EXPECT_EQ (mode().getPhotoAsOpened(), asOpened) << round;
+        EXPECT_EQ (mode().getCropSourcePhoto(), nullptr) << round;
+        EXPECT_EQ (app->getOriginalImage()->getWidth(), 20) << round;
+    }
 }
