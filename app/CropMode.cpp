@@ -31,6 +31,17 @@ void CropMode::clearStoredCrop() noexcept
     photoAsOpened.reset();
 }
 
+void CropMode::releasePhotoAsOpened()
+{
+    if (cropCallOutBox != nullptr)
+    {
+        cancel();   // the box and the panel go when its modal loop returns
+        if (panelOwner != nullptr)
+            panelOwner->uncroppedPhoto = nullptr;
+    }
+    if (photoAsOpened != nullptr)
+        clearStoredCrop();
+}
 
 bool CropMode::readCropSource (const juce::File& file, SxImageRgbaBytes& image)
 {

@@ -37,6 +37,13 @@ public:
         photo was opened). */
     void clearStoredCrop() noexcept;
 
+    /** Called before another photo is decoded, so that the decode has the memory of the
+        photo kept as it was opened. The stored rectangle goes with that photo: it was taken
+        on it, and if the open fails the full-size photo that stays is the crop result, which
+        the next crop then starts from as a whole. An open crop box is closed without
+        cropping first, since it may show the photos that the open replaces. */
+    void releasePhotoAsOpened();
+
     const FloatRect& getCropFractions() const noexcept { return cropFractions; }
     int getCropAspectMode() const noexcept             { return cropAspectMode; }
     void setStoredCrop (const FloatRect& fractions, int mode) noexcept { cropFractions = fractions; cropAspectMode = mode; }

@@ -315,8 +315,8 @@ public:
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
-    static bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
-                             juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
+    virtual bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                              juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
 
     /** The working copy's size for a photo of width x height fitted into box (inclusive
         extents, integer arithmetic): the longer side gets the box's extent + 1. */

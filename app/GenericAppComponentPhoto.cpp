@@ -172,6 +172,7 @@ void GenericAppComponent::openImageFile (const juce::File& file)
 
 void GenericAppComponent::replacePhoto (const juce::File& file)
 {
+    cropMode->releasePhotoAsOpened();   // before the decode, which needs its memory
     // The stack reads the images this replaces.
     waitForPreviewRender();
 

@@ -228,7 +228,8 @@ TEST_F (CropFixture, ADamagedDumpKeepsCropModeClosed)
 
 namespace
 {
-    /** The photo opening of the real main component, with a swap write that can fail. */
+    /** The photo opening of the real main component, with a swap write that can fail; it
+        notes whether crop mode still kept a photo as opened when each decode began. */
     class SwapFailingApp : public PhotoApp
     {
     public:
@@ -237,7 +238,15 @@ namespace
             return ! failSwapWrite && PhotoApp::writeSwapFile (photo);
         }
 
+        bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                          juce::NamedValueSet& metadata, float& resX, float& resY) override
+        {
+            photoAsOpenedKeptWhileDecoding.push_back (getCropMode().getPhotoAsOpened() != nullptr);
+            return PhotoApp::decodePhoto (file, image, metadata, resX, resY);
+        }
+
         bool failSwapWrite = false;
+        std::vector<bool> photoAsOpenedKeptWhileDecoding;
     };
 
     /** That main component at 900 x 600 with a crop button, crop mode driven by hand. */
@@ -285,6 +294,16 @@ namespace
             app->openAndSettle (file);
             EXPECT_FALSE (app->swapFileHoldsPhoto());
             return gradient;
+        }
+
+        /** Crops the right half of the open photo. */
+        void cropTheRightHalf()
+        {
+            pressCropButton();
+            ASSERT_NE (mode().getCropController(), nullptr);
+            mode().getCropController()->setCropFractions ({ 0.5f, 0.0f, 1.0f, 1.0f }, 0);
+            applyShownRectangle();
+            ASSERT_EQ (app->getOriginalImage()->getWidth(), 20);
         }
 
         std::unique_ptr<SwapFailingApp> app;
@@ -384,5 +403,38 @@ TEST_F (CropSource, WithoutASwapFileThePanelReadsThePhotoAsOpenedInPlace)
         EXPECT_EQ (mode().getPhotoAsOpened(), asOpened) << round;
         EXPECT_EQ (mode().getCropSourcePhoto(), nullptr) << round;
         EXPECT_EQ (app->getOriginalImage()->getWidth(), 20) << round;
+    }
+}
+
+TEST_F (CropSource, AnOpenFreesThePhotoAsOpenedBeforeItDecodes)
+{
+    const auto other = writePhoto ("blue.png", 30, 30, juce::Colours::blue);
+    const struct { const char* what; juce::File file; int widthAfter; } table[] = {
+        { "a photo that opens", other, 30 },
+        { "a file that cannot be decoded", other.getSiblingFile ("missing.png"), 20 },
+    };
+    for (const auto& row : table)
+    {
+        openGradientWithoutASwapFile();
+        cropTheRightHalf();
+        ASSERT_NE (mode().getPhotoAsOpened(), nullptr) << row.what;
+
+        app->photoAsOpenedKeptWhileDecoding.clear();
+        app->openImageFile (row.file);
+        EXPECT_EQ (app->photoAsOpenedKeptWhileDecoding, std::vector<bool> { false }) << row.what;
+        EXPECT_EQ (app->getOriginalImage()->getWidth(), row.widthAfter) << row.what;
+
+        // Whether the open succeeded or not, the stored rectangle went with the picture it
+        // was taken on: the next panel shows the whole full-size photo that is open.
+        EXPECT_TRUE (isEmptyRect (mode().getCropFractions())) << row.what;
+        pressCropButton();
+        ASSERT_NE (mode().getCropController(), nullptr) << row.what;
+        EXPECT_EQ (mode().getCropSourcePhoto(), app->getOriginalImage()) << row.what;
+        FloatRect shown;
+        int shownMode = -1;
+        mode().getCropController()->getCropFractions (shown, shownMode);
+        EXPECT_TRUE (shown == (FloatRect { 0.0f, 0.0f, 1.0f, 1.0f })) << row.what;
+        mode().getCropCallOutBox()->mouseUpOutsideModal();
+        mode().finish();
     }
 }
