@@ -31,6 +31,18 @@ void CropMode::clearStoredCrop() noexcept
     photoAsOpened.reset();
 }
 
+void CropMode::releasePhotoAsOpened()
+{
+    if (cropCallOutBox != nullptr)
+    {
+        cancel();   // the box and the panel go when its modal loop returns
+        if (panelOwner != nullptr)
+            panelOwner->uncroppedPhoto = nullptr;
+    }
+    if (photoAsOpened != nullptr)
+        clearStoredCrop();
+}
+
 bool CropMode::readCropSource (const juce::File& file, SxImageRgbaBytes& image)
 {
     image.releaseBuffer();
@@ -98,28 +110,34 @@ void CropMode::open (juce::Component& cropButton)
 {
     // The swap file holds the photo as it was opened only when its write succeeded; a file
     // left by an earlier photo is never read in its place.
-    auto source = std::make_unique<SxImageRgbaBytes>();
-    const bool fromSwapFile = app.swapFileHoldsPhoto();
-    if (! fromSwapFile)
-        if (auto* inMemory = photoAsOpened != nullptr ? photoAsOpened.get() : app.getOriginalImage())
-            source = std::make_unique<SxImageRgbaBytes> (*inMemory);
+    std::unique_ptr<SxImageRgbaBytes> fromFile;
+    SxImageRgbaBytes* source = nullptr;
+    if (app.swapFileHoldsPhoto())
+    {
+        fromFile = std::make_unique<SxImageRgbaBytes>();
+        if (readCropSource (getProductFolder().getChildFile (kCropSourceFile), *fromFile))
+            source = fromFile.get();
+    }
+    else
+    {
+        source = photoAsOpened != nullptr ? photoAsOpened.get() : app.getOriginalImage();
+    }
 
-    if (fromSwapFile ? ! readCropSource (getProductFolder().getChildFile (kCropSourceFile), *source)
-                     : source->getWidth() < 1)
+    if (source == nullptr || ! source->hasPixels())
     {
         if (tellUser)
             tellUser ("The photo as it was opened could not be read back, so it cannot be cropped.");
         return;
     }
-    cropSourcePhoto = std::move (source);
-    applied = false;
+    cropSourceFromFile = std::move (fromFile);
+    cropSource = source;
 
     auto* window = app.getTopLevelComponent();
     const int side = juce::jmin ((int) (window->getWidth() / 1.5), (int) (window->getHeight() / 1.5));
 
     panelOwner = std::make_unique<CropController>();
     cropController = panelOwner.get();
-    cropController->uncroppedPhoto = cropSourcePhoto.get();
+    cropController->uncroppedPhoto = cropSource;
     cropController->listener = &app;
     cropController->setBounds (0, 0, side, side);
     cropController->buildContent();
@@ -154,10 +172,10 @@ void CropMode::apply()
     f.right = juce::jmin (1.0f, f.right);
     f.bottom = juce::jmin (1.0f, f.bottom);
 
-    if (cropSourcePhoto == nullptr || ! cropSourcePhoto->hasPixels())
+    if (cropSource == nullptr || ! cropSource->hasPixels())
         return;
 
-    const float W = (float) cropSourcePhoto->getWidth(), H = (float) cropSourcePhoto->getHeight();
+    const float W = (float) cropSource->getWidth(), H = (float) cropSource->getHeight();
     int w = (int) ((f.right - f.left) * W);
     int h = (int) ((f.bottom - f.top) * H);
     if (mode == 1)
@@ -170,12 +188,15 @@ void CropMode::apply()
 
     auto cropped = std::make_unique<SxImageRgbaBytes> (w, h);
     const float x0 = W * f.left, y0 = H * f.top;
-    cropped->copyRectFrom (*cropSourcePhoto, { x0, y0, x0 + (float) w - 1.0f, y0 + (float) h - 1.0f }, { 0.0f, 0.0f });
-    if (! app.swapFileHoldsPhoto() && photoAsOpened == nullptr)
-        photoAsOpened = std::move (cropSourcePhoto);
-    cropSourcePhoto.reset();
-    app.replaceFullSizePhoto (std::move (cropped));
-    applied = true;
+    cropped->copyRectFrom (*cropSource, { x0, y0, x0 + (float) w - 1.0f, y0 + (float) h - 1.0f }, { 0.0f, 0.0f });
+
+    // Cut from the full-size photo in place: it is the photo as opened, which the next crop
+    // starts from again, so the uncropped photo is kept rather than deleted.
+    auto previous = app.replaceFullSizePhoto (std::move (cropped));
+    if (previous.get() == cropSource)
+        photoAsOpened = std::move (previous);
+    cropSource = nullptr;
+    cropSourceFromFile.reset();
 
     cropController = nullptr;
     if (cropCallOutBox != nullptr && ! cropCallOutBox->dismissed)
@@ -192,7 +213,8 @@ void CropMode::cancel()
         cropCallOutBox->owner = nullptr;
         cropCallOutBox->mouseUpOutsideModal();
     }
-    cropSourcePhoto.reset();
+    cropSource = nullptr;
+    cropSourceFromFile.reset();
 }
 
 void CropMode::finish()
@@ -206,5 +228,6 @@ void CropMode::finish()
     cropCallOutBox.reset();   // the box still refers to the panel while it goes
     panelOwner.reset();
     cropController = nullptr;
-    cropSourcePhoto.reset();
+    cropSource = nullptr;
+    cropSourceFromFile.reset();
 }

@@ -15,10 +15,10 @@ class SxImageRgbaBytes;
 //==============================================================================
 /** The main component's crop mode: the crop button opens the crop panel in a modal
     call-out box over the photo as it was opened (read back from the swap file
-    "origBeforeEdit.tmp"; the full-size photo in memory when that file could not be
-    written at the open, kept as it was opened once a crop has replaced it); Apply cuts
-    that photo and resets the project; Escape or a click outside the box closes it and
-    changes nothing.
+    "origBeforeEdit.tmp"; when that file could not be written at the open, the photo in
+    memory, read in place: the full-size photo until a crop replaces it, then the photo as
+    opened that Apply kept); Apply cuts that photo and resets the project; Escape or a click
+    outside the box closes it and changes nothing.
 
     The last applied rectangle (fractions of the opened photo) and its aspect mode are kept
     for the next opening until another photo is opened. The panel and the box are deleted
@@ -37,20 +37,33 @@ public:
         photo was opened). */
     void clearStoredCrop() noexcept;
 
+    /** Called before another photo is decoded, so that the decode has the memory of the
+        photo kept as it was opened. The stored rectangle goes with that photo: it was taken
+        on it, and if the open fails the full-size photo that stays is the crop result, which
+        the next crop then starts from as a whole. An open crop box is closed without
+        cropping first, since it may show the photos that the open replaces. */
+    void releasePhotoAsOpened();
+
     const FloatRect& getCropFractions() const noexcept { return cropFractions; }
     int getCropAspectMode() const noexcept             { return cropAspectMode; }
     void setStoredCrop (const FloatRect& fractions, int mode) noexcept { cropFractions = fractions; cropAspectMode = mode; }
 
     SxCallOutBox* getCropCallOutBox() const noexcept      { return cropCallOutBox.get(); }
     CropController* getCropController() const noexcept    { return cropController; }
-    SxImageRgbaBytes* getCropSourcePhoto() const noexcept { return cropSourcePhoto.get(); }
+    /** The photo the open panel crops (read from the swap file, or one held elsewhere read
+        in place); null while crop mode is closed. */
+    SxImageRgbaBytes* getCropSourcePhoto() const noexcept { return cropSource; }
+
+    /** The uncropped full-size photo, kept once a crop has replaced it when no swap file
+        holds it; null otherwise. */
+    const SxImageRgbaBytes* getPhotoAsOpened() const noexcept { return photoAsOpened.get(); }
 
     /** Whether opening runs the box's modal loop (and so returns only once crop mode is
         closed). Tests that drive the panel by hand switch it off and call finish. */
     bool runsModalLoop = true;
 
-    /** Deletes the panel, the box and the crop source once the box is no longer modal;
-        called when the modal loop returns. */
+    /** Deletes the panel, the box and the crop source read from the swap file once the box
+        is no longer modal; called when the modal loop returns. */
     void finish();
 
     /** Tells the user something went wrong; an alert by default. */
@@ -73,11 +86,14 @@ private:
     std::unique_ptr<SxCallOutBox> cropCallOutBox;
     CropController* cropController = nullptr;   // owned through panelOwner while open
     std::unique_ptr<CropController> panelOwner;
-    std::unique_ptr<SxImageRgbaBytes> cropSourcePhoto;
+    // What the panel crops: the photo read back from the swap file (owned here), or,
+    // without one, the photo as opened where it already is in memory: a copy of a 24 MP
+    // photo would hold 96 MB more while the box is open.
+    std::unique_ptr<SxImageRgbaBytes> cropSourceFromFile;
+    SxImageRgbaBytes* cropSource = nullptr;
 
     // Without a swap file the full-size photo is the only copy of the photo as opened, and
     // Apply replaces it: the uncropped photo is kept here so that the stored rectangle,
     // which is a fraction of it, still finds the same picture at the next crop.
     std::unique_ptr<SxImageRgbaBytes> photoAsOpened;
-    bool applied = false;
 };

@@ -532,9 +532,10 @@ bool GenericAppComponent::hasModalComponent() const noexcept
 
 SxCallOutBox* GenericAppComponent::getCropCallOutBox() const { return cropMode->getCropCallOutBox(); }
 
-void GenericAppComponent::replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo)
+std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo)
 {
-    originalImage = std::move (photo);
+    std::swap (originalImage, photo);
+    return photo;
 }
 
 //==============================================================================

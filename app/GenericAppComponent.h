@@ -314,8 +314,8 @@ public:
     virtual void openImageFile (const juce::File& file);
 
     /** The decoding step of openImageFile alone; false when the file cannot be read. */
-    static bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
-                             juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
+    virtual bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                              juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
 
     /** The working copy's size for a photo of width x height fitted into box (inclusive
         extents, integer arithmetic): the longer side gets the box's extent + 1. */
@@ -348,9 +348,9 @@ public:
     /** The open crop call-out box; null while crop mode is closed. */
     virtual SxCallOutBox* getCropCallOutBox() const;
 
-    /** Makes photo the full-size photo (a crop result); the working copy and the layer
-        stack follow with resetProject. */
-    virtual void replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
+    /** Makes photo the full-size photo (a crop result) and returns the one it replaces; the
+        working copy and the layer stack follow with resetProject. */
+    virtual std::unique_ptr<SxImageRgbaBytes> replaceFullSizePhoto (std::unique_ptr<SxImageRgbaBytes> photo);
 
     /** The file last opened (or asked for). */
     const juce::File& getPhotoFile() const noexcept { return photoFile; }

@@ -174,6 +174,7 @@ void GenericAppComponent::askThenOpen (const juce::File& file)
 
 void GenericAppComponent::replacePhoto (const juce::File& file)
 {
+    cropMode->releasePhotoAsOpened();   // before the decode, which needs its memory
     // The stack reads the images this replaces.
     waitForPreviewRender();
 

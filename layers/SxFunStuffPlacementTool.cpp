@@ -131,23 +131,32 @@ void SxFunStuffPlacementTool::selectItemAndNotify (SxFunItem* item)
     callback->funItemSelected (this, selectedIndex >= 0 ? list->getUnchecked (selectedIndex) : nullptr);
 }
 
-void SxFunStuffPlacementTool::bringSelectedToFront()
+int SxFunStuffPlacementTool::indexOfSelectedObject()
 {
     auto* list = getList();
-    if (list == nullptr || selectedIndex < 0 || selectedIndex >= list->size() || list->size() < 2)
-        return;
-    list->move (selectedIndex, list->size() - 1);
-    selectedIndex = list->size() - 1;
+    if (list == nullptr)
+        return -1;
+    for (int i = list->size(); --i >= 0;)
+        if (list->getUnchecked (i)->isSelected)
+            return i;
+    return -1;
 }
 
-void SxFunStuffPlacementTool::sendSelectedToBack()
+void SxFunStuffPlacementTool::moveSelectedTo (bool front)
 {
+    // The selected index is not enough: the overlay leaves 0 in it when nothing is selected,
+    // and an undo replaces the objects without telling the tool, so it may name an object
+    // nobody selected.
     auto* list = getList();
-    if (list == nullptr || selectedIndex < 0 || selectedIndex >= list->size() || list->size() < 2)
+    const int index = indexOfSelectedObject();
+    if (index < 0 || list->size() < 2)
         return;
-    list->move (selectedIndex, 0);
-    selectedIndex = 0;
+    selectedIndex = front ? list->size() - 1 : 0;
+    list->move (index, selectedIndex);
 }
+
+void SxFunStuffPlacementTool::bringSelectedToFront() { moveSelectedTo (true); }
+void SxFunStuffPlacementTool::sendSelectedToBack()   { moveSelectedTo (false); }
 
 juce::Rectangle<int> SxFunStuffPlacementTool::getSelectedExtentInView (SxFunItem& item)
 {
@@ -220,13 +229,11 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const FloatRect&)
             paintFrameLines (g, *item, 1.1f, colour.withAlpha ((juce::uint8) 150));
     }
 
-    selectedIndex = 0;
-    for (int i = 0; i < list->size(); ++i)
-        if (list->getUnchecked (i)->isSelected)
-            selectedIndex = i;
-    auto* item = list->getUnchecked (selectedIndex);
-    if (! item->isSelected)
+    const int selected = indexOfSelectedObject();
+    selectedIndex = juce::jmax (0, selected);
+    if (selected < 0)
         return;
+    auto* item = list->getUnchecked (selected);
 
     const auto shape = item->withFreshCorners();
     const bool locked = item->isCurrentlyLocked;

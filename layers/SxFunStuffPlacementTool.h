@@ -44,11 +44,13 @@ public:
     SxFunStuffPlacementTool (const juce::String& name, const juce::Image& normalImage,
                              const juce::Image& overImage, const juce::Image& downImage);
 
-    /** Moves the selected object to the end of the list (drawn last); nothing with no
-        selection or fewer than two objects. Neither repaints nor renders. */
+    /** Moves the selected object (the one whose selected flag is set) to the end of the
+        list (drawn last); nothing when no object is selected or fewer than two are placed.
+        Neither repaints nor renders. */
     virtual void bringSelectedToFront();
 
-    /** Moves the selected object to the start of the list (drawn first). */
+    /** Moves the selected object to the start of the list (drawn first); nothing when no
+        object is selected or fewer than two are placed. */
     virtual void sendSelectedToBack();
 
     /** Makes item (or nothing) the only selected object and tells the callback. */
@@ -99,6 +101,8 @@ private:
     juce::OwnedArray<SxFunItem>* getList();
     void forgetObjectsNotInList();
     SxFunItem* topmostUnderPoint (const FloatPoint& imagePoint);
+    int indexOfSelectedObject();   // the last object with its selected flag set; -1 when none
+    void moveSelectedTo (bool front);
     void renderRegion (const FloatRect& r, bool flag);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxFunStuffPlacementTool)

@@ -230,7 +230,8 @@ TEST_F (CropFixture, ADamagedDumpKeepsCropModeClosed)
 
 namespace
 {
-    /** The photo opening of the real main component, with a swap write that can fail. */
+    /** The photo opening of the real main component, with a swap write that can fail; it
+        notes whether crop mode still kept a photo as opened when each decode began. */
     class SwapFailingApp : public PhotoApp
     {
     public:
@@ -239,7 +240,15 @@ namespace
             return ! failSwapWrite && PhotoApp::writeSwapFile (photo);
         }
 
+        bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
+                          juce::NamedValueSet& metadata, float& resX, float& resY) override
+        {
+            photoAsOpenedKeptWhileDecoding.push_back (getCropMode().getPhotoAsOpened() != nullptr);
+            return PhotoApp::decodePhoto (file, image, metadata, resX, resY);
+        }
+
         bool failSwapWrite = false;
+        std::vector<bool> photoAsOpenedKeptWhileDecoding;
     };
 
     /** That main component at 900 x 600 with a crop button, crop mode driven by hand. */
@@ -272,6 +281,31 @@ namespace
             mode().getCropController()->applyButton->triggerClick();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
             mode().finish();
+        }
+
+        /** Opens a 40 x 20 photo whose pixels all differ with a failing swap write; returns
+            its pixels. */
+        std::unique_ptr<SxImageRgbaBytes> openGradientWithoutASwapFile()
+        {
+            std::unique_ptr<SxImageRgbaBytes> gradient (testimages::makeGradient (40, 20));
+            juce::Image picture;
+            createJuceImageCopy (*gradient, picture);
+            const auto file = folder.getChildFile ("gradient.png");
+            EXPECT_TRUE (writeImageToFile (picture, {}, file));
+            app->failSwapWrite = true;
+            app->openAndSettle (file);
+            EXPECT_FALSE (app->swapFileHoldsPhoto());
+            return gradient;
+        }
+
+        /** Crops the right half of the open photo. */
+        void cropTheRightHalf()
+        {
+            pressCropButton();
+            ASSERT_NE (mode().getCropController(), nullptr);
+            mode().getCropController()->setCropFractions ({ 0.5f, 0.0f, 1.0f, 1.0f }, 0);
+            applyShownRectangle();
+            ASSERT_EQ (app->getOriginalImage()->getWidth(), 20);
         }
 
         std::unique_ptr<SwapFailingApp> app;
@@ -311,14 +345,8 @@ TEST_F (CropSource, AFailedSwapWriteCropsThePhotoInMemoryNeverTheFileOfAnEarlier
 TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
 {
     // A 40 x 20 photo whose pixels all differ, opened with a failing swap write.
-    std::unique_ptr<SxImageRgbaBytes> gradient (testimages::makeGradient (40, 20));
-    juce::Image picture;
-    createJuceImageCopy (*gradient, picture);
-    const auto file = folder.getChildFile ("gradient.png");
-    ASSERT_TRUE (writeImageToFile (picture, {}, file));
-    app->failSwapWrite = true;
     app->questionsExpected = true;   // the crops are edits: the next open asks over them
-    app->openAndSettle (file);
+    const auto gradient = openGradientWithoutASwapFile();
     ASSERT_FALSE (app->swapFileHoldsPhoto());
     const auto asOpened = testimages::bytesOf (*app->getOriginalImage());
 
@@ -353,4 +381,65 @@ TEST_F (CropSource, WithoutASwapFileEveryCropStartsFromThePhotoAsOpened)
     EXPECT_EQ (mode().getCropSourcePhoto()->getWidth(), 30);
     mode().getCropCallOutBox()->mouseUpOutsideModal();
     mode().finish();
+}
+
+TEST_F (CropSource, WithoutASwapFileThePanelReadsThePhotoAsOpenedInPlace)
+{
+    openGradientWithoutASwapFile();
+    const auto* asOpened = app->getOriginalImage();
+
+    // Before any crop the panel shows the full-size photo itself, not a copy; Apply keeps that
+    // very photo as the one opened, and every later panel shows it again: while the box is
+    // open the photo as opened is held once.
+    for (int round = 0; round < 3; ++round)
+    {
+        pressCropButton();
+        ASSERT_NE (mode().getCropController(), nullptr) << round;
+        EXPECT_EQ (mode().getCropSourcePhoto(), asOpened) << round;
+        EXPECT_EQ (mode().getCropController()->uncroppedPhoto, asOpened) << round;
+        if (round == 0)
+        {
+            EXPECT_EQ (mode().getPhotoAsOpened(), nullptr);
+            mode().getCropController()->setCropFractions ({ 0.5f, 0.0f, 1.0f, 1.0f }, 0);
+        }
+        applyShownRectangle();
+        EXPECT_EQ (mode().getPhotoAsOpened(), asOpened) << round;
+        EXPECT_EQ (mode().getCropSourcePhoto(), nullptr) << round;
+        EXPECT_EQ (app->getOriginalImage()->getWidth(), 20) << round;
+    }
+}
+
+TEST_F (CropSource, AnOpenFreesThePhotoAsOpenedBeforeItDecodes)
+{
+    const auto other = writePhoto ("blue.png", 30, 30, juce::Colours::blue);
+    const struct { const char* what; juce::File file; int widthAfter; } table[] = {
+        { "a photo that opens", other, 30 },
+        { "a file that cannot be decoded", other.getSiblingFile ("missing.png"), 20 },
+    };
+    for (const auto& row : table)
+    {
+        openGradientWithoutASwapFile();
+        cropTheRightHalf();
+        ASSERT_NE (mode().getPhotoAsOpened(), nullptr) << row.what;
+
+        // The open waits for the crop's render, then asks over the crop (Don't Save).
+        app->questionsExpected = true;
+        app->photoAsOpenedKeptWhileDecoding.clear();
+        app->openAndSettle (row.file);
+        EXPECT_EQ (app->photoAsOpenedKeptWhileDecoding, std::vector<bool> { false }) << row.what;
+        EXPECT_EQ (app->getOriginalImage()->getWidth(), row.widthAfter) << row.what;
+
+        // Whether the open succeeded or not, the stored rectangle went with the picture it
+        // was taken on: the next panel shows the whole full-size photo that is open.
+        EXPECT_TRUE (isEmptyRect (mode().getCropFractions())) << row.what;
+        pressCropButton();
+        ASSERT_NE (mode().getCropController(), nullptr) << row.what;
+        EXPECT_EQ (mode().getCropSourcePhoto(), app->getOriginalImage()) << row.what;
+        FloatRect shown;
+        int shownMode = -1;
+        mode().getCropController()->getCropFractions (shown, shownMode);
+        EXPECT_TRUE (shown == (FloatRect { 0.0f, 0.0f, 1.0f, 1.0f })) << row.what;
+        mode().getCropCallOutBox()->mouseUpOutsideModal();
+        mode().finish();
+    }
 }

@@ -54,6 +54,51 @@ namespace
         int snapshots() const { return app->getUndoStore().getNewestPosition(); }
         int renders() const   { return app->getPreviewThreadsStarted(); }
 
+        /** Places objects by their thumbnails and makes the placement tool current by its
+            button; the last one placed is selected. */
+        void placeObjectsWithThePlacementTool (std::initializer_list<int> thumbnails)
+        {
+            for (int index : thumbnails)
+                scene->imageListItemClickedByName ("halloweenImageList", index);
+            app->waitForPreviewRender();
+            scene->placementTool->triggerClick();
+            pump (30);
+            ASSERT_EQ (app->getCurrentTool(), scene->placementTool);
+        }
+
+        /** A press, two drag steps and a release of the pointer on the canvas (view pixels). */
+        void drag (FloatPoint from, FloatPoint to)
+        {
+            auto pointer = [] (FloatPoint at, FloatPoint down, bool dragged) {
+                CanvasPointer p;
+                p.position = { juce::roundToInt (at.x), juce::roundToInt (at.y) };
+                p.mouseDownPosition = { juce::roundToInt (down.x), juce::roundToInt (down.y) };
+                p.wasDragged = dragged;
+                return p;
+            };
+            auto* canvas = app->getCanvas();
+            canvas->pointerDown (pointer (from, from, false));
+            canvas->pointerDrag (pointer ({ (from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f }, from, true));
+            canvas->pointerDrag (pointer (to, from, true));
+            canvas->pointerUp (pointer (to, from, true));
+            app->waitForPreviewRender();
+        }
+
+        /** The placed objects' names, lowest first. */
+        juce::String stackingOrder() const
+        {
+            juce::StringArray names;
+            for (auto* item : scene->getFunItems())
+                names.add (dynamic_cast<QuillmereItem*> (item)->objectName);
+            return names.joinIntoString (",");
+        }
+
+        void performCommand (int commandID)
+        {
+            ASSERT_TRUE (app->perform (juce::ApplicationCommandTarget::InvocationInfo (commandID)));
+            app->waitForPreviewRender();
+        }
+
         std::unique_ptr<SceneApp> app;
         Quillmere* scene = nullptr;
     };
@@ -416,37 +461,13 @@ TEST_F (SceneControls, ResetAndRestacking)
 TEST_F (SceneControls, UndoAndRedoRestoreTheStackingOfEachStep)
 {
     // Two objects, the second on top and selected; the placement tool made current by its button.
-    for (int index : { 59, 65 })   // "castle", "crow"
-        scene->imageListItemClickedByName ("halloweenImageList", index);
-    app->waitForPreviewRender();
-    scene->placementTool->triggerClick();
-    pump (30);
-    ASSERT_EQ (app->getCurrentTool(), scene->placementTool);
+    placeObjectsWithThePlacementTool ({ 59, 65 });   // "castle", "crow"
     auto& items = scene->getFunItems();
     ASSERT_EQ (items.size(), 2);
     ASSERT_TRUE (items[1]->isSelected);
 
     auto* canvas = app->getCanvas();
-    auto pointer = [] (FloatPoint at, FloatPoint down, bool dragged) {
-        CanvasPointer p;
-        p.position = { juce::roundToInt (at.x), juce::roundToInt (at.y) };
-        p.mouseDownPosition = { juce::roundToInt (down.x), juce::roundToInt (down.y) };
-        p.wasDragged = dragged;
-        return p;
-    };
-    auto drag = [&] (FloatPoint from, FloatPoint to) {
-        canvas->pointerDown (pointer (from, from, false));
-        canvas->pointerDrag (pointer ({ (from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f }, from, true));
-        canvas->pointerDrag (pointer (to, from, true));
-        canvas->pointerUp (pointer (to, from, true));
-        app->waitForPreviewRender();
-    };
-    auto order = [&items] {
-        juce::StringArray names;
-        for (auto* item : items)
-            names.add (dynamic_cast<QuillmereItem*> (item)->objectName);
-        return names.joinIntoString (",");
-    };
+    auto order = [this] { return stackingOrder(); };
     auto crowWidth = [&items] {
         for (auto* item : items)
             if (dynamic_cast<QuillmereItem*> (item)->objectName == "crow")
@@ -482,12 +503,66 @@ TEST_F (SceneControls, UndoAndRedoRestoreTheStackingOfEachStep)
     };
     for (const auto& step : steps)
     {
-        juce::ApplicationCommandTarget::InvocationInfo command (step.back ? GenericAppComponent::undoCommand
-                                                                          : GenericAppComponent::redoCommand);
-        ASSERT_TRUE (app->perform (command));
-        app->waitForPreviewRender();
+        performCommand (step.back ? GenericAppComponent::undoCommand : GenericAppComponent::redoCommand);
         EXPECT_EQ (order(), step.order) << (step.back ? "undo to " : "redo to ") << step.order;
         EXPECT_NEAR (crowWidth(), step.width, 0.01f) << (step.back ? "undo to " : "redo to ") << step.order;
+    }
+}
+
+TEST_F (SceneControls, RestackingWithNothingSelectedMovesNothingAndKeepsTheRedo)
+{
+    placeObjectsWithThePlacementTool ({ 59, 65 });   // "castle", "crow"
+    ASSERT_EQ (stackingOrder(), "castle,crow");
+    auto arrangement = [this] {
+        juce::String text = stackingOrder();
+        for (auto* item : scene->getFunItems())
+            text << " " << item->centre.x << "," << item->centre.y;
+        return text;
+    };
+    auto pressButton = [this] (const char* name) {
+        control<juce::Button> (1, name)->triggerClick();
+        pump (50);
+    };
+
+    // Each row: the upper object, selected by a click on the canvas, is changed and the change
+    // undone, which leaves no object selected while the tool still holds the index the change
+    // left: the crow's after a move, the bottom one after a send to the back. The button then
+    // pressed would move the object at that index if it read it.
+    struct Row { const char* change; const char* button; };
+    const Row rows[] = {
+        { "move", "sentToBackButton" },
+        { "sentToBackButton", "bringtToFrontButton" },
+    };
+    for (const auto& row : rows)
+    {
+        const juce::String what = juce::String (row.change) + ", undo, " + row.button;
+        auto* crow = scene->getFunItems()[1];
+        const auto centre = app->getCanvas()->imageToView (crow->centre);
+        drag (centre, centre);
+        ASSERT_TRUE (crow->isSelected) << what;
+        if (juce::String (row.change) == "move")
+            drag (centre, { centre.x + 6.0f, centre.y + 4.0f });
+        else
+            pressButton (row.change);
+        const auto changed = arrangement();
+
+        performCommand (GenericAppComponent::undoCommand);
+        const auto undone = arrangement();
+        ASSERT_NE (undone, changed) << what;
+        for (auto* item : scene->getFunItems())
+            ASSERT_FALSE (item->isSelected) << what;
+
+        const int position = app->getUndoStore().getCurrentPosition(), newest = snapshots();
+        pressButton (row.button);
+        EXPECT_EQ (arrangement(), undone) << what;
+        EXPECT_EQ (app->getUndoStore().getCurrentPosition(), position) << what << ": no step recorded";
+        EXPECT_EQ (snapshots(), newest) << what << ": no step recorded";
+
+        // The undone change is still there to redo; undone again, the crow is on top for the next row.
+        performCommand (GenericAppComponent::redoCommand);
+        EXPECT_EQ (arrangement(), changed) << what;
+        performCommand (GenericAppComponent::undoCommand);
+        ASSERT_EQ (arrangement(), undone) << what;
     }
 }
 
