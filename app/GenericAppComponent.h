@@ -742,17 +742,23 @@ public:
     SxPreferenceComponent* getPreferencesPanel() const noexcept { return preferencesPanel; }
 
     /** Slide the effect control area out to the right / in from the right (150 ms); a call
-        while it slides is ignored. The state is kept as "effectControlComponentOpened". */
+        while it slides is ignored. The state is kept as "effectControlComponentOpened".
+        The panels follow setPanelsShown: a slide against it is undone when it ends. */
     virtual void hideEffectControlArea();
     virtual void showEffectControlArea();
+
+    /** The one shown-or-hidden state of the preset drawer and the effect control area, set
+        by Tab and by each panel's arrows. Each panel slides to it; one that is sliding
+        follows when its slide ends (followPanelState). */
+    void setPanelsShown (bool shown);
+    void followPanelState();
 
     /** Open: the area's left edge is inside the component; the drawer's top is above its
         bottom edge. */
     bool isEffectControlAreaOpen() const;
     bool isPresetDrawerOpen() const;
 
-    /** The panel toggle (Tab, "Hide Panels"): both closed opens both; otherwise closes
-        what is open. */
+    /** The panel toggle (Tab, "Hide Panels"): flips setPanelsShown. */
     virtual void togglePanels();
 
     /** Delivers a click of a button named buttonName (or of button itself when given) to
@@ -1024,6 +1030,9 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<EaseComponentAnimator> dialogAnimator;
     std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> effectAreaAnimator;
+    bool panelsShown = false;   // built hidden; see setPanelsShown
+    bool isEffectControlAreaSliding() const;
+    void finishEffectControlAreaSlide (bool opened);
 
     // One toggle per press of Tab, whether the press arrives as a key state change, as the
     // command's key mapping, or both.

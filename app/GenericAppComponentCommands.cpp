@@ -292,9 +292,9 @@ void GenericAppComponent::controlChanged (juce::Component* source)
     else if (name == "getPhotoButton")
         choosePhotoToOpen();
     else if (name == "arrowRightButton")
-        hideEffectControlArea();
+        setPanelsShown (false);
     else if (name == "leftArrowButton")
-        showEffectControlArea();
+        setPanelsShown (true);
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
         closePreferences();
     else if (name == "savePhotoButton")
@@ -419,11 +419,10 @@ void GenericAppComponent::onInitialiseComplete()
     const bool areaWasOpen = file == nullptr
                              || file->getBoolValue (settingskeys::effectControlComponentOpened, settingsdefaults::effectControlComponentOpened);
 
-    if (drawerWasOpen && presetDrawer != nullptr && presetDrawer->getY() >= getHeight())
-        clickPresetDrawerButton ("upArrowButton");
-
-    if (effectControlArea != nullptr && effectControlArea->getX() >= getWidth() && areaWasOpen)
-        controlChanged (leftArrowButton);
+    // The panels share one state: either one last seen open (settings of a version that
+    // moved them apart) brings both back.
+    if (drawerWasOpen || areaWasOpen)
+        setPanelsShown (true);
 
     // A photo named on the command line was fitted while both panels were still closed;
     // it is fitted again into the canvas they leave once their slides have ended.
@@ -460,21 +459,8 @@ void GenericAppComponent::timerCallback (int timerId)
     switch (timerId)
     {
         case effectAreaClosedTimerId:
-            if (effectControlArea != nullptr)
-            {
-                setBoundsExpression (*effectControlArea, "parent.width, topBar.height, left + 256, presetControlComponent.top");
-                dialogAnimator->fadeIn (leftArrowButton, 300);
-                leftArrowButton->setEnabled (true);
-                setBoundsExpression (*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
-            }
-            break;
-
         case effectAreaOpenedTimerId:
-            if (effectControlArea != nullptr)
-            {
-                setBoundsExpression (*effectControlArea, "parent.width - 256, topBar.height, left + 256, presetControlComponent.top");
-                arrowRightButton->setAlpha (1.0f);
-            }
+            finishEffectControlAreaSlide (timerId == effectAreaOpenedTimerId);
             break;
 
         case deferredPresetTimerId:

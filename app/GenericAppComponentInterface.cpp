@@ -319,13 +319,21 @@ bool GenericAppComponent::isEffectControlAreaOpen() const
 
 bool GenericAppComponent::isPresetDrawerOpen() const
 {
-    return presetDrawer != nullptr && presetDrawer->getY() <= getHeight() - 1;
+    auto* drawer = getPresetDrawer();
+    return drawer != nullptr && drawer->isOpen();
+}
+
+bool GenericAppComponent::isEffectControlAreaSliding() const
+{
+    // The slide ends with its timer, which may come a tick before or after the animator's last step.
+    return effectAreaAnimator->isAnimating (effectControlArea) || isTimerRunning (effectAreaClosedTimerId)
+           || isTimerRunning (effectAreaOpenedTimerId);
 }
 
 void GenericAppComponent::hideEffectControlArea()
 {
     // A hide of a closed area would slide it further out of reach.
-    if (effectControlArea == nullptr || effectAreaAnimator->isAnimating (effectControlArea) || ! isEffectControlAreaOpen())
+    if (effectControlArea == nullptr || isEffectControlAreaSliding() || ! isEffectControlAreaOpen())
         return;
 
     const auto bounds = effectControlArea->getBounds();
@@ -348,7 +356,7 @@ void GenericAppComponent::hideEffectControlArea()
 void GenericAppComponent::showEffectControlArea()
 {
     // A show of an open area would slide it further in, over the canvas.
-    if (effectControlArea == nullptr || effectAreaAnimator->isAnimating (effectControlArea) || isEffectControlAreaOpen())
+    if (effectControlArea == nullptr || isEffectControlAreaSliding() || isEffectControlAreaOpen())
         return;
 
     const auto bounds = effectControlArea->getBounds();
@@ -366,30 +374,62 @@ void GenericAppComponent::showEffectControlArea()
     startTimer (effectAreaOpenedTimerId, 150);
     arrowRightButton->setEnabled (true);
 
+    // The show arrow may still be fading in from the last hide; that fade must not bring it back.
+    dialogAnimator->cancelAnimation (leftArrowButton, false);
     leftArrowButton->setAlpha (0.0f);
     leftArrowButton->setEnabled (false);
     setBoundsExpression (*leftArrowButton, kLeftArrowBounds);
 }
 
-void GenericAppComponent::togglePanels()
+void GenericAppComponent::finishEffectControlAreaSlide (bool opened)
 {
     if (effectControlArea == nullptr)
         return;
 
-    const bool drawerOpen = isPresetDrawerOpen();
-    const bool areaOpen = isEffectControlAreaOpen();
-
-    if (! drawerOpen && ! areaOpen)
+    // The animator's last step must not move the area after its bounds text has placed it.
+    effectAreaAnimator->cancelAnimation (effectControlArea, false);
+    if (opened)
     {
-        clickPresetDrawerButton ("upArrowButton");
-        controlChanged (leftArrowButton);
-        return;
+        setBoundsExpression (*effectControlArea, kEffectAreaOpen);
+        arrowRightButton->setAlpha (1.0f);
+    }
+    else
+    {
+        setBoundsExpression (*effectControlArea, kEffectAreaClosed);
+        dialogAnimator->fadeIn (leftArrowButton, 300);
+        leftArrowButton->setEnabled (true);
+        setBoundsExpression (*leftArrowButton, kLeftArrowBounds);
+    }
+    followPanelState();
+}
+
+void GenericAppComponent::setPanelsShown (bool shown)
+{
+    panelsShown = shown;
+    followPanelState();
+}
+
+void GenericAppComponent::followPanelState()
+{
+    // A panel still sliding is asked again when its slide ends: a request dropped while it
+    // moved would otherwise leave one panel in and the other out.
+    if (auto* drawer = getPresetDrawer(); drawer != nullptr && drawer->isOpen() != panelsShown)
+    {
+        if (panelsShown)
+            drawer->open();
+        else
+            drawer->close();
     }
 
-    if (drawerOpen)
-        clickPresetDrawerButton ("presetArrowDownButton");
-    if (areaOpen)
-        controlChanged (arrowRightButton);
+    if (panelsShown)
+        showEffectControlArea();
+    else
+        hideEffectControlArea();
+}
+
+void GenericAppComponent::togglePanels()
+{
+    setPanelsShown (! panelsShown);
 }
 
 //==============================================================================

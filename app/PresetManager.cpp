@@ -330,9 +330,21 @@ void PresetManager::showEffectPresets (int index)
 }
 
 //==============================================================================
+bool PresetManager::isSliding()
+{
+    // The up arrow's fade runs on the same animator and is no slide.
+    return animator.isAnimating (this) || isTimerRunning (openedTimer) || isTimerRunning (closedTimer);
+}
+
+bool PresetManager::isOpen() const
+{
+    auto* parent = getParentComponent();
+    return parent != nullptr && getY() <= parent->getHeight() - 1;
+}
+
 bool PresetManager::startSlide (int direction, int easing, int timerId)
 {
-    if (animator.hasRunningTasks())
+    if (isSliding())
         return false;
 
     // The drawer moves freely while it slides; the timer gives it its bounds text back.
@@ -352,6 +364,7 @@ void PresetManager::open()
 
     if (auto* up = upArrowButton.getComponent())
     {
+        animator.cancelAnimation (up, false);   // a fade-in from the last close would bring it back
         up->setAlpha (0.0f);
         if (auto* parent = getParentComponent())
         {
@@ -374,6 +387,17 @@ void PresetManager::close()
     auto* app = getAppComponent();
     if (app != nullptr && app->isHostMode (7))
         app->modalDismissed (this);
+}
+
+void PresetManager::askForPanels (bool shown)
+{
+    // The drawer and the effect control area are shown or hidden together.
+    if (auto* app = getAppComponent())
+        app->setPanelsShown (shown);
+    else if (shown)
+        open();
+    else
+        close();
 }
 
 void PresetManager::storeOpenState (bool opened)
@@ -425,6 +449,11 @@ void PresetManager::timerCallback (int timerId)
         if (callback != nullptr)
             callback->selectEffectWithUndo (chosenTileIndex);
     }
+
+    // The panel state may have changed while the drawer slid.
+    if (timerId == closedTimer || timerId == openedTimer)
+        if (auto* app = getAppComponent())
+            app->followPanelState();
 }
 
 //==============================================================================
@@ -459,7 +488,7 @@ void PresetManager::inputAttemptWhenModal()
 
 void PresetManager::mouseUpOutsideModal()
 {
-    close();
+    askForPanels (false);
 }
 
 void PresetManager::presetChosen (const juce::File& file, PresetImageList*)
@@ -526,11 +555,11 @@ void PresetManager::buttonClicked (juce::Button* button)
     }
     else if (name == "presetArrowDownButton")
     {
-        close();
+        askForPanels (false);
     }
     else if (name == "upArrowButton")
     {
-        open();
+        askForPanels (true);
     }
     else if (name == "addPresetButton")
     {

@@ -60,9 +60,14 @@ public:
     void setTitle (const juce::String& text);
 
     /** Slide the drawer up into view or down out of view (150 ms); ignored while the
-        drawer's animator runs. */
+        drawer slides. The drawer's arrows do not call these: they set the main
+        component's one panel state (GenericAppComponent::setPanelsShown), which the drawer
+        follows, also once a slide that was under way has ended. */
     void open();
     void close();
+
+    /** Whether the drawer's top is above its parent's bottom edge. */
+    bool isOpen() const;
 
     /** Whether the drawer is built for several effect groups (never in this product). */
     bool hasSeveralGroups() const;
@@ -114,6 +119,8 @@ private:
     void addEffectTiles();
     void placeTileScroller();
     bool startSlide (int direction, int easing, int timerId);
+    bool isSliding();
+    void askForPanels (bool shown);
     juce::ImageButton* makeImageButton (juce::Component& parent, const juce::String& name, const juce::String& bounds,
                                         const juce::String& normal, const juce::String& over, const juce::String& down,
                                         bool resizeToImage, bool keepProportions, const juce::String& tooltip);

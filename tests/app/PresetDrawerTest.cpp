@@ -341,7 +341,7 @@ TEST_F (DrawerTest, OpeningAndClosingSlideAndStoreTheState)
     auto* drawer = placePresetDrawer (*app);
     auto* settings = app->getSettings();
 
-    drawer->open();
+    drawer->buttonClicked (drawer->getUpArrowButton());
     pump (400);
     EXPECT_EQ (drawer->getBounds(), juce::Rectangle<int> (0, 560, 1000, 140));
     EXPECT_TRUE (settings->getBoolValue ("PresetManagerOpened", false));
@@ -379,6 +379,35 @@ TEST_F (DrawerTest, OpeningAndClosingSlideAndStoreTheState)
     drawer->buttonClicked (drawer->getUpArrowButton());
     pump (400);
     EXPECT_EQ (drawer->getY(), 460);
+}
+
+TEST_F (DrawerTest, AnArrowClickedWhileTheDrawerMovesIsFollowedOnceItRests)
+{
+    auto* drawer = placePresetDrawer (*app);
+    auto* up = drawer->getUpArrowButton();
+    juce::Button* down = nullptr;
+    for (auto* c : drawer->getChildren())
+        if (c->getName() == "presetArrowDownButton")
+            down = dynamic_cast<juce::Button*> (c);
+    ASSERT_NE (down, nullptr);
+
+    // Down, then up again: while the drawer still slides out, and once it is out with its
+    // up arrow still fading in.
+    for (const int gap : { 40, 200 })
+    {
+        SCOPED_TRACE (gap);
+        drawer->buttonClicked (up);
+        pump (500);
+        ASSERT_EQ (drawer->getY(), 560);
+
+        drawer->buttonClicked (down);
+        pump (gap);
+        drawer->buttonClicked (up);
+        pump (700);
+        EXPECT_EQ (drawer->getY(), 560);
+        EXPECT_EQ (up->getAlpha(), 0.0f);
+        EXPECT_TRUE (app->getSettings()->getBoolValue ("PresetManagerOpened", false));
+    }
 }
 
 TEST_F (DrawerTest, EffectTilesChooseAtOnceOrAfterTheRowHasScrolled)

@@ -134,21 +134,37 @@ namespace
             return *found;
         }
 
-        /** Waits until the drawer and the effect control area rest (no slide, no timer to
-            come) in the given states; false when they do not within two seconds. */
-        bool restsWith (bool drawerOpen, bool areaOpen)
+        /** Waits until both panels rest, their arrows' fades included, and says how they
+            stand: "shown" (both in view, only the adjust panel's hide arrow showing) or
+            "hidden" (both out of view, both show arrows showing, the hide arrow gone);
+            anything else is described. */
+        juce::String panelsAtRest()
         {
             auto& area = child ("effectControlComponent");
             auto& presets = drawer();
-            return waitFor ([&]
+            waitFor ([&]
             {
-                return presets.getY() == (drawerOpen ? 700 - 140 : 700) && area.getX() == (areaOpen ? 1024 - 256 : 1024)
-                       && ! presets.getAnimator().hasRunningTasks() && ! presets.isTimerRunning (PresetManager::openedTimer)
+                return ! presets.getAnimator().hasRunningTasks() && ! presets.isTimerRunning (PresetManager::openedTimer)
                        && ! presets.isTimerRunning (PresetManager::closedTimer)
                        && ! editor.getEffectAreaAnimator()->isAnimating (&area)
                        && ! editor.isTimerRunning (GenericAppComponent::effectAreaOpenedTimerId)
                        && ! editor.isTimerRunning (GenericAppComponent::effectAreaClosedTimerId);
             });
+            pump (400);   // the arrows' fades
+
+            const auto seen = [] (juce::Component* c) { return c != nullptr && c->isVisible() && c->getAlpha() > 0.0f; };
+            auto* up = presets.getUpArrowButton();
+            auto& showArea = child ("leftArrowButton");
+            auto& hideArea = child ("arrowRightButton");
+            if (presets.getY() == 700 - 140 && area.getX() == 1024 - 256 && ! seen (up) && ! seen (&showArea)
+                && seen (&hideArea) && hideArea.isEnabled())
+                return "shown";
+            if (presets.getY() == 700 && area.getX() == 1024 && seen (up) && seen (&showArea) && showArea.isEnabled()
+                && ! seen (&hideArea))
+                return "hidden";
+            return "drawer top " + juce::String (presets.getY()) + ", adjust panel left " + juce::String (area.getX())
+                   + ", drawer's show arrow " + (seen (up) ? "seen" : "unseen") + ", adjust panel's show arrow "
+                   + (seen (&showArea) ? "seen" : "unseen") + ", its hide arrow " + (seen (&hideArea) ? "seen" : "unseen");
         }
 
         /** Gives the window the X input focus and the editor the keyboard focus, so that
@@ -434,21 +450,39 @@ TEST_F (InterfaceWindow, EffectAreaSlidesInOnceAndIsRemembered)
     EXPECT_TRUE (window.child ("leftArrowButton").isVisible());
 }
 
-TEST_F (InterfaceWindow, StartUpRestoresTheEffectAreaFromTheSettings)
+TEST_F (InterfaceWindow, StartUpRestoresThePanelsFromTheSettings)
 {
+    // "0" as a person's settings may hold it, "" as hiding a panel stores it, null for none
+    // stored; either panel stored open (as an earlier version could leave them) shows both.
+    struct Row { const char* drawer; const char* area; const char* after; const char* shot; };
+    const Row table[] = {
+        { "0", "0", "hidden", "interface-start-panels-hidden.png" },
+        { "", "", "hidden", nullptr },
+        { "1", "", "shown", "interface-start-panels-shown.png" },
+        { "0", "1", "shown", nullptr },
+        { nullptr, nullptr, "shown", nullptr },
+    };
+    for (const auto& row : table)
     {
-        EditorWindow window ([] (juce::PropertiesFile& settings) { settings.setValue (settingskeys::effectControlComponentOpened, "0"); });
+        SCOPED_TRACE (juce::String ("stored ") + (row.drawer != nullptr ? row.drawer : "nothing") + " / "
+                      + (row.area != nullptr ? row.area : "nothing"));
+        getRoamingAppDataFolder().deleteRecursively();
+        EditorWindow window ([&row] (juce::PropertiesFile& settings)
+        {
+            if (row.drawer != nullptr)
+                settings.setValue (settingskeys::presetManagerOpened, row.drawer);
+            if (row.area != nullptr)
+                settings.setValue (settingskeys::effectControlComponentOpened, row.area);
+        });
         window.editor.onInitialiseComplete();
-        window.settle();
-        EXPECT_EQ (window.child ("effectControlComponent").getX(), 1024);
+        EXPECT_EQ (window.panelsAtRest(), row.after);
+        // Both settings now tell the one state.
+        const bool shown = juce::String (row.after) == "shown";
+        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::presetManagerOpened, true), shown);
+        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::effectControlComponentOpened, true), shown);
         EXPECT_TRUE (window.editor.isTimerRunning (GenericAppComponent::notificationTimerId));
-    }
-    getRoamingAppDataFolder().deleteRecursively();   // the default again
-    {
-        EditorWindow window;
-        window.editor.onInitialiseComplete();
-        window.settle();
-        EXPECT_EQ (window.child ("effectControlComponent").getX(), 1024 - 256);
+        if (row.shot != nullptr)
+            saveWindowShot (window, row.shot);
     }
 }
 
@@ -582,76 +616,90 @@ TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
     saveWindowShot (window, "interface-photo.png");
 }
 
-TEST_F (InterfaceWindow, TabOpensBothPanelsWhenBothAreClosedAndOtherwiseClosesWhatIsOpen)
+TEST_F (InterfaceWindow, TabAndEachPanelsArrowsShowOrHideBothPanels)
 {
     EditorWindow window;
     auto& editor = window.editor;
     window.openPhoto();
-    ASSERT_TRUE (window.restsWith (false, false));
+    ASSERT_EQ (window.panelsAtRest(), "hidden");
 
-    struct Row { bool drawerOpen, areaOpen, drawerAfter, areaAfter; const char* shot; };
+    // One after the other, each from where the row before left both panels; the arrows are
+    // clicked for real where they show.
+    struct Row { const char* input; const char* after; const char* shot; };
     const Row table[] = {
-        { false, false, true, true, "interface-tab-opened-both.png" },
-        { true, true, false, false, "interface-tab-closed-both.png" },
-        { true, false, false, false, nullptr },
-        { false, true, false, false, nullptr },
+        { "Tab", "shown", "interface-tab-opened-both.png" },
+        { "Tab", "hidden", "interface-tab-closed-both.png" },
+        { "upArrowButton", "shown", nullptr },
+        { "presetArrowDownButton", "hidden", nullptr },
+        { "leftArrowButton", "shown", nullptr },
+        { "arrowRightButton", "hidden", nullptr },
     };
 
     for (const auto& row : table)
     {
-        SCOPED_TRACE (juce::String ("drawer ") + (row.drawerOpen ? "open" : "closed") + ", area " + (row.areaOpen ? "open" : "closed"));
-
-        // The panels are opened by their own arrows, clicked for real.
-        if (row.drawerOpen && ! editor.isPresetDrawerOpen())
-            xdotool (window.clickOn ("upArrowButton"));
-        if (row.areaOpen && ! editor.isEffectControlAreaOpen())
-            xdotool (window.clickOn ("leftArrowButton"));
-        ASSERT_TRUE (window.restsWith (row.drawerOpen, row.areaOpen));
-
+        SCOPED_TRACE (row.input);
         editor.hideToolTips();
         window.focusEditor();
-        xdotool ({ "key", "Tab" });
-        EXPECT_TRUE (window.restsWith (row.drawerAfter, row.areaAfter));
-        if (&row == table)
+        const bool tab = juce::String (row.input) == "Tab";
+        xdotool (tab ? juce::StringArray { "key", "Tab" } : window.clickOn (row.input));
+        EXPECT_EQ (window.panelsAtRest(), row.after);
+        if (tab && &row == table)
         {
             pump (300);   // a second toggle of the same press would show here
-            EXPECT_TRUE (window.restsWith (row.drawerAfter, row.areaAfter));
+            EXPECT_EQ (window.panelsAtRest(), row.after);
         }
         if (row.shot != nullptr)
             saveWindowShot (window, row.shot);
-
-        // The up arrow shows exactly while the drawer is closed.
-        auto* up = window.drawer().getUpArrowButton();
-        ASSERT_NE (up, nullptr);
-        EXPECT_TRUE (waitFor ([&] { return up->getAlpha() == (row.drawerAfter ? 0.0f : 1.0f); }));
-
-        // Back to both closed for the next row, without the keyboard.
-        if (editor.isPresetDrawerOpen())
-            editor.clickPresetDrawerButton ("presetArrowDownButton");
-        if (editor.isEffectControlAreaOpen())
-            editor.hideEffectControlArea();
-        ASSERT_TRUE (window.restsWith (false, false));
     }
 }
 
-TEST_F (InterfaceWindow, StartUpRestoresTheDrawerFromTheSettings)
+TEST_F (InterfaceWindow, FastTabsAmongClicksLeaveBothPanelsInOneState)
 {
-    // "0" as a person's settings may hold it, "" as closing the drawer stores it.
-    for (const auto* stored : { "0", "", "1" })
+    EditorWindow window;
+    auto& editor = window.editor;
+    window.openPhoto();
+    editor.hideToolTips();
+    window.focusEditor();
+    xdotool ({ "key", "Tab" });
+    ASSERT_EQ (window.panelsAtRest(), "shown");
+
+    // Where a person clicks: the top bar's Randomize and the first slider of the adjust panel
+    // (while the panel is out of view the click lands on the canvas).
+    const auto randomize = window.clickOn ("randomizeButton");
+    juce::Slider* slider = nullptr;
+    std::function<void (juce::Component&)> findSlider = [&] (juce::Component& parent)
     {
-        SCOPED_TRACE (juce::String ("PresetManagerOpened ") + stored);
-        getRoamingAppDataFolder().deleteRecursively();
-        EditorWindow window ([stored] (juce::PropertiesFile& settings)
-        {
-            settings.setValue (settingskeys::presetManagerOpened, stored);
-            settings.setValue (settingskeys::effectControlComponentOpened, "0");
-        });
-        window.editor.onInitialiseComplete();
-        const bool open = juce::String (stored) == "1";
-        EXPECT_TRUE (window.restsWith (open, false));
-        pump (400);   // the up arrow's fade
-        EXPECT_FLOAT_EQ (window.drawer().getUpArrowButton()->getAlpha(), open ? 0.0f : 1.0f);
-        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::presetManagerOpened, true), open);
-        saveWindowShot (window, open ? "interface-start-drawer-open.png" : "interface-start-drawer-closed.png");
+        for (auto* c : parent.getChildren())
+            if (slider == nullptr && c->isShowing())
+                if (slider = dynamic_cast<juce::Slider*> (c); slider == nullptr)
+                    findSlider (*c);
+    };
+    findSlider (window.child ("effectControlComponent"));
+    ASSERT_NE (slider, nullptr);
+    const auto sliderClick = clickAt (*slider, { slider->getWidth() / 3, slider->getHeight() / 2 });
+
+    // Each row is one burst of input without waiting for the slides between its steps; every
+    // press counts, so the row's presses decide where both panels come to rest.
+    const juce::StringArray tab { "key", "Tab" };
+    const auto pause = [] (const char* seconds) { return juce::StringArray { "sleep", seconds }; };
+    const struct { const char* what; juce::StringArray input; const char* after; } bursts[] = {
+        { "two presses 0.2 s apart", tab + pause ("0.2") + tab, "shown" },
+        { "three presses at once", tab + tab + tab, "hidden" },
+        { "presses among Randomize clicks", tab + randomize + tab + pause ("0.1") + randomize + tab, "shown" },
+        { "presses among slider clicks", sliderClick + tab + pause ("0.05") + sliderClick + tab + pause ("0.25") + tab, "hidden" },
+        { "everything at once", randomize + tab + sliderClick + tab + pause ("0.2") + tab + randomize + tab, "hidden" },
+    };
+    for (const auto& burst : bursts)
+    {
+        SCOPED_TRACE (burst.what);
+        window.focusEditor();
+        xdotool (burst.input);
+        const auto state = window.panelsAtRest();
+        EXPECT_EQ (state, burst.after);
+        if (state != "shown" && state != "hidden")
+            saveWindowShot (window, "interface-panels-out-of-step.png");
+        editor.waitForPreviewRender();
     }
+    saveWindowShot (window, "interface-panels-after-bursts.png");
 }
+
