@@ -35,24 +35,35 @@ namespace
         return found != values.end() ? found->second : 0;
     }
 
-    PackedColour colourOf (const std::unordered_map<juce::String, int>& values, const char* alpha, const char* red,
-                           const char* green, const char* blue, int index)
+    /** The prefixes of a colour's four channel keys, to which its index is appended. */
+    struct ChannelKeys
     {
-        return packColour (valueOf (values, key (alpha, index)), valueOf (values, key (red, index)),
-                           valueOf (values, key (green, index)), valueOf (values, key (blue, index)));
+        const char* red;
+        const char* green;
+        const char* blue;
+        const char* alpha;
+    };
+
+    constexpr ChannelKeys kFileKeys { "red", "green", "blue", "alpha" };
+    constexpr ChannelKeys kSetKeys { "ColorRed", "ColorGreen", "ColorBlue", "ColorAlpha" };
+
+    /** The colour stored under keys at index; a missing channel reads 0. */
+    PackedColour colourOf (const std::unordered_map<juce::String, int>& values, const ChannelKeys& keys, int index)
+    {
+        return packColour (valueOf (values, key (keys.alpha, index)), valueOf (values, key (keys.red, index)),
+                           valueOf (values, key (keys.green, index)), valueOf (values, key (keys.blue, index)));
     }
 
-    /** The four channel keys of every colour, red first, with the given prefixes. */
-    void addChannelPairs (SxPropertySet::Pairs& pairs, const juce::Array<PackedColour>& colours, const char* red,
-                          const char* green, const char* blue, const char* alpha)
+    /** The four channel keys of every colour, red first. */
+    void addChannelPairs (SxPropertySet::Pairs& pairs, const juce::Array<PackedColour>& colours, const ChannelKeys& keys)
     {
         for (int i = 0; i < colours.size(); ++i)
         {
             const auto c = colours.getUnchecked (i);
-            pairs.emplace_back (key (red, i), juce::String (packedRed (c)));
-            pairs.emplace_back (key (green, i), juce::String (packedGreen (c)));
-            pairs.emplace_back (key (blue, i), juce::String (packedBlue (c)));
-            pairs.emplace_back (key (alpha, i), juce::String (packedAlpha (c)));
+            pairs.emplace_back (key (keys.red, i), juce::String (packedRed (c)));
+            pairs.emplace_back (key (keys.green, i), juce::String (packedGreen (c)));
+            pairs.emplace_back (key (keys.blue, i), juce::String (packedBlue (c)));
+            pairs.emplace_back (key (keys.alpha, i), juce::String (packedAlpha (c)));
         }
     }
 }
@@ -77,7 +88,7 @@ void ColorHistoryAddon::load()
     const auto values = intValuesOf (readPropertiesFilePairs (historyOptions (historyFolderName)));
     colours.clearQuick();
     for (int i = 0; i < capacity; ++i)
-        colours.add (colourOf (values, "alpha", "red", "green", "blue", i));
+        colours.add (colourOf (values, kFileKeys, i));
 }
 
 void ColorHistoryAddon::save()
@@ -88,7 +99,7 @@ void ColorHistoryAddon::save()
     auto stored = readPropertiesFilePairs (options);
     SxPropertySet::Pairs values;
     values.reserve ((size_t) colours.size() * 4);
-    addChannelPairs (values, colours, "red", "green", "blue", "alpha");
+    addChannelPairs (values, colours, kFileKeys);
     if (SxPropertySet::storePairs (stored, values, false))
         writePropertiesFileXml (options, stored);
 }
@@ -149,7 +160,7 @@ void ColorHistoryAddon::loadFromPropertySet (SxPropertySet set)
 
     const auto values = intValuesOf (set.getAllProperties());
     for (int i = 0; i < count; ++i)
-        colours.add (colourOf (values, "ColorAlpha", "ColorRed", "ColorGreen", "ColorBlue", i));
+        colours.add (colourOf (values, kSetKeys, i));
 
     tellListener (false);
     save();
@@ -159,7 +170,7 @@ void ColorHistoryAddon::writeColorsToPropertySet (const juce::Array<PackedColour
 {
     SxPropertySet::Pairs pairs { { "totalColors", juce::String (list.size()) } };
     pairs.reserve (1 + (size_t) list.size() * 4);
-    addChannelPairs (pairs, list, "ColorRed", "ColorGreen", "ColorBlue", "ColorAlpha");
+    addChannelPairs (pairs, list, kSetKeys);
     set.setStringValues (pairs);
 }
 

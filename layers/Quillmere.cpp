@@ -106,6 +106,24 @@ void Quillmere::deleteAllFunItems()
     // No control may stay bound to an object that is gone.
     clearObjectControls();
     funItems.clear (true);
+    keepOnlyHeldObjectImages();
+}
+
+juce::StringArray Quillmere::heldObjectNames() const
+{
+    juce::StringArray names;
+    for (auto* item : funItems)
+        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
+            names.add (sceneItem->objectName);
+    return names;
+}
+
+void Quillmere::keepOnlyHeldObjectImages()
+{
+    // The pins are renewed only by previews of a scene with objects: without this, a scene
+    // emptied would keep every image it ever pinned until it goes.
+    if (fullSizeObjects != nullptr)
+        fullSizeObjects->keepOnly (heldObjectNames());
 }
 
 void Quillmere::clearObjectControls()
@@ -201,8 +219,11 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
 {
     cloudImage.reset();
     cleanCopy.reset();
-    deleteAllFunItems();
+    // The images of the objects deleted here stay kept until the stored objects are in:
+    // every undo step comes this way, and the objects it shares with the last step are not
+    // decoded again.
     clearObjectControls();
+    funItems.clear (true);
 
     strength = (float) set.getDoubleValue ("strength", 0.0);
     cloudFileName = normaliseCloudName (set.getValue ("cloudFileName", ""));
@@ -234,6 +255,7 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
         if (item->reloadImage (false))
             funItems.add (item.release());
     }
+    keepOnlyHeldObjectImages();
 
     updateControls();
     Layer::loadState (set, isUndoState);
@@ -500,6 +522,7 @@ void Quillmere::deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item)
     item->getCornerBounds (bounds);
     clearObjectControls();
     funItems.remove (index, true);
+    keepOnlyHeldObjectImages();
 
     if (! funItems.isEmpty())
         selectFunItemAndNotify (funItems.getFirst());

@@ -257,6 +257,15 @@ private:
     juce::OwnedArray<SxFunItem> funItems;
     std::unique_ptr<FullSizeObjectPreparation> fullSizeObjects;   // made by the first preview with objects
 
+    /** The names of the placed objects of this scene, in list order. */
+    juce::StringArray heldObjectNames() const;
+
+    /** Lets the full-size images of objects this scene no longer holds go (see
+        FullSizeObjectPreparation::keepOnly); after every change of the list but adding
+        one, which the next preview prepares. */
+    void keepOnlyHeldObjectImages();
+
+    /** Deletes every object, then keepOnlyHeldObjectImages. */
     void deleteAllFunItems();
     void clearObjectControls();
     void showObjectControls (SxFunItem* item);

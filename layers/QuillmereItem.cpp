@@ -133,9 +133,7 @@ void FullSizeObjectPreparation::prepare (const juce::StringArray& names)
     juce::StringArray scene (names);
     scene.removeEmptyStrings();
     scene.removeDuplicates (false);
-    objectCache().pin (scene, 0);
-    objectCache().unpin (pinned, 0);
-    pinned = scene;
+    pinInstead (scene);
 
     for (const auto& name : names)
         if (name.isNotEmpty() && ! isReady (name) && std::find (queue.begin(), queue.end(), name) == queue.end())
@@ -147,6 +145,27 @@ void FullSizeObjectPreparation::prepare (const juce::StringArray& names)
         worker.join();
     running = true;
     worker = std::thread ([this] { run(); });
+}
+
+void FullSizeObjectPreparation::keepOnly (const juce::StringArray& names)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    juce::StringArray held;
+    for (const auto& name : pinned)
+        if (names.contains (name))
+            held.add (name);
+    pinInstead (held);
+    queue.erase (std::remove_if (queue.begin(), queue.end(), [&names] (const juce::String& name)
+                                 { return ! names.contains (name); }),
+                 queue.end());
+}
+
+void FullSizeObjectPreparation::pinInstead (const juce::StringArray& names)
+{
+    // Pinned before the old pins go, so an image in both never falls under the bounds.
+    objectCache().pin (names, 0);
+    objectCache().unpin (pinned, 0);
+    pinned = names;
 }
 
 void FullSizeObjectPreparation::waitUntilDone()

@@ -98,9 +98,16 @@ public:
 
     /** Queues the names whose full-size images are not kept yet (empty names are left
         out) and starts the thread when it is not running. The full-size images of these
-        names stay kept, whatever their number, until a later call leaves them out or this
-        object goes: each is decoded once for as long as the scene holds it. */
+        names stay kept, whatever their number, until a later call of prepare or keepOnly
+        leaves them out or this object goes: each is decoded once for as long as the scene
+        holds it. */
     void prepare (const juce::StringArray& names);
+
+    /** Of the names prepared, keeps the full-size images of those among names only, and
+        drops the queued names that are not among them: for objects deleted, or replaced
+        by stored ones, between previews. Released images fall under the cache's own
+        bounds. */
+    void keepOnly (const juce::StringArray& names);
 
     /** Waits until every queued name has been decoded. */
     void waitUntilDone();
@@ -110,6 +117,9 @@ public:
 
 private:
     void run();
+
+    /** Pins names and takes back the pins of the last call; called with lock held. */
+    void pinInstead (const juce::StringArray& names);
 
     std::mutex lock;
     std::condition_variable done;

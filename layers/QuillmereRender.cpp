@@ -587,12 +587,9 @@ void Quillmere::render (RenderContext& ctx)
     // The full-size images a save will need are decoded meanwhile, on a thread of their own.
     if (! ctx.isFinalRender && ! sceneItems.empty())
     {
-        juce::StringArray names;
-        for (auto* sceneItem : sceneItems)
-            names.add (sceneItem->objectName);
         if (fullSizeObjects == nullptr)
             fullSizeObjects = std::make_unique<FullSizeObjectPreparation>();
-        fullSizeObjects->prepare (names);
+        fullSizeObjects->prepare (heldObjectNames());
     }
 
     if (! ctx.isFinalRender && cleanCopy != nullptr && clean == nullptr)

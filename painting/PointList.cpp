@@ -144,7 +144,9 @@ namespace
 
     /** Attributes of a start tag up to its '>', each name="value" or name='value' with
         white space around the '=' and between them allowed; false (p anywhere) for
-        anything else, an entity or a byte beyond ASCII in a value included. */
+        anything else, an entity, a '<' or '>' or a byte beyond ASCII in a value included.
+        The guarded parse refuses a '<' or '>' inside quotes, so text with one must reach it
+        and be refused there too. */
     bool skipPlainAttributes (const char*& p) noexcept
     {
         for (;;)
@@ -167,7 +169,7 @@ namespace
             if (quote != '"' && quote != '\'')
                 return false;
             for (; *p != quote; ++p)
-                if (endsPlainText (*p) || *p == '&')
+                if (endsPlainText (*p) || *p == '&' || *p == '<' || *p == '>')
                     return false;
             ++p;
         }
@@ -201,11 +203,13 @@ namespace
         XML declaration "<?xml ... ?>" and a "<!DOCTYPE ...>", "<plist" with attributes or
         none, "<dict>", pairs "<key>K</key><V>T</V>" where V is string, integer or real and T
         is plain text, "</dict></plist>", white space and the end, with only white space
-        between the tags, and nothing beyond ASCII. For such text it gathers exactly the pairs, in the same order and
-        with the same texts, that the framework's parser and the element walk below give.
-        Returns false for any other text, which then goes to that parser: entities, CDATA,
-        comments, processing instructions after the declaration, attributes on any element
-        but the plist, other elements or nesting, text beside the elements, a cut-off end. */
+        between the tags, and nothing beyond ASCII. For such text it gathers exactly the
+        pairs, in the same order and with the same texts, that the guarded parse
+        (parseStoredXml) and the element walk below give. Returns false for any other text,
+        which then goes to that parse: entities, CDATA, comments, processing instructions
+        after the declaration, attributes on any element but the plist, a '<' or '>' in an
+        attribute value, other elements or nesting, text beside the elements, a cut-off
+        end. */
     bool readPlainNestedForm (const char* p, NestedRecord& record)
     {
         skipPlainSpace (p);

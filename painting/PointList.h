@@ -30,11 +30,13 @@ constexpr int kMaxNestedPointCount = 1 << 20;
 void loadPointList (PointList& list, const SxPropertySet& set, const juce::String& key);
 
 /** The two readers of the nested form that loadPointList uses, each emptying the list first.
-    loadNestedPointList reads the framework's element tree of the record (its root's first
-    child holds key and value elements in turn). loadPlainNestedPointList reads the plain
-    plist text straight (white space, an optional declaration and document type, "plist",
-    "dict" and pairs of "key" and "string", "integer" or "real" elements of plain text) to
-    the same points the first gives for its tree, and returns false, leaving the list
-    empty, for any other text (entities, CDATA, comments, other elements, a cut-off end). */
+    loadPlainNestedPointList reads the plain plist text straight (white space, an optional
+    declaration and document type, "plist" with plain attributes, "dict" and pairs of "key"
+    and "string", "integer" or "real" elements of plain text) to the same points that
+    loadNestedPointList gives for the tree of the guarded parse (parseStoredXml), and
+    returns false, leaving the list empty, for any other text (entities, CDATA, comments,
+    a '<' or '>' in an attribute value, other elements, a cut-off end), which loadPointList
+    then gives to that parse. loadNestedPointList reads the framework's element tree of the
+    record (its root's first child holds key and value elements in turn). */
 bool loadPlainNestedPointList (PointList& list, const juce::String& text);
 void loadNestedPointList (PointList& list, const juce::XmlElement& xml);

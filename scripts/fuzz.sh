@@ -10,10 +10,13 @@
 # Before a target runs, the inputs earlier runs kept for it are moved to
 # fuzz-artifacts/earlier/, and every input of its corpus and seeds is run once: one that now
 # crashes or runs out of memory or time (which the fuzzer's start-up merge would skip
-# without a word) is kept as a finding of this run, as fuzz-artifacts/<target>-corpus-<name>. At the end every input this run kept
-# is run once more with the sanitizers' whole report and stacks appended to the target's
-# log. Ends with one line a target: executions, coverage (cov, ft) and the crash, leak,
-# out-of-memory and time-out inputs this run kept; exits with 1 when there is any.
+# without a word) is kept as a finding of this run, as fuzz-artifacts/<target>-corpus-<name>.
+# At the end every input this run kept is run once more with the sanitizers' whole report
+# and stacks appended to the target's log. Ends with one line a target: executions,
+# coverage (cov, ft) and the crash, leak, out-of-memory and time-out inputs this run kept;
+# a target that did not build, did not start, failed in its set-up or ended without the
+# fuzzer's final statistics is named there as not run. Exits with 1 when there is any of
+# these.
 # Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000),
 # FUZZ_DEADLINE (a time `date -d` reads, e.g. 18:55 UTC: no run goes on past it, and a target
 # whose turn comes later is not started), FUZZ_DIR (where corpora, logs and inputs go).
@@ -34,7 +37,24 @@ if [ ! -d "$assets" ]; then
 fi
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILL_FUZZ=ON -DQUILL_SANITIZE=ON -DQUILL_BENCHMARKS=OFF -DQUILL_PREBUILT_ASSETS="$assets" >/dev/null
-cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${targets[@]}" fuzz_make_seeds fuzz_make_app_seeds
+cmake --build "$build" -j"${BUILD_JOBS:-2}" --target fuzz_make_seeds fuzz_make_app_seeds
+
+runs=${FUZZ_DIR:-$build}
+mkdir -p "$runs/fuzz-logs"
+runs=$(cd "$runs" && pwd)
+for target in "${targets[@]}"; do rm -f "$runs/fuzz-logs/$target.log"; done
+
+# A target that does not build is a finding of the run, and the others still run: when the
+# build of them all fails, each is built alone, its output going to its log.
+unbuilt=" "
+if ! cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${targets[@]}"; then
+    for target in "${targets[@]}"; do
+        if ! cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "$target" >"$runs/fuzz-logs/$target.log" 2>&1; then
+            echo "fuzz.sh: $target did not build; its build output is in its log"
+            unbuilt+="$target "
+        fi
+    done
+fi
 
 # Seeds, written with HOME and the settings folders in scratch space.
 scratch=$(mktemp -d)
@@ -50,10 +70,6 @@ seedsOf() {
         *) echo "${1#fuzz_}" ;;
     esac
 }
-
-runs=${FUZZ_DIR:-$build}
-mkdir -p "$runs"
-runs=$(cd "$runs" && pwd)
 
 # Copies its input to the file named, up to FUZZ_LOG_MB megabytes; past that it keeps only
 # the last 400 lines (a sanitizer's report, the final statistics) and writes them at the end.
@@ -113,9 +129,15 @@ replayCorpus() {
     rm -rf "$scratch"
 }
 
+# Fork mode prints no statistics of its own at the end: its statistics are the progress
+# lines, one after each job, and once it has fuzzed to its end it says so in this line.
+finalLine='^INFO: exiting: -?[0-9]+ time: [0-9]+s'
+
 run() {
     local target=$1 corpus="$runs/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
     local limit=$seconds log="$runs/fuzz-logs/$1.log"
+    [[ $unbuilt == *" $target "* ]] && return
+    : >"$log"   # a target that prints nothing still has a log to read
     if [ -n "${FUZZ_DEADLINE:-}" ]; then
         local left=$(( $(date -d "$FUZZ_DEADLINE" +%s) - $(date +%s) ))
         [ "$left" -lt "$limit" ] && limit=$left
@@ -125,8 +147,8 @@ run() {
     {
         replayCorpus "$target" "$corpus" "$seeds"
         nice -n 19 "$build/tests/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-            -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 -close_fd_mask=1 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" 2>&1 || true
+            -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 \
+            -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" 2>&1 || true
     } 2>&1 | capLog "$log" || true
 
     # Fork mode keeps only each failure's "ERROR:" line: every input kept is run once more,
@@ -155,11 +177,11 @@ for target in "${targets[@]}"; do
 done
 wait
 
-found=0
+found=0 unrun=0
 for target in "${targets[@]}"; do
     log="$runs/fuzz-logs/$target.log"
     # Fork mode's progress lines: "#<executions>: cov: <n> ft: <n> corp: ... oom/timeout/crash: a/b/c ..."
-    last=$(grep -aE '^#[0-9]+: cov:' "$log" | tail -1 || true)
+    last=$(grep -aE '^#[0-9]+: cov:' "$log" 2>/dev/null | tail -1 || true)
     execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
     count() { find "$artifacts" -maxdepth 1 -type f -name "$target-$1" | wc -l; }
     crashes=$(count 'crash-*') leaks=$(count 'leak-*') ooms=$(count 'oom-*') timeouts=$(count 'timeout-*')
@@ -167,11 +189,33 @@ for target in "${targets[@]}"; do
     kept=$((crashes + leaks + ooms + timeouts + corpus))
     earlier=$(find "$artifacts/earlier" -maxdepth 1 -type f -name "$target-*" | wc -l)
     found=$((found + kept))
+    # A target that never fuzzed keeps no input: that it did not run is the finding.
+    why=
+    if [[ $unbuilt == *" $target "* ]]; then
+        why="did not build"
+    elif grep -aq '^not run: deadline' "$log"; then
+        why="deadline $FUZZ_DEADLINE (not counted)"
+    elif grep -aq '^fuzz.sh: the corpus replay stopped without naming an input' "$log"; then
+        why="its corpus replay failed before or without an input (see its log)"
+    elif [ -z "$last" ] || ! grep -aqE "$finalLine" "$log"; then
+        why="no final statistics: it did not start, failed in its set-up or was stopped (see its log)"
+    fi
+    if [ -n "$why" ]; then
+        [[ $why == deadline* ]] || unrun=$((unrun + 1))
+        printf '%-26s NOT RUN: %s; this run: %s failing input(s)\n' "$target" "$why" "$kept"
+        continue
+    fi
     printf '%-26s execs %-10s %s; this run: %s crash, %s leak, %s oom, %s time-out, %s failing corpus input(s)%s\n' \
         "$target" "${execs:-?}" "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo 'no statistics')" \
-        "$crashes" "$leaks" "$ooms" "$timeouts" "$corpus" "$([ "$earlier" -gt 0 ] && echo " ($earlier from earlier runs in fuzz-artifacts/earlier)")"
+        "$crashes" "$leaks" "$ooms" "$timeouts" "$corpus" \
+        "$([ "$earlier" -gt 0 ] && echo " ($earlier from earlier runs in fuzz-artifacts/earlier)")"
 done
 if [ "$found" -gt 0 ]; then
     echo "fuzz.sh: $found failing input(s) kept in $artifacts; each target's log ends with their reports"
+fi
+if [ "$unrun" -gt 0 ]; then
+    echo "fuzz.sh: $unrun target(s) did not run to their end; each one's log says why"
+fi
+if [ "$found" -gt 0 ] || [ "$unrun" -gt 0 ]; then
     exit 1
 fi

@@ -105,9 +105,14 @@ namespace
         return previous;
     }
 
+    /** One term's pass: the right shift that, with the table scale's mantissa, divides
+        the window sums by the window's area (0 in biased diffusion), the scale of its angle
+        tables, the amplitudes of its series and addback products aligned to one exponent,
+        the right shift of each field value times such a product, and the term's angular
+        frequency. */
     struct PassSetup
     {
-        int E1 = 0;
+        int areaShift = 0;
         float tableScale = 0.0f;
         float seriesAmplitude = 0.0f;
         float addbackAmplitude = 0.0f;
@@ -125,57 +130,58 @@ namespace
         return std::frexp (v, &exponent);
     }
 
-    PassSetup setupPass (const HeSettings& s, int k, bool cosinePass, int hw, int hh)
+    PassSetup setupPass (const HeSettings& settings, int term, bool cosinePass, int halfWidth, int halfHeight)
     {
-        PassSetup p;
-        const bool diffusion = s.biasedDiffusion == 1;
+        PassSetup pass;
+        const bool diffusion = settings.biasedDiffusion == 1;
         if (diffusion)
         {
             // No area normalisation: the diffused field keeps the table's scale.
-            p.tableScale = 255.0f * 128.0f;
-            p.E1 = 0;
+            pass.tableScale = 255.0f * 128.0f;
+            pass.areaShift = 0;
         }
         else
         {
-            int e1 = 0;
-            const double m1 = std::frexp (1.0 / ((2.0 * hw + 1.0) * (2.0 * hh + 1.0)), &e1);
-            p.tableScale = (float) (m1 * 255.0 * 8388608.0);
-            p.E1 = -e1;
+            int areaExponent = 0;
+            const double windowArea = (2.0 * halfWidth + 1.0) * (2.0 * halfHeight + 1.0);
+            const double areaMantissa = std::frexp (1.0 / windowArea, &areaExponent);
+            pass.tableScale = (float) (areaMantissa * 255.0 * 8388608.0);
+            pass.areaShift = -areaExponent;
         }
 
-        const double c = s.seriesCoefficients[(size_t) k];
-        int e2 = 0;
-        const double m2 = coefficientMantissa (c, diffusion, e2);
-        p.seriesAmplitude = (float) (m2 * 255.0 * 64.0);
-        int l = e2;
+        const double series = settings.seriesCoefficients[(size_t) term];
+        int seriesExponent = 0;
+        const double seriesMantissa = coefficientMantissa (series, diffusion, seriesExponent);
+        pass.seriesAmplitude = (float) (seriesMantissa * 255.0 * 64.0);
+        int alignedExponent = seriesExponent;
         if (! cosinePass)
         {
-            const double a = s.addbackCoefficients[(size_t) k];
-            int e3 = 0;
-            const double m3 = coefficientMantissa (a, diffusion, e3);
-            p.addbackAmplitude = (float) (m3 * 255.0 * 64.0);
+            const double addback = settings.addbackCoefficients[(size_t) term];
+            int addbackExponent = 0;
+            const double addbackMantissa = coefficientMantissa (addback, diffusion, addbackExponent);
+            pass.addbackAmplitude = (float) (addbackMantissa * 255.0 * 64.0);
             // A zero coefficient has the exponent 0 (without the 2^-126 of window filtering)
             // and takes no part in the alignment: it would leave the shift below 1 and the
             // pass skipped, although the other coefficient has work to do.
-            if (a == 0.0 && c != 0.0)
+            if (addback == 0.0 && series != 0.0)
             {
-                e3 = e2;
-                p.addbackAmplitude = 0.0f;
+                addbackExponent = seriesExponent;
+                pass.addbackAmplitude = 0.0f;
             }
-            else if (c == 0.0 && a != 0.0)
+            else if (series == 0.0 && addback != 0.0)
             {
-                e2 = e3;
-                p.seriesAmplitude = 0.0f;
+                seriesExponent = addbackExponent;
+                pass.seriesAmplitude = 0.0f;
             }
-            if (e3 < e2)
-                p.addbackAmplitude = (float) std::ldexp ((double) p.addbackAmplitude, e3 - e2);
+            if (addbackExponent < seriesExponent)
+                pass.addbackAmplitude = (float) std::ldexp ((double) pass.addbackAmplitude, addbackExponent - seriesExponent);
             else
-                p.seriesAmplitude = (float) std::ldexp ((double) p.seriesAmplitude, e2 - e3);
-            l = std::max (e2, e3);
+                pass.seriesAmplitude = (float) std::ldexp ((double) pass.seriesAmplitude, seriesExponent - addbackExponent);
+            alignedExponent = std::max (seriesExponent, addbackExponent);
         }
-        p.shift = (diffusion || s.diagnosticOutput != 0 ? -6 : -22) - l;
-        p.omega = (float) (2 * k - 1) * (float) kPi / 255.0f * s.prescale * 0.5f;
-        return p;
+        pass.shift = (diffusion || settings.diagnosticOutput != 0 ? -6 : -22) - alignedExponent;
+        pass.omega = (float) (2 * term - 1) * (float) kPi / 255.0f * settings.prescale * 0.5f;
+        return pass;
     }
 
     double angleOf (const PassSetup& p, int v, float inputOffset) noexcept
@@ -364,7 +370,7 @@ namespace
                     field[i] = table[luminance[i]];
             if (! filtered)
                 return;
-            const int rowShift = p.E1 - g;
+            const int rowShift = p.areaShift - g;
             for (int y = 0; y < height; ++y)
             {
                 int32_t* row = field + (size_t) y * (size_t) width;

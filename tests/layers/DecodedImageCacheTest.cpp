@@ -5,9 +5,12 @@
 #include "layers/Quillmere.h"
 #include "layers/QuillmereItem.h"
 #include "layers/QuillmereNames.h"
+#include "foundation/PropertySet.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace decodedimagecachetest
@@ -23,6 +26,61 @@ namespace decodedimagecachetest
     {
         return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight()
                && std::memcmp (a.getPixels(), b.getPixels(), (size_t) a.getByteCount()) == 0;
+    }
+
+    /** A scene over a small working copy holding objects of the given names, each drawn
+        from a small grey square, after a preview: the full-size images of its objects are
+        pinned from then on. */
+    struct PreviewedScene
+    {
+        explicit PreviewedScene (const juce::StringArray& names)
+        {
+            testimages::fill (workingCopy, 255, 90, 90, 90);
+            SxImageRgbaBytes square (8, 8);
+            testimages::fill (square, 255, 200, 200, 200);
+            for (const auto& name : names)
+            {
+                auto* item = new QuillmereItem();
+                item->owner = &scene;
+                item->delegate = &scene;
+                item->objectName = name;
+                item->setImage (cloneRgbaImage (square));
+                item->centre = { 20, 15 };
+                item->scale = { 8, 8 };
+                item->updateCorners();
+                scene.getFunItems().add (item);
+            }
+            RenderContext ctx;
+            ctx.inputImage = &workingCopy;
+            ctx.renderScale = 0.04f;
+            scene.setDirty (true);
+            scene.getRenderedImage (ctx);
+        }
+
+        SxImageRgbaBytes workingCopy { 40, 30 };
+        Quillmere scene;
+    };
+
+    /** Keeps the full-size image of each name, as a final render does. */
+    void keepFullSize (const juce::StringArray& names)
+    {
+        for (const auto& name : names)
+        {
+            QuillmereItem item;
+            item.objectName = name;
+            item.reloadImage (true);
+        }
+    }
+
+    /** A stored scene holding one object of that name, as a preset or an undo step holds it. */
+    SxPropertySet storedSceneWith (const juce::String& name)
+    {
+        SxPropertySet record;
+        record.setStringValue ("fileName", name);
+        SxPropertySet stored;
+        stored.setIntValue ("placementPointsSize", 1);
+        SxPropertySet::setNestedSet (stored, "FunItemPreset_0", record);
+        return stored;
     }
 }
 
@@ -157,4 +215,69 @@ TEST (DecodedImageCache, AScenesFullSizeObjectsStayPreparedWhateverTheirNumber)
     EXPECT_FALSE (Quillmere::setPreviewObjectSide (0));
     EXPECT_FALSE (Quillmere::setPreviewObjectSide (-900));
     EXPECT_EQ (Quillmere::getPreviewObjectSide(), side);
+}
+
+// Whatever way a scene stops holding objects (deleted one by one, emptied, a stored state such
+// as a preset or an undo step in their place, a new photo), the full-size images of those it no
+// longer holds fall under the cache's own bound of 24, while those it still holds stay kept.
+// Two scenes of 14 objects: 28 images pinned, more than the bound.
+TEST (DecodedImageCache, AScenesObjectImagesGoWhenItNoLongerHoldsThem)
+{
+    constexpr int kObjectsEach = 14, kOwnBound = 24;
+    const auto deleteFrom = [] (Quillmere& q, int kept)
+    {
+        while (q.getFunItems().size() > kept)
+            q.deleteFunItem (nullptr, q.getFunItems().getLast());
+    };
+    SxImageRgbaBytes newPhoto (50, 40);
+    struct Case { const char* name; std::function<void (Quillmere&, const juce::String& first)> letGo; bool keepsFirst; };
+    const Case cases[] = {
+        { "all but the first deleted", [&] (Quillmere& q, const juce::String&) { deleteFrom (q, 1); }, true },
+        { "every object deleted", [&] (Quillmere& q, const juce::String&) { deleteFrom (q, 0); }, false },
+        { "emptied by its reset button", [] (Quillmere& q, const juce::String&)
+          {
+              juce::Component reset;
+              reset.setName ("resetHalloweenStuffButton");
+              q.controlChanged (&reset);
+          }, false },
+        { "a stored state of its first object loaded", [] (Quillmere& q, const juce::String& first)
+          {
+              auto stored = storedSceneWith (first);
+              q.loadState (stored, false);
+          }, true },
+        { "a new photo", [&] (Quillmere& q, const juce::String&) { q.documentImageChanged (&newPhoto, false); }, false },
+    };
+
+    juce::StringArray names[2];
+    for (int i = 0; i < 2 * kObjectsEach; ++i)
+        names[i / kObjectsEach].add (funObjectImageNames[i * 4 + 1]);
+    for (const auto& c : cases)
+    {
+        PreviewedScene scenes[2] { PreviewedScene (names[0]), PreviewedScene (names[1]) };
+        for (const auto& sceneNames : names)
+            keepFullSize (sceneNames);
+        for (const auto& sceneNames : names)
+            for (const auto& name : sceneNames)
+                ASSERT_TRUE (FullSizeObjectPreparation::isReady (name)) << c.name << ": " << name;
+
+        int released = 0, releasedKept = 0;
+        for (int s = 0; s < 2; ++s)
+        {
+            c.letGo (scenes[s].scene, names[s][0]);
+            ASSERT_EQ (scenes[s].scene.getFunItems().size(), c.keepsFirst ? 1 : 0) << c.name;
+        }
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < kObjectsEach; ++i)
+            {
+                const bool ready = FullSizeObjectPreparation::isReady (names[s][i]);
+                if (i == 0 && c.keepsFirst)
+                {
+                    EXPECT_TRUE (ready) << c.name << ": " << names[s][i] << " is still held";
+                    continue;
+                }
+                ++released;
+                releasedKept += ready ? 1 : 0;
+            }
+        EXPECT_LE (releasedKept, kOwnBound) << c.name << ": of " << released << " released";
+    }
 }

@@ -1,6 +1,7 @@
 #include "painting/SxStroke.h"
 
 #include "foundation/ImagePersistence.h"
+#include "foundation/StoredText.h"
 #include "painting/PaperCreases.h"
 #include "tests/support/PlistText.h"
 
@@ -248,12 +249,17 @@ namespace
         return bits;
     }
 
-    /** The points the framework's element tree of text gives, or none when it is not XML. */
-    PointList pointsOfParsedTree (const juce::String& text)
+    /** The points of the tree the guarded parse gives, the road loadPointList takes for every
+        text the plain reader hands on; none when it gives no tree (not XML, or text it
+        refuses). */
+    PointList pointsOfGuardedParse (const juce::String& text, bool* parsed = nullptr)
     {
         PointList list;
-        if (const auto xml = juce::parseXML (text))
+        const auto xml = parseStoredXml (text);
+        if (xml != nullptr)
             loadNestedPointList (list, *xml);
+        if (parsed != nullptr)
+            *parsed = xml != nullptr;
         return list;
     }
 
@@ -269,8 +275,8 @@ namespace
 
 TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
 {
-    // Every record, whether read straight from its text (plain) or through the framework's
-    // parser (the rest), gives the points of its parsed tree, and those are the ones listed.
+    // Every record, whether read straight from its text (plain) or through the guarded parse
+    // (the rest), gives the points of the guarded parse's tree, and those are the ones listed.
     const juce::String pair2 = "<key>Count</key><string>2</string>";
     struct Case { const char* name; juce::String text; bool plain; std::vector<FloatPoint> expected; };
     const Case cases[] = {
@@ -278,7 +284,7 @@ TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
                      "<key>Item=0ValueX</key><string>1.5</string></dict></plist>", true, { { 1.5f, 0 }, { 0, 4 } } },
         { "prolog, attributes and white space",
           "\r\n <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//x//DTD PLIST 1.0//EN\" [<!ELEMENT a ANY>]>\n"
-          "<plist version = '1.0'\tx=\"<>\">\r\n  <dict>\n    <key>Count</key>\n    <integer>1</integer>\n"
+          "<plist version = '1.0'\tx=\"?/=\">\r\n  <dict>\n    <key>Count</key>\n    <integer>1</integer>\n"
           "    <key>Item=0ValueY</key> <real>-2.5</real>\n  </dict>\n</plist>\n", true, { { 0, -2.5f } } },
         { "repeats: the later wins, Count too",
           "<plist><dict><key>Count</key><string>9</string><key>Item=0ValueX</key><string>1</string>" + pair2
@@ -320,6 +326,8 @@ TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
           false, { { 0, 0 } } },
         { "text in the dict", "<plist><dict>x" + pair2 + "</dict></plist>", false, {} },
         { "other root and trailing text", "<record><dict>" + pair2 + "</dict></record> tail", false, { { 0, 0 }, { 0, 0 } } },
+        { "'>' in an attribute", "<plist a=\">\"><dict>" + pair2 + "</dict></plist>", false, {} },
+        { "'<' in an attribute, and a comment", "<plist a='<'><dict>" + pair2 + "<!----></dict></plist>", false, {} },
         { "beyond ASCII in the declaration and an attribute",
           juce::String::fromUTF8 ("<?xml x=\"\xc3\xa9\"?><plist a='\xc3\xa9'><dict>") + pair2 + "</dict></plist>",
           false, { { 0, 0 }, { 0, 0 } } },
@@ -330,7 +338,7 @@ TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
     {
         PointList plain { { 99, 99 } };
         EXPECT_EQ (loadPlainNestedPointList (plain, c.text), c.plain) << c.name;
-        const auto viaTree = bitsOf (pointsOfParsedTree (c.text));
+        const auto viaTree = bitsOf (pointsOfGuardedParse (c.text));
         EXPECT_EQ (bitsOf (pointsOfStoredText (c.text)), viaTree) << c.name;
         if (c.plain)
             EXPECT_EQ (bitsOf (plain), viaTree) << c.name;
@@ -343,19 +351,33 @@ TEST (PointListForms, PlainPlistTextReadsAsItsElementTree)
 TEST (PointListForms, PlainAndParsedReadersAgreeOnMixedPieces)
 {
     // Records put together from pieces that the plain reader takes and pieces it hands on,
-    // cut short at random: both readers give the same points for every one the plain
-    // reader takes.
+    // the plist element's attributes drawn as well, cut short at random: the guarded parse
+    // that loadPointList falls back to takes every text the plain reader takes, and gives the
+    // same points.
     const char* const pieces[] = { "<key>Count</key><string>3</string>", "<key>Item=0ValueX</key><string>1.5</string>",
                                    "<key>Item=2ValueY</key><real>-4e1</real>", "<key>Item=1ValueX</key><integer>7</integer>",
                                    "<key>Item=0ValueX</key><string> 2 </string>", " \n\t", "\r\n",
                                    "<key>Item=1ValueY</key><string>&lt;</string>", "<!---->", "<key>Count</key>",
                                    "<string>8</string>", "<key>Item=1ValueY</key><string>5</strin>", "&amp;", "x" };
+    const char* const gaps[] = { " ", "", "\t", "\n  ", "\r\n", "\f" };
+    const char* const attributeNames[] = { "a", "version", "x:y", "_1", "a-b.c", "9", "", "&amp;", "<b" };
+    const juce::String attributeValues[] = { "1.0", "", " ", "<", ">", "<>", "?>", "<?x?>", "<!---->", "&amp;", "&",
+                                             "&#60;", "/", "=", "'", "\"", "x y", juce::String::fromUTF8 ("\xc3\xa9") };
     juce::Random random (63);
-    int plainOnes = 0;
-    for (int round = 0; round < 3000; ++round)
+    const auto pick = [&random] (const auto& array) { return array[random.nextInt ((int) std::size (array))]; };
+    int plainOnes = 0, plainWithAttributes = 0;
+    for (int round = 0; round < 20000; ++round)
     {
-        juce::String text = random.nextBool() ? "<?xml version=\"1.0\"?> <plist>" : "<plist a='1' >";
-        text << "<dict>";
+        juce::String text = random.nextBool() ? "<?xml version=\"1.0\"?> <plist" : "<plist";
+        const int attributes = random.nextInt (4);
+        for (int n = attributes; n > 0; --n)
+        {
+            const juce::String quote = random.nextInt (8) == 0 ? "" : random.nextBool() ? "\"" : "'";
+            text << pick (gaps) << pick (attributeNames) << (random.nextInt (4) == 0 ? pick (gaps) : "")
+                 << (random.nextInt (10) == 0 ? "" : "=") << (random.nextInt (4) == 0 ? pick (gaps) : "")
+                 << quote << (random.nextBool() ? juce::String ("1.0") : pick (attributeValues)) << quote;
+        }
+        text << (random.nextBool() ? "" : pick (gaps)) << (random.nextInt (10) == 0 ? "/>" : ">") << "<dict>";
         for (int n = random.nextInt (6); n > 0; --n)
             text << pieces[random.nextInt ((int) std::size (pieces))];
         text << "</dict></plist>";
@@ -366,9 +388,14 @@ TEST (PointListForms, PlainAndParsedReadersAgreeOnMixedPieces)
         if (! loadPlainNestedPointList (plain, text))
             continue;
         ++plainOnes;
-        ASSERT_EQ (bitsOf (plain), bitsOf (pointsOfParsedTree (text))) << text;
+        plainWithAttributes += attributes > 0 ? 1 : 0;
+        bool parsed = false;
+        const auto guarded = pointsOfGuardedParse (text, &parsed);
+        ASSERT_TRUE (parsed) << text;
+        ASSERT_EQ (bitsOf (plain), bitsOf (guarded)) << text;
     }
-    EXPECT_GT (plainOnes, 300);
+    EXPECT_GT (plainOnes, 1000);
+    EXPECT_GT (plainWithAttributes, 200) << plainOnes;
 }
 
 TEST (PointListForms, BinaryFormFromOutside)
