@@ -482,26 +482,51 @@ void GenericAppComponent::modalShown (juce::Component* component, bool soundAllo
         if (! component->isCurrentlyModal (false))
             component->enterModalState (false, nullptr, false);
 
-        // However the box ends (dismissed, cancelled, deleted), its end comes here: the box
-        // is forgotten, and once none is left the keys come back and what waited runs. The
-        // framework calls this before a box it deletes on dismissal is gone, so the rest
-        // is posted.
         if (! recorded)
-            juce::ModalComponentManager::getInstance()->attachCallback (
-                component, juce::ModalCallbackFunction::create (
-                               [self = juce::Component::SafePointer<GenericAppComponent> (this),
-                                box = juce::Component::SafePointer<juce::Component> (component)] (int) {
-                                   if (self == nullptr)
-                                       return;
-                                   self->modalDismissed (box.getComponent());
-                                   juce::MessageManager::callAsync ([self] {
-                                       if (self != nullptr)
-                                           self->modalBoxesClosed();
-                                   });
-                               }));
+            watchBoxEnd (*component, true);
     }
 
     disableControls();
+}
+
+void GenericAppComponent::watchBoxEnd (juce::Component& box, bool forget)
+{
+    // However the box ends (dismissed, cancelled, deleted), its end comes here: a recorded
+    // box is forgotten, and once none is left the keys come back and what waited runs. The
+    // framework calls this before a box it deletes on dismissal is gone, so the rest is
+    // posted.
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        &box, juce::ModalCallbackFunction::create (
+                  [self = juce::Component::SafePointer<GenericAppComponent> (this),
+                   watched = juce::Component::SafePointer<juce::Component> (&box), forget] (int) {
+                      if (self == nullptr)
+                          return;
+                      if (forget)
+                          self->modalDismissed (watched.getComponent());
+                      juce::MessageManager::callAsync ([self] {
+                          if (self != nullptr)
+                              self->modalBoxesClosed();
+                      });
+                  }));
+}
+
+void GenericAppComponent::watchUnrecordedBoxes()
+{
+    // A modal component the editor did not show (a menu, say) holds work too; its end must
+    // let that work run.
+    auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+    if (modal == nullptr)
+        return;
+
+    watchedBoxes.removeIf ([] (const auto& box) { return box == nullptr || ! box->isCurrentlyModal (false); });
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+    {
+        auto* box = modal->getModalComponent (i);
+        if (box == nullptr || box == busyPanel.get() || modalComponents.contains (box) || watchedBoxes.contains (box))
+            continue;
+        watchedBoxes.add (box);
+        watchBoxEnd (*box, false);
+    }
 }
 
 void GenericAppComponent::modalDismissed (juce::Component* component)

@@ -1000,6 +1000,15 @@ private:
         earlier work still waits and this is not that work being run). */
     bool waitsForItsTurn (std::function<void()> retry);
     bool performNow (const InvocationInfo& info);
+
+    /** Calls modalBoxesClosed (and, when forget is set, modalDismissed) once box leaves the
+        modal state, however it does. */
+    void watchBoxEnd (juce::Component& box, bool forget);
+
+    /** watchBoxEnd for every modal component that is not one of the editor's recorded boxes
+        (nor watched already), so that work held by it runs when it ends. */
+    void watchUnrecordedBoxes();
+    juce::Array<juce::Component::SafePointer<juce::Component>> watchedBoxes;
     void askThenOpen (const juce::File& file);
     bool decideQuit();
 

@@ -194,6 +194,8 @@ void GenericAppComponent::runWhenNoRenderSaveOrBox (std::function<void()> action
     // has not run yet: work runs in the order it arrived.
     waitingWork.push_back (std::move (action));
     runWaitingWork();
+    if (! waitingWork.empty())
+        watchUnrecordedBoxes();
 }
 
 bool GenericAppComponent::isWorkHeld() const
@@ -224,6 +226,7 @@ bool GenericAppComponent::waitsForItsTurn (std::function<void()> retry)
         return false;
 
     waitingWork.push_back (std::move (retry));
+    watchUnrecordedBoxes();
     return true;
 }
 

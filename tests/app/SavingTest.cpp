@@ -735,34 +735,43 @@ TEST_F (SavingWithTheApplication, AQuitAskedWhileAQuestionIsUpWaitsForItsAnswer)
 
 TEST_F (SavingWithTheApplication, WorkWaitsWhileABoxIsOpenAndRunsInOrderOnceItCloses)
 {
-    editor->questionsExpected = true;
-    // Any box of the editor's (here a plain one, shown as the kit shows its panels): a
-    // photo handed over, an undo through the command manager and a quit all wait while it
-    // is open, and run in the order they came once it has closed.
-    edit (40);
-    edit (41);
-    juce::Component box;
-    editor->addAndMakeVisible (box);
-    editor->modalShown (&box, true);
-    ASSERT_TRUE (editor->isWorkHeld());
+    // A box of the editor's (shown as the kit shows its panels) or any other modal
+    // component (as a menu is): a photo handed over, an undo through the command manager
+    // and a quit all wait while it is open, and run in the order they came once it closed.
+    for (const bool editorsBox : { true, false })
+    {
+        SCOPED_TRACE (editorsBox ? "the editor's box" : "another modal component");
+        startEditor (false);
+        editor->questionsExpected = true;
+        edit (40);
+        edit (41);
+        juce::Component box;
+        editor->addAndMakeVisible (box);
+        if (editorsBox)
+            editor->modalShown (&box, true);
+        else
+            box.enterModalState (false);
+        ASSERT_TRUE (editor->isWorkHeld());
 
-    handOver (second);
-    command (GenericAppComponent::undoCommand);
-    command (juce::StandardApplicationCommandIDs::quit);
-    settle();
-    EXPECT_EQ (editor->getPhotoFile(), first);
-    EXPECT_EQ (editor->current()->level, 41);
-    EXPECT_TRUE (editor->questions.isEmpty());
+        handOver (second);
+        command (GenericAppComponent::undoCommand);
+        command (juce::StandardApplicationCommandIDs::quit);
+        settle();
+        EXPECT_EQ (editor->getPhotoFile(), first);
+        EXPECT_EQ (editor->current()->level, 41);
+        EXPECT_TRUE (editor->questions.isEmpty());
 
-    box.exitModalState (0);
-    settle();
-    // The open asked over the edits and was answered Don't Save, then the undo ran on the
-    // new photo (nothing to undo), then the quit found nothing unsaved.
-    ASSERT_EQ (editor->questions.size(), 1);
-    EXPECT_TRUE (editor->questions[0].contains ("before opening \"second.png\""));
-    EXPECT_EQ (editor->getPhotoFile(), second);
-    EXPECT_EQ (editor->quits, 1);
-    EXPECT_FALSE (editor->hasModalComponent());
+        box.exitModalState (0);
+        settle();
+        // The open asked over the edits and was answered Don't Save, then the undo ran on
+        // the new photo (nothing to undo), then the quit found nothing unsaved.
+        ASSERT_EQ (editor->questions.size(), 1);
+        EXPECT_TRUE (editor->questions[0].contains ("before opening \"second.png\""));
+        EXPECT_EQ (editor->getPhotoFile(), second);
+        EXPECT_EQ (editor->quits, 1);
+        EXPECT_FALSE (editor->hasModalComponent());
+        editor->removeChildComponent (&box);
+    }
 }
 
 TEST_F (SavingWithTheApplication, APhotoHandedOverDuringCropOpensOnlyOnceCropModeHasClosed)
