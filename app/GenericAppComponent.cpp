@@ -514,15 +514,10 @@ void GenericAppComponent::watchUnrecordedBoxes()
 {
     // A modal component the editor did not show (a menu, say) holds work too; its end must
     // let that work run.
-    auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
-    if (modal == nullptr)
-        return;
-
     watchedBoxes.removeIf ([] (const auto& box) { return box == nullptr || ! box->isCurrentlyModal (false); });
-    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+    for (auto* box : getModalBoxes())
     {
-        auto* box = modal->getModalComponent (i);
-        if (box == nullptr || box == busyPanel.get() || modalComponents.contains (box) || watchedBoxes.contains (box))
+        if (modalComponents.contains (box) || watchedBoxes.contains (box))
             continue;
         watchedBoxes.add (box);
         watchBoxEnd (*box, false);

@@ -1008,6 +1008,9 @@ private:
     /** watchBoxEnd for every modal component that is not one of the editor's recorded boxes
         (nor watched already), so that work held by it runs when it ends. */
     void watchUnrecordedBoxes();
+
+    /** The components in the framework's modal state but the preview render's busy panel. */
+    juce::Array<juce::Component*> getModalBoxes() const;
     juce::Array<juce::Component::SafePointer<juce::Component>> watchedBoxes;
     void askThenOpen (const juce::File& file);
     bool decideQuit();

@@ -205,17 +205,20 @@ bool GenericAppComponent::isWorkHeld() const
 
 bool GenericAppComponent::isModalBoxUp() const
 {
-    if (hasModalComponent() || (cropMode != nullptr && cropMode->getCropCallOutBox() != nullptr))
-        return true;
+    return hasModalComponent() || (cropMode != nullptr && getCropCallOutBox() != nullptr)
+           || ! getModalBoxes().isEmpty();
+}
 
+juce::Array<juce::Component*> GenericAppComponent::getModalBoxes() const
+{
     // The preview render's busy panel is modal too, but it is the render, which holds work
     // on its own and ends without being a box the person closes.
+    juce::Array<juce::Component*> boxes;
     if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
         for (int i = 0; i < modal->getNumModalComponents(); ++i)
             if (auto* box = modal->getModalComponent (i); box != nullptr && box != busyPanel.get())
-                return true;
-
-    return false;
+                boxes.add (box);
+    return boxes;
 }
 
 bool GenericAppComponent::waitsForItsTurn (std::function<void()> retry)
