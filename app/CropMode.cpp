@@ -33,12 +33,9 @@ void CropMode::clearStoredCrop() noexcept
 
 void CropMode::releasePhotoAsOpened()
 {
-    if (cropCallOutBox != nullptr)
-    {
-        cancel();   // the box and the panel go when its modal loop returns
-        if (panelOwner != nullptr)
-            panelOwner->uncroppedPhoto = nullptr;
-    }
+    // No open runs while the crop box is up (the editor holds it until crop mode has
+    // finished), so nothing still shows the photo freed here.
+    jassert (cropCallOutBox == nullptr);
     if (photoAsOpened != nullptr)
         clearStoredCrop();
 }

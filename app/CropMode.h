@@ -40,8 +40,7 @@ public:
     /** Called before another photo is decoded, so that the decode has the memory of the
         photo kept as it was opened. The stored rectangle goes with that photo: it was taken
         on it, and if the open fails the full-size photo that stays is the crop result, which
-        the next crop then starts from as a whole. An open crop box is closed without
-        cropping first, since it may show the photos that the open replaces. */
+        the next crop then starts from as a whole. Never called while the crop box is open. */
     void releasePhotoAsOpened();
 
     const FloatRect& getCropFractions() const noexcept { return cropFractions; }
