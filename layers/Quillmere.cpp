@@ -109,12 +109,20 @@ void Quillmere::deleteAllFunItems()
     keepOnlyHeldObjectImages();
 }
 
+std::vector<QuillmereItem*> Quillmere::sceneItems() const
+{
+    std::vector<QuillmereItem*> items;
+    for (auto* item : funItems)
+        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
+            items.push_back (sceneItem);
+    return items;
+}
+
 juce::StringArray Quillmere::heldObjectNames() const
 {
     juce::StringArray names;
-    for (auto* item : funItems)
-        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
-            names.add (sceneItem->objectName);
+    for (auto* sceneItem : sceneItems())
+        names.add (sceneItem->objectName);
     return names;
 }
 
@@ -146,7 +154,6 @@ void Quillmere::resetToDefaults()
 {
     cloudImage.reset();
     deleteAllFunItems();
-    clearObjectControls();
 
     toneColorStrength = 0.25f;
     toneColor = packColour (255, 70, 30, 0);
@@ -286,7 +293,6 @@ void Quillmere::documentImageChanged (SxImageRgbaBytes* image, bool keepObjects)
     else
     {
         deleteAllFunItems();
-        clearObjectControls();
     }
 
     documentSize = newSize;
@@ -350,10 +356,7 @@ void Quillmere::controlChanged (juce::Component* control)
     const juce::String name = control != nullptr ? control->getName() : juce::String();
 
     if (name == "resetHalloweenStuffButton")
-    {
         deleteAllFunItems();
-        clearObjectControls();
-    }
 
     const bool toFront = name == "bringtToFrontButton";
     if ((toFront || name == "sentToBackButton") && ! funItems.isEmpty())

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SxImageAlphaByte;
 class QuillmereItem;
@@ -257,7 +258,11 @@ private:
     juce::OwnedArray<SxFunItem> funItems;
     std::unique_ptr<FullSizeObjectPreparation> fullSizeObjects;   // made by the first preview with objects
 
-    /** The names of the placed objects of this scene, in list order. */
+    /** The placed objects the render gives the scene look and whose full-size images it
+        prepares: those of this scene (with an owner), in list order. */
+    std::vector<QuillmereItem*> sceneItems() const;
+
+    /** The names of sceneItems, in list order. */
     juce::StringArray heldObjectNames() const;
 
     /** Lets the full-size images of objects this scene no longer holds go (see
@@ -265,7 +270,8 @@ private:
         one, which the next preview prepares. */
     void keepOnlyHeldObjectImages();
 
-    /** Deletes every object, then keepOnlyHeldObjectImages. */
+    /** Clears the object controls (no control may stay bound to an object that is gone),
+        deletes every object, then keepOnlyHeldObjectImages. */
     void deleteAllFunItems();
     void clearObjectControls();
     void showObjectControls (SxFunItem* item);
