@@ -230,6 +230,11 @@ public:
     /** The embedded object of that name, decoded at full size; null when unknown. */
     static SxImageRgbaBytes* loadObjectByName (const juce::String& name);
 
+    /** How many objects loadObjectByName has decoded in this process, on any thread: a
+        decode costs far more than a copy from the cache, and tests and benchmarks count
+        them. */
+    static int64_t getObjectDecodeCount() noexcept;
+
     //==============================================================================
     FloatPoint documentSize;
     bool hasDocumentSize = false;
