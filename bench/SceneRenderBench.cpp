@@ -6,6 +6,7 @@
 #include "filters/FilmGrain.h"
 #include "filters/UnsharpMask.h"
 #include "foundation/PixelImage.h"
+#include "foundation/PropertySet.h"
 #include "layers/Quillmere.h"
 #include "layers/QuillmereItem.h"
 #include "layers/QuillmereNames.h"
@@ -96,6 +97,14 @@ namespace
                 if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item))
                     missing += FullSizeObjectPreparation::isReady (sceneItem->objectName) ? 0 : 1;
             return missing;
+        }
+
+        /** Waits (ten seconds at most) until the decoding a preview queued has kept every
+            object's full-size image. */
+        void waitForFullSizeImages()
+        {
+            for (int wait = 0; wait < 1000 && fullSizeImagesMissing() > 0; ++wait)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
 
         SxImageRgbaBytes* preview()
@@ -194,14 +203,46 @@ namespace
     {
         BenchScene bench (35);
         bench.preview();
-        for (int wait = 0; wait < 100 && bench.fullSizeImagesMissing() > 0; ++wait)
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        bench.waitForFullSizeImages();
         for (auto _ : state)
         {
             benchmark::DoNotOptimize (bench.preview());
             std::this_thread::sleep_for (std::chrono::milliseconds (300));
         }
         state.counters["missing"] = bench.fullSizeImagesMissing();
+    }
+
+    /** The reset button of a scene of 30 objects and an undo straight after it, as the
+        message thread runs them: the undo brings every object back, fitted from the
+        full-size images the cache still keeps (24 at most, its bound). "undo decodes" counts
+        the objects the undo decoded, "preview decodes" those decoded again for the preview
+        after it (not timed), both for one reset and undo. */
+    void resetAndUndo (benchmark::State& state)
+    {
+        BenchScene bench (25);
+        bench.preview();
+        bench.waitForFullSizeImages();
+        juce::Component reset;
+        reset.setName ("resetHalloweenStuffButton");
+        int64_t undoDecodes = 0, previewDecodes = 0;
+        for (auto _ : state)
+        {
+            SxPropertySet undoStep;
+            bench.scene.saveState (undoStep, true);
+            bench.scene.controlChanged (&reset);
+            const auto before = Quillmere::getObjectDecodeCount();
+            bench.scene.loadState (undoStep, true);
+            const auto afterUndo = Quillmere::getObjectDecodeCount();
+            undoDecodes += afterUndo - before;
+
+            state.PauseTiming();
+            bench.preview();
+            bench.waitForFullSizeImages();
+            previewDecodes += Quillmere::getObjectDecodeCount() - afterUndo;
+            state.ResumeTiming();
+        }
+        state.counters["undo decodes"] = benchmark::Counter ((double) undoDecodes, benchmark::Counter::kAvgIterations);
+        state.counters["preview decodes"] = benchmark::Counter ((double) previewDecodes, benchmark::Counter::kAvgIterations);
     }
 
     /** A preview after the scene's strength changed, as when its slider is dragged: the
@@ -393,6 +434,7 @@ BENCHMARK (renderChecksums)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (copyImage)->Args ({ kPreviewWidth, kPreviewHeight })->Args ({ kPhotoWidth, kPhotoHeight })->Unit (benchmark::kMillisecond);
 BENCHMARK (previewRender)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (previewFortyObjects)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (10);
+BENCHMARK (resetAndUndo)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (previewAfterStrengthChange)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK (regionRender)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (previewSceneSweep)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

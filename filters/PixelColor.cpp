@@ -214,10 +214,13 @@ namespace
         return i;
     }
 
-// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from.
+// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from (clang, which
+// builds the fuzz targets, has no such warning and would warn of the unknown name).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if ! defined (__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     /** BrightnessContrastTable::apply sixteen pixels at a time: every byte looked up in the
         table's two halves by its low seven bits, the half picked by its top bit, and the
         alpha bytes (every fourth, from the first) kept from the source. */

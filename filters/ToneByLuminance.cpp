@@ -77,10 +77,13 @@ LuminanceToneTable::LuminanceToneTable (uint32_t toneColour, float strength)
         keepPart[v] = (float) v * keep;
 }
 
-// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from.
+// GCC 12 warns of the undefined upper lanes its own AVX-512 helpers start from (clang, which
+// builds the fuzz targets, has no such warning and would warn of the unknown name).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if ! defined (__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #if defined (__x86_64__)
 /** apply sixteen pixels at a time where the processor has AVX-512: the channel sums worked
     out side by side, then four pixels to a vector, each pixel's lanes value x keep + its

@@ -12,8 +12,8 @@
     the embedded images never change, so a name and a size identify the bytes, and copying
     a decoded image costs far less than decoding (and resizing) it again. Keeps at most
     maxEntries images and, beyond the newest, no more than maxBytes in all; pinned images
-    are kept besides, whatever their count and size, until they are unpinned. Any thread
-    may use it. */
+    are kept besides, whatever their count and size, until they are unpinned, and count as
+    in use until then. Any thread may use it. */
 template <typename Image>
 class DecodedImageCache
 {
@@ -40,12 +40,7 @@ public:
                 if (it->name == name && it->key == key)
                 {
                     found = it->image;
-                    if (it != entries.begin())
-                    {
-                        Entry e = *it;
-                        entries.erase (it);
-                        entries.push_front (std::move (e));
-                    }
+                    makeNewest (it);
                     break;
                 }
         }
@@ -82,15 +77,24 @@ public:
             ++pins[{ name, key }];
     }
 
-    /** Takes back one pin of each name; images no longer pinned fall under the limits. */
+    /** Takes back one pin of each name; images no longer pinned fall under the limits as
+        the newest, the first name newest of all: they were in use until now, more lately
+        than any image kept unpinned. */
     void unpin (const juce::StringArray& names, int64_t key)
     {
         std::lock_guard<std::mutex> guard (lock);
-        for (const auto& name : names)
+        for (int i = names.size(); --i >= 0;)
         {
-            const auto found = pins.find ({ name, key });
-            if (found != pins.end() && --found->second <= 0)
-                pins.erase (found);
+            const auto found = pins.find ({ names[i], key });
+            if (found == pins.end() || --found->second > 0)
+                continue;
+            pins.erase (found);
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->name == names[i] && it->key == key)
+                {
+                    makeNewest (it);
+                    break;
+                }
         }
         trim();
     }
@@ -102,6 +106,15 @@ private:
         int64_t key;
         std::shared_ptr<const Image> image;
     };
+
+    void makeNewest (typename std::deque<Entry>::iterator it)
+    {
+        if (it == entries.begin())
+            return;
+        Entry e = std::move (*it);
+        entries.erase (it);
+        entries.push_front (std::move (e));
+    }
 
     bool isPinned (const Entry& e) const
     {

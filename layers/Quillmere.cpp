@@ -109,12 +109,20 @@ void Quillmere::deleteAllFunItems()
     keepOnlyHeldObjectImages();
 }
 
+std::vector<QuillmereItem*> Quillmere::sceneItems() const
+{
+    std::vector<QuillmereItem*> items;
+    for (auto* item : funItems)
+        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
+            items.push_back (sceneItem);
+    return items;
+}
+
 juce::StringArray Quillmere::heldObjectNames() const
 {
     juce::StringArray names;
-    for (auto* item : funItems)
-        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
-            names.add (sceneItem->objectName);
+    for (auto* sceneItem : sceneItems())
+        names.add (sceneItem->objectName);
     return names;
 }
 
@@ -146,7 +154,6 @@ void Quillmere::resetToDefaults()
 {
     cloudImage.reset();
     deleteAllFunItems();
-    clearObjectControls();
 
     toneColorStrength = 0.25f;
     toneColor = packColour (255, 70, 30, 0);
@@ -237,6 +244,8 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
     const double storedCount = set.getDoubleValue ("placementPointsSize", 0.0);
     const int count = storedCount >= 2147483647.0 ? 2147483647 : (int) std::max (0.0, storedCount);
 
+    std::vector<std::unique_ptr<QuillmereItem>> stored;
+    juce::StringArray storedNames;
     for (const auto& [index, key] : objectRecordKeys (set, count))
     {
         juce::ignoreUnused (index);
@@ -248,13 +257,24 @@ void Quillmere::loadState (SxPropertySet& set, bool isUndoState)
         item->loadState (record, isUndoState);
         item->objectName = record.getValue ("fileName", "");
         item->createControlPanel();
+        storedNames.add (item->objectName);
+        stored.push_back (std::move (item));
+    }
 
-        // Fitted as a placed object is, from the decoded objects kept for renders: every
-        // undo step reloads each object, and a copy costs far less than decoding and
-        // resizing it again.
+    // Fitted as a placed object is, from the decoded objects kept for renders: every undo
+    // step reloads each object, and a copy costs far less than decoding and resizing it
+    // again. The full-size images of the stored objects are held while they load: each
+    // fitted image kept would otherwise push out of the cache the full-size image a later
+    // object is fitted from, as after the scene was emptied, when they are not pinned.
+    if (! stored.empty())
+    {
+        if (fullSizeObjects == nullptr)
+            fullSizeObjects = std::make_unique<FullSizeObjectPreparation>();
+        fullSizeObjects->holdAlso (storedNames);
+    }
+    for (auto& item : stored)
         if (item->reloadImage (false))
             funItems.add (item.release());
-    }
     keepOnlyHeldObjectImages();
 
     updateControls();
@@ -286,7 +306,6 @@ void Quillmere::documentImageChanged (SxImageRgbaBytes* image, bool keepObjects)
     else
     {
         deleteAllFunItems();
-        clearObjectControls();
     }
 
     documentSize = newSize;
@@ -350,10 +369,7 @@ void Quillmere::controlChanged (juce::Component* control)
     const juce::String name = control != nullptr ? control->getName() : juce::String();
 
     if (name == "resetHalloweenStuffButton")
-    {
         deleteAllFunItems();
-        clearObjectControls();
-    }
 
     const bool toFront = name == "bringtToFrontButton";
     if ((toFront || name == "sentToBackButton") && ! funItems.isEmpty())
@@ -440,6 +456,7 @@ QuillmereItem* Quillmere::addFunItem (SxImageRgbaBytes* image, const juce::Strin
 namespace
 {
     std::atomic<int> previewObjectSide { 900 };
+    std::atomic<int64_t> objectDecodes { 0 };
 }
 
 int Quillmere::getPreviewObjectSide() noexcept
@@ -481,7 +498,13 @@ SxImageRgbaBytes* Quillmere::loadObjectByName (const juce::String& name)
 {
     if (name.isEmpty())
         return nullptr;
+    ++objectDecodes;
     return loadObjectImage (name);
+}
+
+int64_t Quillmere::getObjectDecodeCount() noexcept
+{
+    return objectDecodes.load();
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SxImageAlphaByte;
 class QuillmereItem;
@@ -229,6 +230,11 @@ public:
     /** The embedded object of that name, decoded at full size; null when unknown. */
     static SxImageRgbaBytes* loadObjectByName (const juce::String& name);
 
+    /** How many objects loadObjectByName has decoded in this process, on any thread: a
+        decode costs far more than a copy from the cache, and tests and benchmarks count
+        them. */
+    static int64_t getObjectDecodeCount() noexcept;
+
     //==============================================================================
     FloatPoint documentSize;
     bool hasDocumentSize = false;
@@ -257,7 +263,11 @@ private:
     juce::OwnedArray<SxFunItem> funItems;
     std::unique_ptr<FullSizeObjectPreparation> fullSizeObjects;   // made by the first preview with objects
 
-    /** The names of the placed objects of this scene, in list order. */
+    /** The placed objects the render gives the scene look and whose full-size images it
+        prepares: those of this scene (with an owner), in list order. */
+    std::vector<QuillmereItem*> sceneItems() const;
+
+    /** The names of sceneItems, in list order. */
     juce::StringArray heldObjectNames() const;
 
     /** Lets the full-size images of objects this scene no longer holds go (see
@@ -265,7 +275,8 @@ private:
         one, which the next preview prepares. */
     void keepOnlyHeldObjectImages();
 
-    /** Deletes every object, then keepOnlyHeldObjectImages. */
+    /** Clears the object controls (no control may stay bound to an object that is gone),
+        deletes every object, then keepOnlyHeldObjectImages. */
     void deleteAllFunItems();
     void clearObjectControls();
     void showObjectControls (SxFunItem* item);

@@ -100,8 +100,13 @@ bool QuillmereItem::reloadImage (bool fullSize)
     if (decoded == nullptr)
     {
         decoded.reset (Quillmere::loadObjectByName (objectName));
+        // The full-size image is kept as well as the fitted one: the next preview prepares
+        // it for a save, and a scene's stored state loaded again fits from it.
         if (decoded != nullptr && ! fullSize)
+        {
+            objectCache().keep (objectName, 0, *decoded);
             Quillmere::fitObjectImage (*decoded, side);
+        }
         if (decoded != nullptr)
             objectCache().keep (objectName, key, *decoded);
     }
@@ -158,6 +163,16 @@ void FullSizeObjectPreparation::keepOnly (const juce::StringArray& names)
     queue.erase (std::remove_if (queue.begin(), queue.end(), [&names] (const juce::String& name)
                                  { return ! names.contains (name); }),
                  queue.end());
+}
+
+void FullSizeObjectPreparation::holdAlso (const juce::StringArray& names)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    juce::StringArray held (pinned);
+    held.addArray (names);
+    held.removeEmptyStrings();
+    held.removeDuplicates (false);
+    pinInstead (held);
 }
 
 void FullSizeObjectPreparation::pinInstead (const juce::StringArray& names)

@@ -109,6 +109,12 @@ public:
         bounds. */
     void keepOnly (const juce::StringArray& names);
 
+    /** Keeps the full-size images of names too, those kept now and those kept later,
+        besides those prepared, until a later call of prepare or keepOnly leaves them out:
+        for a scene loading stored objects, whose fitted images, kept one by one, must not
+        push out of the cache the full-size images the next objects are fitted from. */
+    void holdAlso (const juce::StringArray& names);
+
     /** Waits until every queued name has been decoded. */
     void waitUntilDone();
 

@@ -563,14 +563,11 @@ void Quillmere::render (RenderContext& ctx)
     }
 
     // The objects' looks join the scene's sweep in one job.
-    std::vector<QuillmereItem*> sceneItems;
-    for (auto* item : funItems)
-        if (auto* sceneItem = dynamic_cast<QuillmereItem*> (item); sceneItem != nullptr && sceneItem->owner != nullptr)
-            sceneItems.push_back (sceneItem);
+    const auto looking = sceneItems();
     if (ctx.isFinalRender)
-        reloadObjectImages (sceneItems, true);
+        reloadObjectImages (looking, true);
     std::vector<std::pair<QuillmereItem*, QuillmereItem::LookInputs>> looked;
-    for (auto* sceneItem : sceneItems)
+    for (auto* sceneItem : looking)
     {
         SharpeningTask task;
         QuillmereItem::LookInputs inputs;
@@ -585,7 +582,7 @@ void Quillmere::render (RenderContext& ctx)
         sceneItem->processedFrom = std::move (inputs);
 
     // The full-size images a save will need are decoded meanwhile, on a thread of their own.
-    if (! ctx.isFinalRender && ! sceneItems.empty())
+    if (! ctx.isFinalRender && ! looking.empty())
     {
         if (fullSizeObjects == nullptr)
             fullSizeObjects = std::make_unique<FullSizeObjectPreparation>();

@@ -4,22 +4,26 @@
 # UndefinedBehaviorSanitizer) in build-fuzz, writes the seed corpus with the project's own
 # seed writers, then runs each target (all of them when none is named) for at most the
 # given seconds (default 300) or 10 million executions, whichever comes first, with at most
-# the given number of fuzzing processes at once (default 1), each at low priority. Corpora
+# the given number of fuzzing processes at once (default 1), each at low priority, from its
+# corpus, its seeds and the inputs that once failed it (tests/fuzz/regressions/). Corpora
 # grow in build-fuzz/fuzz-corpus/<target>, logs go to build-fuzz/fuzz-logs/<target>.log,
 # failing inputs to build-fuzz/fuzz-artifacts/.
 # Before a target runs, the inputs earlier runs kept for it are moved to
-# fuzz-artifacts/earlier/, and every input of its corpus and seeds is run once: one that now
-# crashes or runs out of memory or time (which the fuzzer's start-up merge would skip
-# without a word) is kept as a finding of this run, as fuzz-artifacts/<target>-corpus-<name>.
+# fuzz-artifacts/earlier/, and every input of its corpus, seeds and regressions is run once:
+# one that now crashes or runs out of memory or time (which the fuzzer's start-up merge
+# would skip without a word) is kept as a finding of this run, as
+# fuzz-artifacts/<target>-corpus-<name>.
 # At the end every input this run kept is run once more with the sanitizers' whole report
 # and stacks appended to the target's log. Ends with one line a target: executions,
 # coverage (cov, ft) and the crash, leak, out-of-memory and time-out inputs this run kept;
-# a target that did not build, did not start, failed in its set-up or ended without the
-# fuzzer's final statistics is named there as not run. Exits with 1 when there is any of
-# these.
+# a target that did not build, did not start, failed in its set-up, ended without fork
+# mode's closing line, executed no input or whose every worker failed without keeping an
+# input is named there as not run. Exits with 1 when there is any of these, and when no
+# target fuzzed at all (every one skipped for the deadline, say).
 # Environment: CC/CXX (default clang-14), BUILD_JOBS (default 2), FUZZ_RUNS (default 10000000),
 # FUZZ_DEADLINE (a time `date -d` reads, e.g. 18:55 UTC: no run goes on past it, and a target
-# whose turn comes later is not started), FUZZ_DIR (where corpora, logs and inputs go).
+# whose turn comes with less than 30 s left, or less than its seconds when they are fewer, is
+# not started), FUZZ_DIR (where corpora, logs and inputs go), FUZZ_LOG_MB (see capLog).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}; jobs=${2:-1}; shift $(( $# < 2 ? $# : 2 ))
@@ -63,6 +67,7 @@ rm -rf "$build/fuzz-seeds"
 (export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" XDG_DATA_HOME="$scratch/.local/share" DISPLAY=:99999
  "$build/tests/fuzz/fuzz_make_seeds" "$build/fuzz-seeds" && "$build/tests/fuzz/fuzz_make_app_seeds" "$build/fuzz-seeds")
 
+# The name of a target's seeds folder and of its inputs in tests/fuzz/regressions/.
 seedsOf() {
     case "$1" in
         fuzz_exif_reader) echo exif ;;
@@ -70,6 +75,15 @@ seedsOf() {
         *) echo "${1#fuzz_}" ;;
     esac
 }
+
+# The inputs that once failed a target, in a folder of their own: fuzzed from as well as
+# replayed, as seeds are.
+rm -rf "$build/fuzz-kept"
+for target in "${targets[@]}"; do
+    mkdir -p "$build/fuzz-kept/$target"
+    find "$root/tests/fuzz/regressions" -maxdepth 1 -type f -name "$(seedsOf "$target")-*" \
+        -exec cp -t "$build/fuzz-kept/$target" {} +
+done
 
 # Copies its input to the file named, up to FUZZ_LOG_MB megabytes; past that it keeps only
 # the last 400 lines (a sanitizer's report, the final statistics) and writes them at the end.
@@ -129,26 +143,38 @@ replayCorpus() {
     rm -rf "$scratch"
 }
 
-# Fork mode prints no statistics of its own at the end: its statistics are the progress
-# lines, one after each job, and once it has fuzzed to its end it says so in this line.
+# Fork mode prints no statistics of its own at the end (it asks its workers for theirs): its
+# statistics are the progress lines, one after each job ("#<executions>: cov: <n> ft: <n>
+# corp: ... oom/timeout/crash: <a>/<b>/<c> time: <n>s job: <n> ..."; a job's own failure is
+# counted in the next one), and once it has fuzzed to its end it says so in this line, with
+# the exit code of its last job.
 finalLine='^INFO: exiting: -?[0-9]+ time: [0-9]+s'
 
 run() {
     local target=$1 corpus="$runs/fuzz-corpus/$1" seeds="$build/fuzz-seeds/$(seedsOf "$1")"
-    local limit=$seconds log="$runs/fuzz-logs/$1.log"
+    local kept="$build/fuzz-kept/$1" limit=$seconds log="$runs/fuzz-logs/$1.log"
     [[ $unbuilt == *" $target "* ]] && return
     : >"$log"   # a target that prints nothing still has a log to read
     if [ -n "${FUZZ_DEADLINE:-}" ]; then
+        # Only the time left decides: a run is cut to it, and one shorter than 30 s (or than
+        # its seconds, when they are fewer) is not started.
         local left=$(( $(date -d "$FUZZ_DEADLINE" +%s) - $(date +%s) ))
+        if [ "$left" -lt "$(( seconds < 30 ? seconds : 30 ))" ]; then
+            if [ "$left" -gt 0 ]; then
+                echo "not run: $left s left to the deadline $FUZZ_DEADLINE" >"$log"
+            else
+                echo "not run: the deadline $FUZZ_DEADLINE had passed" >"$log"
+            fi
+            return
+        fi
         [ "$left" -lt "$limit" ] && limit=$left
-        if [ "$limit" -lt 30 ]; then echo "not run: deadline $FUZZ_DEADLINE" >"$log"; return; fi
     fi
-    mkdir -p "$corpus" "$seeds"
+    mkdir -p "$corpus" "$seeds" "$kept"
     {
-        replayCorpus "$target" "$corpus" "$seeds"
+        replayCorpus "$target" "$corpus" "$seeds" "$kept"
         nice -n 19 "$build/tests/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
             -max_total_time="$limit" -runs="${FUZZ_RUNS:-10000000}" -timeout=25 -rss_limit_mb=2560 -max_len=65536 \
-            -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" 2>&1 || true
+            -close_fd_mask=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" "$kept" 2>&1 || true
     } 2>&1 | capLog "$log" || true
 
     # Fork mode keeps only each failure's "ERROR:" line: every input kept is run once more,
@@ -177,12 +203,18 @@ for target in "${targets[@]}"; do
 done
 wait
 
-found=0 unrun=0
+found=0 unrun=0 fuzzed=0
 for target in "${targets[@]}"; do
     log="$runs/fuzz-logs/$target.log"
-    # Fork mode's progress lines: "#<executions>: cov: <n> ft: <n> corp: ... oom/timeout/crash: a/b/c ..."
     last=$(grep -aE '^#[0-9]+: cov:' "$log" 2>/dev/null | tail -1 || true)
     execs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+    jobCount=$(echo "$last" | grep -oE 'job: [0-9]+' | grep -oE '[0-9]+' || true)
+    # The jobs that failed: those the last progress line counts, and the last job itself
+    # when fork mode ended with a code other than 0.
+    failed=$(echo "$last" | grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' | grep -oE '[0-9/]+$' \
+                 | awk -F/ '{ print $1 + $2 + $3 }' || true)
+    code=$(grep -aE "$finalLine" "$log" 2>/dev/null | tail -1 | awk '{ print $3 }' || true)
+    [ -n "$code" ] && [ "$code" != 0 ] && failed=$(( ${failed:-0} + 1 ))
     count() { find "$artifacts" -maxdepth 1 -type f -name "$target-$1" | wc -l; }
     crashes=$(count 'crash-*') leaks=$(count 'leak-*') ooms=$(count 'oom-*') timeouts=$(count 'timeout-*')
     corpus=$(count 'corpus-*')
@@ -193,18 +225,23 @@ for target in "${targets[@]}"; do
     why=
     if [[ $unbuilt == *" $target "* ]]; then
         why="did not build"
-    elif grep -aq '^not run: deadline' "$log"; then
-        why="deadline $FUZZ_DEADLINE (not counted)"
+    elif skipped=$(grep -a '^not run: ' "$log"); then
+        why="${skipped#not run: } (not counted)"
     elif grep -aq '^fuzz.sh: the corpus replay stopped without naming an input' "$log"; then
         why="its corpus replay failed before or without an input (see its log)"
-    elif [ -z "$last" ] || ! grep -aqE "$finalLine" "$log"; then
+    elif [ -z "$last" ] || [ -z "$code" ]; then
         why="no final statistics: it did not start, failed in its set-up or was stopped (see its log)"
+    elif [ "${execs:-0}" -eq 0 ]; then
+        why="it executed no input: its workers did not start or failed in their set-up (see its log)"
+    elif [ "$kept" -eq 0 ] && [ "${failed:-0}" -ge "${jobCount:-0}" ]; then
+        why="every one of its ${jobCount:-0} worker(s) failed without keeping an input (see its log)"
     fi
     if [ -n "$why" ]; then
-        [[ $why == deadline* ]] || unrun=$((unrun + 1))
+        [[ $why == *"(not counted)" ]] || unrun=$((unrun + 1))
         printf '%-26s NOT RUN: %s; this run: %s failing input(s)\n' "$target" "$why" "$kept"
         continue
     fi
+    fuzzed=$((fuzzed + 1))
     printf '%-26s execs %-10s %s; this run: %s crash, %s leak, %s oom, %s time-out, %s failing corpus input(s)%s\n' \
         "$target" "${execs:-?}" "$(echo "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo 'no statistics')" \
         "$crashes" "$leaks" "$ooms" "$timeouts" "$corpus" \
@@ -216,6 +253,9 @@ fi
 if [ "$unrun" -gt 0 ]; then
     echo "fuzz.sh: $unrun target(s) did not run to their end; each one's log says why"
 fi
-if [ "$found" -gt 0 ] || [ "$unrun" -gt 0 ]; then
+if [ "$fuzzed" -eq 0 ]; then
+    echo "fuzz.sh: no target fuzzed: this run tested nothing"
+fi
+if [ "$found" -gt 0 ] || [ "$unrun" -gt 0 ] || [ "$fuzzed" -eq 0 ]; then
     exit 1
 fi

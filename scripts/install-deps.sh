@@ -14,6 +14,9 @@ packages=(
     cimg-dev libimagequant-dev
     xvfb xauth x11-utils xdotool imagemagick locales
     libpotrace-dev
+    # The fuzz targets: clang with the compiler runtime (libFuzzer and the sanitizers), and
+    # the symbolizer that gives their reports file and line.
+    clang-14 libclang-rt-14-dev llvm-14
     # Readers that the tracing-output tests check written documents with.
     ghostscript qpdf poppler-utils libxml2-utils librsvg2-bin fig2dev netpbm
 )

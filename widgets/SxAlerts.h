@@ -99,5 +99,5 @@ public:
 private:
     EaseComponentAnimator animator;
     int fadeMilliseconds;
-    void* kept;
+    [[maybe_unused]] void* kept;   // stored and never read
 };

@@ -62,6 +62,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button*) override {}
+    using juce::Button::buttonStateChanged;
     void controlChanged (juce::Component* source) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     using juce::Button::keyPressed;

@@ -9,9 +9,12 @@
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace decodedimagecachetest
 {
@@ -33,7 +36,7 @@ namespace decodedimagecachetest
         pinned from then on. */
     struct PreviewedScene
     {
-        explicit PreviewedScene (const juce::StringArray& names)
+        explicit PreviewedScene (const juce::StringArray& names = {})
         {
             testimages::fill (workingCopy, 255, 90, 90, 90);
             SxImageRgbaBytes square (8, 8);
@@ -50,11 +53,31 @@ namespace decodedimagecachetest
                 item->updateCorners();
                 scene.getFunItems().add (item);
             }
+            preview();
+        }
+
+        void preview()
+        {
             RenderContext ctx;
             ctx.inputImage = &workingCopy;
             ctx.renderScale = 0.04f;
             scene.setDirty (true);
             scene.getRenderedImage (ctx);
+        }
+
+        /** A render of a photo twice the working copy's size, as a save renders it. */
+        void save()
+        {
+            SxImageRgbaBytes photo (80, 60);
+            testimages::fill (photo, 255, 90, 90, 90);
+            scene.imageCropped (&workingCopy, &photo);
+            RenderContext ctx;
+            ctx.inputImage = &photo;
+            ctx.renderScale = 0.08f;
+            ctx.isFinalRender = true;
+            scene.setDirty (true);
+            scene.getRenderedImage (ctx);
+            scene.imageCropReverted (&workingCopy, &photo);
         }
 
         SxImageRgbaBytes workingCopy { 40, 30 };
@@ -72,16 +95,41 @@ namespace decodedimagecachetest
         }
     }
 
-    /** A stored scene holding one object of that name, as a preset or an undo step holds it. */
-    SxPropertySet storedSceneWith (const juce::String& name)
+    /** A stored scene holding one object of each name, as a preset or an undo step holds it. */
+    SxPropertySet storedSceneWith (const juce::StringArray& names)
     {
-        SxPropertySet record;
-        record.setStringValue ("fileName", name);
         SxPropertySet stored;
-        stored.setIntValue ("placementPointsSize", 1);
-        SxPropertySet::setNestedSet (stored, "FunItemPreset_0", record);
+        stored.setIntValue ("placementPointsSize", names.size());
+        for (int i = 0; i < names.size(); ++i)
+        {
+            SxPropertySet record;
+            record.setStringValue ("fileName", names[i]);
+            SxPropertySet::setNestedSet (stored, "FunItemPreset_" + juce::String (i), record);
+        }
         return stored;
     }
+
+    /** Waits (a minute at most) until the full-size image of every name is kept, as the
+        preparation a preview starts leaves them. */
+    bool waitUntilReady (const juce::StringArray& names)
+    {
+        for (int wait = 0; wait < 6000; ++wait)
+        {
+            if (std::all_of (names.begin(), names.end(), FullSizeObjectPreparation::isReady))
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        return false;
+    }
+
+    /** Objects fitted into a small square while it lives: the scenes here render every
+        object's look, and only the number of decodes matters. */
+    struct SmallPreviewObjects
+    {
+        SmallPreviewObjects() { Quillmere::setPreviewObjectSide (48); }
+        ~SmallPreviewObjects() { Quillmere::setPreviewObjectSide (side); }
+        const int side = Quillmere::getPreviewObjectSide();
+    };
 }
 
 using namespace decodedimagecachetest;
@@ -118,12 +166,21 @@ TEST (DecodedImageCache, PinnedImagesStayBesideTheLimits)
     cache.keep ("a", 2, filled (10, 10, 1));        // a pin holds for its key only
     EXPECT_EQ (cache.find ("d", 1), nullptr);
 
-    cache.unpin ({ "a", "b" }, 1);                  // "a" is pinned once more; "b" falls out
+    cache.unpin ({ "a", "b" }, 1);                  // "a" is pinned once more; "b" was in use until
+    EXPECT_EQ (cache.find ("a", 2), nullptr);       // now: the newest, it pushes out "a" of key 2
     EXPECT_NE (cache.find ("a", 1), nullptr);
+    EXPECT_NE (cache.find ("b", 1), nullptr);
+    cache.unpin ({ "a" }, 1);                       // now the newest: "b" falls out
     EXPECT_EQ (cache.find ("b", 1), nullptr);
-    cache.unpin ({ "a" }, 1);
     cache.keep ("e", 1, filled (10, 10, 1));
     EXPECT_EQ (cache.find ("a", 1), nullptr);
+
+    cache.pin ({ "x", "y" }, 1);                    // the first name unpinned is the newest
+    cache.keep ("x", 1, filled (10, 10, 1));
+    cache.keep ("y", 1, filled (10, 10, 1));
+    cache.unpin ({ "x", "y" }, 1);
+    EXPECT_NE (cache.find ("x", 1), nullptr);
+    EXPECT_EQ (cache.find ("y", 1), nullptr);
 }
 
 TEST (DecodedImageCache, HandsOutCopiesAndKeepsItsOwn)
@@ -242,7 +299,7 @@ TEST (DecodedImageCache, AScenesObjectImagesGoWhenItNoLongerHoldsThem)
           }, false },
         { "a stored state of its first object loaded", [] (Quillmere& q, const juce::String& first)
           {
-              auto stored = storedSceneWith (first);
+              auto stored = storedSceneWith ({ first });
               q.loadState (stored, false);
           }, true },
         { "a new photo", [&] (Quillmere& q, const juce::String&) { q.documentImageChanged (&newPhoto, false); }, false },
@@ -279,5 +336,51 @@ TEST (DecodedImageCache, AScenesObjectImagesGoWhenItNoLongerHoldsThem)
                 releasedKept += ready ? 1 : 0;
             }
         EXPECT_LE (releasedKept, kOwnBound) << c.name << ": of " << released << " released";
+    }
+}
+
+// An undo right after the scene was emptied (its reset button) finds the full-size images the
+// cache's bound of 24 still keeps of the 30 objects it brings back, and fits them: it decodes
+// no more objects than the bound left out, and the preview after it decodes none of them
+// again, also when a save had made every fitted image newer than the full-size ones. Each
+// fitted image the undo kept pushed out of the cache the full-size image of the next object,
+// so every object was decoded on the undo and again for the preview.
+TEST (DecodedImageCache, AnUndoAfterTheSceneWasEmptiedDecodesOnlyWhatTheBoundLeftOut)
+{
+    constexpr int kObjects = 30, kOwnBound = 24;
+    const SmallPreviewObjects small;
+    juce::StringArray names;
+    for (int i = 0; i < kObjects; ++i)
+        names.add (funObjectImageNames[i * 4 + 2]);
+
+    for (const bool saved : { false, true })
+    {
+        const char* when = saved ? "after a save" : "after a preview";
+        PreviewedScene previewed;
+        auto& scene = previewed.scene;
+        auto preset = storedSceneWith (names);
+        scene.loadState (preset, false);
+        ASSERT_EQ (scene.getFunItems().size(), kObjects) << when;
+        previewed.preview();
+        ASSERT_TRUE (waitUntilReady (names)) << when;
+        if (saved)
+            previewed.save();
+
+        SxPropertySet undoStep;
+        scene.saveState (undoStep, true);
+        juce::Component reset;
+        reset.setName ("resetHalloweenStuffButton");
+        scene.controlChanged (&reset);
+        ASSERT_TRUE (scene.getFunItems().isEmpty()) << when;
+
+        const auto before = Quillmere::getObjectDecodeCount();
+        scene.loadState (undoStep, true);
+        ASSERT_EQ (scene.getFunItems().size(), kObjects) << when;
+        EXPECT_LE (Quillmere::getObjectDecodeCount() - before, kObjects - kOwnBound) << when << ": by the undo";
+
+        previewed.preview();
+        ASSERT_TRUE (waitUntilReady (names)) << when;
+        EXPECT_LE (Quillmere::getObjectDecodeCount() - before, kObjects - kOwnBound)
+            << when << ": by the undo and the preview after it";
     }
 }

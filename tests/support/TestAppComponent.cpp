@@ -1,7 +1,5 @@
 #include "tests/support/TestAppComponent.h"
 
-#include <gtest/gtest.h>
-
 #include "canvas/SxTool.h"
 #include "foundation/PixelImage.h"
 #include "layers/LayerManager.h"
@@ -12,10 +10,8 @@ TestAppComponent::TestAppComponent() = default;
 
 TestAppComponent::~TestAppComponent()
 {
-    if (! questionsExpected)
-    {
-        EXPECT_EQ (saveQuestions, 0) << "a save question nobody expected was asked";
-    }
+    if (! questionsExpected && saveQuestions != 0)
+        reportTestComponentFault (juce::String (saveQuestions) + " save question(s) nobody expected were asked");
 
     // The stack goes first: it may still hold effects of the group.
     layerManager.reset();

@@ -8,6 +8,11 @@
 class Layer;
 class StaticImageLayer;
 
+/** A fault a TestAppComponent finds on its own, such as a question nobody expected. The
+    unit tests' support (TestComponentFaults.cpp) fails the running test with it; the fuzz
+    targets, which link no test framework, define their own (tests/fuzz/FuzzFaults.cpp). */
+void reportTestComponentFault (const juce::String& what);
+
 /** A main component for tests: no window, no interface build. It becomes the process's
     main component while it lives, counts what the layers ask of it, and lets a test
     switch the product answers and install a photo. Construct one per test. */
