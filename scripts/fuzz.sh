@@ -41,7 +41,7 @@ if [ ! -d "$assets" ]; then
 fi
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILL_FUZZ=ON -DQUILL_SANITIZE=ON -DQUILL_BENCHMARKS=OFF -DQUILL_PREBUILT_ASSETS="$assets" >/dev/null
-cmake --build "$build" -j"${BUILD_JOBS:-2}" --target fuzz_make_seeds fuzz_make_app_seeds
+cmake --build "$build" -j"${BUILD_JOBS:-2}" --target fuzz_make_seeds fuzz_make_app_seeds fuzz_make_trace_seeds
 
 runs=${FUZZ_DIR:-$build}
 mkdir -p "$runs/fuzz-logs"
@@ -65,7 +65,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 rm -rf "$build/fuzz-seeds"
 (export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" XDG_DATA_HOME="$scratch/.local/share" DISPLAY=:99999
- "$build/tests/fuzz/fuzz_make_seeds" "$build/fuzz-seeds" && "$build/tests/fuzz/fuzz_make_app_seeds" "$build/fuzz-seeds")
+ "$build/tests/fuzz/fuzz_make_seeds" "$build/fuzz-seeds" && "$build/tests/fuzz/fuzz_make_app_seeds" "$build/fuzz-seeds" \
+     && "$build/tests/fuzz/fuzz_make_trace_seeds" "$build/fuzz-seeds")
 
 # The name of a target's seeds folder and of its inputs in tests/fuzz/regressions/.
 seedsOf() {
