@@ -292,9 +292,9 @@ void GenericAppComponent::controlChanged (juce::Component* source)
     else if (name == "getPhotoButton")
         choosePhotoToOpen();
     else if (name == "arrowRightButton")
-        setPanelsShown (false);
+        hideEffectControlArea();
     else if (name == "leftArrowButton")
-        setPanelsShown (true);
+        showEffectControlArea();
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
         closePreferences();
     else if (name == "savePhotoButton")
@@ -419,10 +419,11 @@ void GenericAppComponent::onInitialiseComplete()
     const bool areaWasOpen = file == nullptr
                              || file->getBoolValue (settingskeys::effectControlComponentOpened, settingsdefaults::effectControlComponentOpened);
 
-    // The panels share one state: either one last seen open (settings of a version that
-    // moved them apart) brings both back.
-    if (drawerWasOpen || areaWasOpen)
-        setPanelsShown (true);
+    if (drawerWasOpen && presetDrawer != nullptr && presetDrawer->getY() >= getHeight())
+        clickPresetDrawerButton ("upArrowButton");
+
+    if (areaWasOpen && effectControlArea != nullptr && effectControlArea->getX() >= getWidth())
+        controlChanged (leftArrowButton);
 
     // A photo named on the command line was fitted while both panels were still closed;
     // it is fitted again into the canvas they leave once their slides have ended.
