@@ -1047,6 +1047,10 @@ private:
     void slideEffectControlAreaIn();
     void finishEffectControlAreaSlide (bool opened);
 
+    /** Whether a change of the view alone (zoom, the panels) waits its turn now: during a
+        save, whose render shows a private copy of the view's image. */
+    bool viewChangesWait() const noexcept { return savingPhoto; }
+
     // One toggle per press of Tab, whether the press arrives as a key state change, as the
     // command's key mapping, or both.
     bool tabKeyDown = false;
