@@ -741,24 +741,22 @@ public:
 
     SxPreferenceComponent* getPreferencesPanel() const noexcept { return preferencesPanel; }
 
-    /** Slide the effect control area out to the right / in from the right (150 ms); a call
-        while it slides is ignored. The state is kept as "effectControlComponentOpened".
-        The panels follow setPanelsShown: a slide against it is undone when it ends. */
+    /** Slide the effect control area out to the right / in from the right (150 ms), as its
+        arrows ask. Asked while the area slides, it follows once that slide has ended, so a
+        quick second request is not lost; asked for where it is already, nothing happens.
+        The state is kept as "effectControlComponentOpened". */
     virtual void hideEffectControlArea();
     virtual void showEffectControlArea();
-
-    /** The one shown-or-hidden state of the preset drawer and the effect control area, set
-        by Tab and by each panel's arrows. Each panel slides to it; one that is sliding
-        follows when its slide ends (followPanelState). */
-    void setPanelsShown (bool shown);
-    void followPanelState();
 
     /** Open: the area's left edge is inside the component; the drawer's top is above its
         bottom edge. */
     bool isEffectControlAreaOpen() const;
     bool isPresetDrawerOpen() const;
 
-    /** The panel toggle (Tab, "Hide Panels"): flips setPanelsShown. */
+    /** The panel toggle (Tab, "Hide Panels"): with both panels closed it opens both, by a
+        click of "upArrowButton" and of "leftArrowButton"; otherwise it closes whichever is
+        open, by "presetArrowDownButton" and "arrowRightButton". A panel counts as where
+        the last request sent it, also while it is still sliding. */
     virtual void togglePanels();
 
     /** Delivers a click of a button named buttonName (or of button itself when given) to
@@ -1042,9 +1040,16 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<EaseComponentAnimator> dialogAnimator;
     std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> effectAreaAnimator;
-    bool panelsShown = false;   // built hidden; see setPanelsShown
+    bool effectAreaWanted = false;   // built closed; see hideEffectControlArea
     bool isEffectControlAreaSliding() const;
+    void followEffectAreaWanted();
+    void slideEffectControlAreaOut();
+    void slideEffectControlAreaIn();
     void finishEffectControlAreaSlide (bool opened);
+
+    /** Whether a change of the view alone (zoom, the panels) waits its turn now: during a
+        save, whose render shows a private copy of the view's image. */
+    bool viewChangesWait() const noexcept { return savingPhoto; }
 
     // One toggle per press of Tab, whether the press arrives as a key state change, as the
     // command's key mapping, or both.

@@ -137,16 +137,27 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
 
 bool GenericAppComponent::perform (const InvocationInfo& info)
 {
+    // The press of Tab that toggled (or queued its toggle) through keyStateChanged also
+    // reaches the command through its key mapping: that is the same press, done already.
+    // It is matched as it arrives, not once it has waited its turn.
+    if (info.commandID == hidePanelsCommand)
+    {
+        const bool samePress = info.invocationMethod == InvocationInfo::fromKeyPress && tabToggledByKeyState
+                               && juce::Time::getMillisecondCounter() - tabToggleTime < kTabPressWindowMs;
+        tabToggledByKeyState = false;
+        if (samePress)
+            return true;
+    }
+
     // A command that arrives while a render, a save, a question or a box holds work (their
     // modal loops deliver posted messages and keys) runs in its turn once nothing does.
-    // The view's commands change neither the photo nor the edits, and Tab's press is
-    // matched with its key state within a moment: they run at once, but for during a save,
-    // whose render shows a private copy of the view's image.
+    // The view's commands change neither the photo nor the edits: they run at once, but
+    // for during a save (viewChangesWait).
     const bool viewOnly = info.commandID == zoomInCommand || info.commandID == zoomOutCommand
                           || info.commandID == fitInWindowCommand || info.commandID == actualSizeCommand
                           || info.commandID == hidePanelsCommand;
     juce::Component::SafePointer<GenericAppComponent> self (this);
-    if ((! viewOnly || savingPhoto) && waitsForItsTurn ([self, info] { if (self != nullptr) self->performNow (info); }))
+    if ((! viewOnly || viewChangesWait()) && waitsForItsTurn ([self, info] { if (self != nullptr) self->performNow (info); }))
         return true;
 
     return performNow (info);
@@ -175,17 +186,7 @@ bool GenericAppComponent::performNow (const InvocationInfo& info)
         case zoomOutCommand:       if (canvas != nullptr) canvas->zoomOut(); return true;
         case fitInWindowCommand:   if (canvas != nullptr) canvas->zoomToFit (false); return true;
         case actualSizeCommand:    if (canvas != nullptr) canvas->zoomToActualSize(); return true;
-        case hidePanelsCommand:
-        {
-            // The press of Tab that toggled through keyStateChanged also reaches the command
-            // through its key mapping: one press toggles once.
-            const bool samePress = info.invocationMethod == InvocationInfo::fromKeyPress && tabToggledByKeyState
-                                   && juce::Time::getMillisecondCounter() - tabToggleTime < kTabPressWindowMs;
-            tabToggledByKeyState = false;
-            if (! samePress)
-                togglePanels();
-            return true;
-        }
+        case hidePanelsCommand:    togglePanels(); return true;
         case infoCommand:          openInfoPage(); return true;
         case productTipsCommand:   showProductTips(); return true;
         case productsCommand:      openProductsPage(); return true;
@@ -292,9 +293,9 @@ void GenericAppComponent::controlChanged (juce::Component* source)
     else if (name == "getPhotoButton")
         choosePhotoToOpen();
     else if (name == "arrowRightButton")
-        setPanelsShown (false);
+        hideEffectControlArea();
     else if (name == "leftArrowButton")
-        setPanelsShown (true);
+        showEffectControlArea();
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
         closePreferences();
     else if (name == "savePhotoButton")
@@ -359,10 +360,13 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
 {
     // Tab toggles the panels when it goes down, once per press: a later change of another
     // key while it is held, and the command its key mapping sends, do not toggle again.
+    // During a save the toggle waits for it, as the command would.
     const bool tabNow = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey);
     if (tabNow && ! tabKeyDown)
     {
-        togglePanels();
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        if (! (viewChangesWait() && waitsForItsTurn ([self] { if (self != nullptr) self->togglePanels(); })))
+            togglePanels();
         tabToggledByKeyState = true;
         tabToggleTime = juce::Time::getMillisecondCounter();
     }
@@ -419,10 +423,11 @@ void GenericAppComponent::onInitialiseComplete()
     const bool areaWasOpen = file == nullptr
                              || file->getBoolValue (settingskeys::effectControlComponentOpened, settingsdefaults::effectControlComponentOpened);
 
-    // The panels share one state: either one last seen open (settings of a version that
-    // moved them apart) brings both back.
-    if (drawerWasOpen || areaWasOpen)
-        setPanelsShown (true);
+    if (drawerWasOpen && presetDrawer != nullptr && presetDrawer->getY() >= getHeight())
+        clickPresetDrawerButton ("upArrowButton");
+
+    if (areaWasOpen && effectControlArea != nullptr && effectControlArea->getX() >= getWidth())
+        controlChanged (leftArrowButton);
 
     // A photo named on the command line was fitted while both panels were still closed;
     // it is fitted again into the canvas they leave once their slides have ended.

@@ -65,10 +65,16 @@ void GenericAppComponent::askToSaveChanges (const juce::String& message, std::fu
         return;
     }
 
-    // The framework numbers the buttons 1, 2, ... and the last one 0.
-    juce::AlertWindow::showAsync (options, [answered] (int button) {
+    // The framework numbers the buttons 1, 2, ... and the last one 0. It deletes the box
+    // only after the answer has run, and Save runs the save, its chooser included: the
+    // answered question leaves the screen first.
+    auto question = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+    juce::AlertWindow::showAsync (options, [answered, question] (int button) {
+        if (auto* box = question->getComponent())
+            box->setVisible (false);
         answered (button == 1 ? QuitAnswer::save : button == 2 ? QuitAnswer::dontSave : QuitAnswer::cancel);
     });
+    *question = juce::Component::getCurrentlyModalComponent();
     recordMessageBox();
 }
 

@@ -332,10 +332,32 @@ bool GenericAppComponent::isEffectControlAreaSliding() const
 
 void GenericAppComponent::hideEffectControlArea()
 {
-    // A hide of a closed area would slide it further out of reach.
-    if (effectControlArea == nullptr || isEffectControlAreaSliding() || ! isEffectControlAreaOpen())
+    effectAreaWanted = false;
+    followEffectAreaWanted();
+}
+
+void GenericAppComponent::showEffectControlArea()
+{
+    effectAreaWanted = true;
+    followEffectAreaWanted();
+}
+
+void GenericAppComponent::followEffectAreaWanted()
+{
+    // A request made while the area slides is carried out when the slide has ended
+    // (finishEffectControlAreaSlide comes back here); one for where the area already is
+    // changes nothing: it would slide it further out of reach, or in over the canvas.
+    if (effectControlArea == nullptr || isEffectControlAreaSliding() || isEffectControlAreaOpen() == effectAreaWanted)
         return;
 
+    if (effectAreaWanted)
+        slideEffectControlAreaIn();
+    else
+        slideEffectControlAreaOut();
+}
+
+void GenericAppComponent::slideEffectControlAreaOut()
+{
     const auto bounds = effectControlArea->getBounds();
     effectControlArea->setPositioner (nullptr);
     effectAreaAnimator->animateLinkedComponent (effectControlArea, bounds.translated (bounds.getWidth(), 0), 1.0f, 150,
@@ -353,12 +375,8 @@ void GenericAppComponent::hideEffectControlArea()
     }
 }
 
-void GenericAppComponent::showEffectControlArea()
+void GenericAppComponent::slideEffectControlAreaIn()
 {
-    // A show of an open area would slide it further in, over the canvas.
-    if (effectControlArea == nullptr || isEffectControlAreaSliding() || isEffectControlAreaOpen())
-        return;
-
     const auto bounds = effectControlArea->getBounds();
     effectControlArea->setPositioner (nullptr);
     effectAreaAnimator->animateLinkedComponent (effectControlArea, bounds.translated (-bounds.getWidth(), 0), 1.0f, 150,
@@ -400,36 +418,30 @@ void GenericAppComponent::finishEffectControlAreaSlide (bool opened)
         leftArrowButton->setEnabled (true);
         setBoundsExpression (*leftArrowButton, kLeftArrowBounds);
     }
-    followPanelState();
-}
-
-void GenericAppComponent::setPanelsShown (bool shown)
-{
-    panelsShown = shown;
-    followPanelState();
-}
-
-void GenericAppComponent::followPanelState()
-{
-    // A panel still sliding is asked again when its slide ends: a request dropped while it
-    // moved would otherwise leave one panel in and the other out.
-    if (auto* drawer = getPresetDrawer(); drawer != nullptr && drawer->isOpen() != panelsShown)
-    {
-        if (panelsShown)
-            drawer->open();
-        else
-            drawer->close();
-    }
-
-    if (panelsShown)
-        showEffectControlArea();
-    else
-        hideEffectControlArea();
+    followEffectAreaWanted();
 }
 
 void GenericAppComponent::togglePanels()
 {
-    setPanelsShown (! panelsShown);
+    // Each panel counts as where it was last sent, also while it still slides: a press that
+    // comes before the slides of the last one have ended reads what that press asked for,
+    // so quick presses keep both panels together unless an arrow moved one alone.
+    auto* drawer = getPresetDrawer();
+    const bool drawerOpen = drawer != nullptr && drawer->isWantedOpen();
+    const bool areaOpen = effectAreaWanted;
+
+    if (! drawerOpen && ! areaOpen)
+    {
+        clickPresetDrawerButton ("upArrowButton");
+        if (leftArrowButton != nullptr)
+            controlChanged (leftArrowButton);
+        return;
+    }
+
+    if (drawerOpen)
+        clickPresetDrawerButton ("presetArrowDownButton");
+    if (areaOpen && arrowRightButton != nullptr)
+        controlChanged (arrowRightButton);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "widgets/SxScroller.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -337,8 +338,20 @@ bool PresetImageList::isSelectionShown() const
 }
 
 //==============================================================================
-void PresetImageList::mouseDown (const juce::MouseEvent&)
+void PresetImageList::mouseDown (const juce::MouseEvent& e)
 {
+    // A deletion rebuilds the grid under the pointer: the second click of a double click
+    // whose first click deleted a preset lands on whatever took that close icon's place (the
+    // next preset's icon, or the strip of a row that centred itself again) and does nothing.
+    const bool followsDeletion = std::exchange (pressDeletedAPreset, false);
+    if (followsDeletion && e.getNumberOfClicks() > 1)
+    {
+        swallowRelease = true;
+        longPressPending = false;
+        stopTimer (longPressTimer);
+        return;
+    }
+
     swallowRelease = false;
     longPressPending = true;
     startTimer (longPressTimer, longPressMilliseconds);
@@ -418,6 +431,7 @@ void PresetImageList::buttonClicked (juce::Button* button)
         keepDeleteMode = true;
         longPressPending = false;
         swallowRelease = true;   // this release is no click on the strip
+        pressDeletedAPreset = true;
         rebuild();
         return;
     }

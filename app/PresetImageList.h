@@ -50,10 +50,11 @@ public:
     The grid reads its folder itself: every ".pre" file, sorted by name, with the thumbnail
     of its own base name (".jpg"). Clicking a thumbnail reports its preset. A long press
     (1000 ms), or toggleDeleteMode, switches the grid into delete mode: a close icon on each
-    thumbnail deletes exactly that preset's two files, and the grid is then the main
-    component's modal panel, which a click anywhere outside it (or on a thumbnail, or on the
-    strip) leaves again. A deletion keeps the grid in delete mode across the rebuild that
-    follows it; deleting the last preset ends it.
+    thumbnail deletes exactly that preset's two files (the second click of a double click
+    on it does nothing), and the grid is then the main component's modal panel, which a
+    click anywhere outside it (or on a thumbnail, or on the strip) leaves again. A deletion
+    keeps the grid in delete mode across the rebuild that follows it; deleting the last
+    preset ends it.
 
     The grid hears the mouse events of its scroller and of everything inside it. */
 class PresetImageList : public juce::Component,
@@ -141,6 +142,7 @@ private:
     bool deleteMode = false;
     bool swallowRelease = false;
     bool longPressPending = false;
+    bool pressDeletedAPreset = false;   // the last press in the grid was a deleting click
     juce::ComponentAnimator animator;
     std::unique_ptr<juce::ImageComponent> unaddedFrame;   // the frame when addFrame is off
     std::unique_ptr<juce::Component> retiredScroller;     // the strip a rebuild replaced

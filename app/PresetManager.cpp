@@ -359,6 +359,31 @@ bool PresetManager::startSlide (int direction, int easing, int timerId)
 
 void PresetManager::open()
 {
+    wantOpen = true;
+    followWantedState();
+}
+
+void PresetManager::close()
+{
+    wantOpen = false;
+    followWantedState();
+}
+
+void PresetManager::followWantedState()
+{
+    // A request made while the drawer slides is carried out when the slide has ended (the
+    // timers come back here); one for where the drawer already is changes nothing.
+    if (isOpen() == wantOpen)
+        return;
+
+    if (wantOpen)
+        slideOpen();
+    else
+        slideClosed();
+}
+
+void PresetManager::slideOpen()
+{
     if (! startSlide (-1, 1, openedTimer))
         return;
 
@@ -379,7 +404,7 @@ void PresetManager::open()
         app->modalShown (this, true);
 }
 
-void PresetManager::close()
+void PresetManager::slideClosed()
 {
     if (! startSlide (1, 0, closedTimer))
         return;
@@ -387,17 +412,6 @@ void PresetManager::close()
     auto* app = getAppComponent();
     if (app != nullptr && app->isHostMode (7))
         app->modalDismissed (this);
-}
-
-void PresetManager::askForPanels (bool shown)
-{
-    // The drawer and the effect control area are shown or hidden together.
-    if (auto* app = getAppComponent())
-        app->setPanelsShown (shown);
-    else if (shown)
-        open();
-    else
-        close();
 }
 
 void PresetManager::storeOpenState (bool opened)
@@ -450,10 +464,8 @@ void PresetManager::timerCallback (int timerId)
             callback->selectEffectWithUndo (chosenTileIndex);
     }
 
-    // The panel state may have changed while the drawer slid.
     if (timerId == closedTimer || timerId == openedTimer)
-        if (auto* app = getAppComponent())
-            app->followPanelState();
+        followWantedState();
 }
 
 //==============================================================================
@@ -488,7 +500,7 @@ void PresetManager::inputAttemptWhenModal()
 
 void PresetManager::mouseUpOutsideModal()
 {
-    askForPanels (false);
+    close();
 }
 
 void PresetManager::presetChosen (const juce::File& file, PresetImageList*)
@@ -555,11 +567,11 @@ void PresetManager::buttonClicked (juce::Button* button)
     }
     else if (name == "presetArrowDownButton")
     {
-        askForPanels (false);
+        close();
     }
     else if (name == "upArrowButton")
     {
-        askForPanels (true);
+        open();
     }
     else if (name == "addPresetButton")
     {

@@ -59,15 +59,18 @@ public:
         colour, so nothing changes. */
     void setTitle (const juce::String& text);
 
-    /** Slide the drawer up into view or down out of view (150 ms); ignored while the
-        drawer slides. The drawer's arrows do not call these: they set the main
-        component's one panel state (GenericAppComponent::setPanelsShown), which the drawer
-        follows, also once a slide that was under way has ended. */
+    /** Slide the drawer up into view or down out of view (150 ms), as its arrows ask. Asked
+        while the drawer slides, it follows once that slide has ended, so a quick second
+        request is not lost; asked for where it is already, nothing happens. */
     void open();
     void close();
 
     /** Whether the drawer's top is above its parent's bottom edge. */
     bool isOpen() const;
+
+    /** Where the last request sends the drawer, whether it is there, on its way or still
+        finishing a slide the other way: open or closed as the panel toggle counts it. */
+    bool isWantedOpen() const noexcept { return wantOpen; }
 
     /** Whether the drawer is built for several effect groups (never in this product). */
     bool hasSeveralGroups() const;
@@ -120,7 +123,9 @@ private:
     void placeTileScroller();
     bool startSlide (int direction, int easing, int timerId);
     bool isSliding();
-    void askForPanels (bool shown);
+    void followWantedState();
+    void slideOpen();
+    void slideClosed();
     juce::ImageButton* makeImageButton (juce::Component& parent, const juce::String& name, const juce::String& bounds,
                                         const juce::String& normal, const juce::String& over, const juce::String& down,
                                         bool resizeToImage, bool keepProportions, const juce::String& tooltip);
@@ -145,6 +150,7 @@ private:
     juce::Component::SafePointer<juce::ImageButton> upArrowButton;   // a child of the main component
     EaseComponentAnimator animator;
     bool enabledFlag = false;
+    bool wantOpen = false;   // built closed
     int restingHeight = 0;   // the height before a slide; the eased edges may round it off
 
     /** Places the tile scroller again once the strip it lives in has its new width (the

@@ -135,9 +135,10 @@ namespace
         }
 
         /** Waits until both panels rest, their arrows' fades included, and says how they
-            stand: "shown" (both in view, only the adjust panel's hide arrow showing) or
-            "hidden" (both out of view, both show arrows showing, the hide arrow gone);
-            anything else is described. */
+            stand, as panels() words it: the drawer shown (in view, its up arrow gone) or
+            hidden (out of view, its up arrow showing), the adjust panel shown (in view,
+            only its hide arrow showing) or hidden (out of view, only its show arrow
+            showing); a panel in neither state is described. */
         juce::String panelsAtRest()
         {
             auto& area = child ("effectControlComponent");
@@ -156,15 +157,37 @@ namespace
             auto* up = presets.getUpArrowButton();
             auto& showArea = child ("leftArrowButton");
             auto& hideArea = child ("arrowRightButton");
-            if (presets.getY() == 700 - 140 && area.getX() == 1024 - 256 && ! seen (up) && ! seen (&showArea)
-                && seen (&hideArea) && hideArea.isEnabled())
-                return "shown";
-            if (presets.getY() == 700 && area.getX() == 1024 && seen (up) && seen (&showArea) && showArea.isEnabled()
-                && ! seen (&hideArea))
-                return "hidden";
-            return "drawer top " + juce::String (presets.getY()) + ", adjust panel left " + juce::String (area.getX())
-                   + ", drawer's show arrow " + (seen (up) ? "seen" : "unseen") + ", adjust panel's show arrow "
-                   + (seen (&showArea) ? "seen" : "unseen") + ", its hide arrow " + (seen (&hideArea) ? "seen" : "unseen");
+
+            juce::String drawerState = "drawer top " + juce::String (presets.getY()) + " with its up arrow "
+                                       + (seen (up) ? "seen" : "unseen");
+            if (presets.getY() == 700 - 140 && ! seen (up))
+                drawerState = "drawer shown";
+            else if (presets.getY() == 700 && seen (up))
+                drawerState = "drawer hidden";
+
+            juce::String areaState = "adjust panel left " + juce::String (area.getX()) + " with its show arrow "
+                                     + (seen (&showArea) ? "seen" : "unseen") + " and its hide arrow "
+                                     + (seen (&hideArea) ? "seen" : "unseen");
+            if (area.getX() == 1024 - 256 && ! seen (&showArea) && seen (&hideArea) && hideArea.isEnabled())
+                areaState = "adjust panel shown";
+            else if (area.getX() == 1024 && seen (&showArea) && showArea.isEnabled() && ! seen (&hideArea))
+                areaState = "adjust panel hidden";
+            return drawerState + ", " + areaState;
+        }
+
+        /** The words of panelsAtRest for the two panels at rest. */
+        static juce::String panels (bool drawerShown, bool areaShown)
+        {
+            return juce::String (drawerShown ? "drawer shown" : "drawer hidden") + ", "
+                   + (areaShown ? "adjust panel shown" : "adjust panel hidden");
+        }
+
+        /** Whether the stored settings name the panels' states as panels() words them. */
+        juce::String storedPanels()
+        {
+            auto* settings = editor.getSettings();
+            return panels (settings->getBoolValue (settingskeys::presetManagerOpened, true),
+                           settings->getBoolValue (settingskeys::effectControlComponentOpened, true));
         }
 
         /** Gives the window the X input focus and the editor the keyboard focus, so that
@@ -450,17 +473,17 @@ TEST_F (InterfaceWindow, EffectAreaSlidesInOnceAndIsRemembered)
     EXPECT_TRUE (window.child ("leftArrowButton").isVisible());
 }
 
-TEST_F (InterfaceWindow, StartUpRestoresThePanelsFromTheSettings)
+TEST_F (InterfaceWindow, StartUpRestoresEachPanelFromItsSetting)
 {
     // "0" as a person's settings may hold it, "" as hiding a panel stores it, null for none
-    // stored; either panel stored open (as an earlier version could leave them) shows both.
-    struct Row { const char* drawer; const char* area; const char* after; const char* shot; };
+    // stored (both open by default).
+    struct Row { const char* drawer; const char* area; bool drawerShown, areaShown; const char* shot; };
     const Row table[] = {
-        { "0", "0", "hidden", "interface-start-panels-hidden.png" },
-        { "", "", "hidden", nullptr },
-        { "1", "", "shown", "interface-start-panels-shown.png" },
-        { "0", "1", "shown", nullptr },
-        { nullptr, nullptr, "shown", nullptr },
+        { "0", "0", false, false, "interface-start-panels-hidden.png" },
+        { "", "", false, false, nullptr },
+        { "1", "", true, false, "interface-start-drawer-only.png" },
+        { "0", "1", false, true, "interface-start-adjust-panel-only.png" },
+        { nullptr, nullptr, true, true, "interface-start-panels-shown.png" },
     };
     for (const auto& row : table)
     {
@@ -475,11 +498,9 @@ TEST_F (InterfaceWindow, StartUpRestoresThePanelsFromTheSettings)
                 settings.setValue (settingskeys::effectControlComponentOpened, row.area);
         });
         window.editor.onInitialiseComplete();
-        EXPECT_EQ (window.panelsAtRest(), row.after);
-        // Both settings now tell the one state.
-        const bool shown = juce::String (row.after) == "shown";
-        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::presetManagerOpened, true), shown);
-        EXPECT_EQ (window.editor.getSettings()->getBoolValue (settingskeys::effectControlComponentOpened, true), shown);
+        const auto expected = EditorWindow::panels (row.drawerShown, row.areaShown);
+        EXPECT_EQ (window.panelsAtRest(), expected);
+        EXPECT_EQ (window.storedPanels(), expected);
         EXPECT_TRUE (window.editor.isTimerRunning (GenericAppComponent::notificationTimerId));
         if (row.shot != nullptr)
             saveWindowShot (window, row.shot);
@@ -616,23 +637,30 @@ TEST_F (InterfaceWindow, APhotoShowsTheEffectAndTheKeysWork)
     saveWindowShot (window, "interface-photo.png");
 }
 
-TEST_F (InterfaceWindow, TabAndEachPanelsArrowsShowOrHideBothPanels)
+TEST_F (InterfaceWindow, EachArrowMovesItsOwnPanelAndTabClosesWhatIsOpen)
 {
-    EditorWindow window;
+    // Both panels stored hidden, as the editor is built.
+    EditorWindow window ([] (juce::PropertiesFile& settings)
+    {
+        settings.setValue (settingskeys::presetManagerOpened, "0");
+        settings.setValue (settingskeys::effectControlComponentOpened, "0");
+    });
     auto& editor = window.editor;
     window.openPhoto();
-    ASSERT_EQ (window.panelsAtRest(), "hidden");
+    ASSERT_EQ (window.panelsAtRest(), EditorWindow::panels (false, false));
 
-    // One after the other, each from where the row before left both panels; the arrows are
-    // clicked for real where they show.
-    struct Row { const char* input; const char* after; const char* shot; };
+    // One after the other, each from where the row before left the panels; the arrows are
+    // clicked for real where they show. Tab opens both when both are hidden, and otherwise
+    // hides what shows.
+    struct Row { const char* input; bool drawerShown, areaShown; const char* shot; };
     const Row table[] = {
-        { "Tab", "shown", "interface-tab-opened-both.png" },
-        { "Tab", "hidden", "interface-tab-closed-both.png" },
-        { "upArrowButton", "shown", nullptr },
-        { "presetArrowDownButton", "hidden", nullptr },
-        { "leftArrowButton", "shown", nullptr },
-        { "arrowRightButton", "hidden", nullptr },
+        { "upArrowButton", true, false, "interface-drawer-arrow.png" },
+        { "leftArrowButton", true, true, nullptr },
+        { "presetArrowDownButton", false, true, "interface-adjust-panel-alone.png" },
+        { "Tab", false, false, nullptr },
+        { "Tab", true, true, "interface-tab-opened-both.png" },
+        { "arrowRightButton", true, false, nullptr },
+        { "Tab", false, false, "interface-tab-closed-the-drawer.png" },
     };
 
     for (const auto& row : table)
@@ -642,18 +670,15 @@ TEST_F (InterfaceWindow, TabAndEachPanelsArrowsShowOrHideBothPanels)
         window.focusEditor();
         const bool tab = juce::String (row.input) == "Tab";
         xdotool (tab ? juce::StringArray { "key", "Tab" } : window.clickOn (row.input));
-        EXPECT_EQ (window.panelsAtRest(), row.after);
-        if (tab && &row == table)
-        {
-            pump (300);   // a second toggle of the same press would show here
-            EXPECT_EQ (window.panelsAtRest(), row.after);
-        }
+        const auto expected = EditorWindow::panels (row.drawerShown, row.areaShown);
+        EXPECT_EQ (window.panelsAtRest(), expected);
+        EXPECT_EQ (window.storedPanels(), expected);
         if (row.shot != nullptr)
             saveWindowShot (window, row.shot);
     }
 }
 
-TEST_F (InterfaceWindow, FastTabsAmongClicksLeaveBothPanelsInOneState)
+TEST_F (InterfaceWindow, FastTabsAmongClicksCountEveryPress)
 {
     EditorWindow window;
     auto& editor = window.editor;
@@ -661,7 +686,7 @@ TEST_F (InterfaceWindow, FastTabsAmongClicksLeaveBothPanelsInOneState)
     editor.hideToolTips();
     window.focusEditor();
     xdotool ({ "key", "Tab" });
-    ASSERT_EQ (window.panelsAtRest(), "shown");
+    ASSERT_EQ (window.panelsAtRest(), EditorWindow::panels (true, true));
 
     // Where a person clicks: the top bar's Randomize and the first slider of the adjust panel
     // (while the panel is out of view the click lands on the canvas).
@@ -680,14 +705,22 @@ TEST_F (InterfaceWindow, FastTabsAmongClicksLeaveBothPanelsInOneState)
 
     // Each row is one burst of input without waiting for the slides between its steps; every
     // press counts, so the row's presses decide where both panels come to rest.
+    // The drawer's up arrow stays where it is while the drawer moves (it is seen only
+    // while the drawer is out), so it can be clicked in the middle of a burst.
+    const auto drawerArrow = window.clickOn ("upArrowButton");
     const juce::StringArray tab { "key", "Tab" };
     const auto pause = [] (const char* seconds) { return juce::StringArray { "sleep", seconds }; };
-    const struct { const char* what; juce::StringArray input; const char* after; } bursts[] = {
-        { "two presses 0.2 s apart", tab + pause ("0.2") + tab, "shown" },
-        { "three presses at once", tab + tab + tab, "hidden" },
-        { "presses among Randomize clicks", tab + randomize + tab + pause ("0.1") + randomize + tab, "shown" },
-        { "presses among slider clicks", sliderClick + tab + pause ("0.05") + sliderClick + tab + pause ("0.25") + tab, "hidden" },
-        { "everything at once", randomize + tab + sliderClick + tab + pause ("0.2") + tab + randomize + tab, "hidden" },
+    const auto both = EditorWindow::panels (true, true), none = EditorWindow::panels (false, false);
+    const auto drawerOnly = EditorWindow::panels (true, false);
+    const struct { const char* what; juce::StringArray input; juce::String after; } bursts[] = {
+        { "two presses 0.2 s apart", tab + pause ("0.2") + tab, both },
+        { "three presses at once", tab + tab + tab, none },
+        { "presses among Randomize clicks", tab + randomize + tab + pause ("0.1") + randomize + tab, both },
+        { "presses among slider clicks", sliderClick + tab + pause ("0.05") + sliderClick + tab + pause ("0.25") + tab, none },
+        { "everything at once", randomize + tab + sliderClick + tab + pause ("0.2") + tab + randomize + tab, none },
+        { "two presses, then the drawer's arrow", tab + tab + drawerArrow, drawerOnly },
+        { "the drawer's arrow among presses", tab + drawerArrow + pause ("0.1") + tab + tab, both },
+        { "a press, then the drawer's arrow while the drawer slides out", tab + drawerArrow, drawerOnly },
     };
     for (const auto& burst : bursts)
     {
@@ -696,7 +729,7 @@ TEST_F (InterfaceWindow, FastTabsAmongClicksLeaveBothPanelsInOneState)
         xdotool (burst.input);
         const auto state = window.panelsAtRest();
         EXPECT_EQ (state, burst.after);
-        if (state != "shown" && state != "hidden")
+        if (state != both && state != none && state != drawerOnly)
             saveWindowShot (window, "interface-panels-out-of-step.png");
         editor.waitForPreviewRender();
     }

@@ -1,8 +1,8 @@
 // The preset drawer in a real window under Xvfb, driven by real X pointer input (xdotool):
 // the up arrow opens it, a click on a thumbnail loads that preset and the picture changes,
 // a one-second press enters delete mode without loading, a close icon deletes its own
-// preset and delete mode stays, a release outside the grid or a drag loads nothing, and
-// deleting the last preset leaves delete mode.
+// preset (one, also on a double click) and delete mode stays, a release outside the grid
+// or a drag loads nothing, and deleting the last preset leaves delete mode.
 #include "tests/app/PhotoAppSupport.h"
 #include "tests/window/WindowInput.h"
 #include "tests/window/WindowShot.h"
@@ -124,12 +124,18 @@ TEST (PresetDrawerWindow, ClicksLongPressesDeletionsAndReleasesOutside)
     pump (400);
     saveWindowShot (w, "preset-delete-mode.png");
 
-    // The close icon of "Dusk" deletes exactly Dusk; delete mode stays with working icons.
-    xdotool (Window::clickOn (*w.grid().getDeleteButtons()[0]));
+    // A double click on the close icon of "Dusk" deletes exactly Dusk: the row, shorter
+    // now, centres itself again under the pointer, and the second click, on the strip
+    // beside it, does nothing (a plain click there would leave delete mode). Delete mode
+    // stays with working icons.
+    xdotool (Window::at (*w.grid().getDeleteButtons()[0], w.grid().getDeleteButtons()[0]->getLocalBounds().getCentre())
+             + juce::StringArray { "click", "--repeat", "2", "--delay", "80", "1" });
     pump (200);
     EXPECT_FALSE (presets.getChildFile ("Dusk.pre").exists());
     EXPECT_FALSE (presets.getChildFile ("Dusk.jpg").exists());
+    EXPECT_TRUE (presets.getChildFile ("Ember.pre").exists());
     EXPECT_TRUE (presets.getChildFile ("Frost.jpg").exists());
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.pre"), 2);
     ASSERT_EQ (w.grid().getTiles().size(), 2u);
     EXPECT_TRUE (w.grid().isDeleteMode());
     EXPECT_EQ (w.level(), 230);
@@ -161,4 +167,42 @@ TEST (PresetDrawerWindow, ClicksLongPressesDeletionsAndReleasesOutside)
     EXPECT_FALSE (w.app.hasModalComponent());
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.pre"), 0);
     EXPECT_EQ (w.level(), 230);
+}
+
+TEST (PresetDrawerWindow, ADoubleClickOnACloseIconDeletesOnePreset)
+{
+    Window w;
+    auto presets = w.grid().getFolder();
+
+    // Fourteen presets fill the strip, so the row does not centre itself: once the first is
+    // deleted, the next one's close icon stands where the first one's stood.
+    w.app.current()->change (200);
+    w.app.waitForPreviewRender();
+    ASSERT_TRUE (w.app.savePreset ("Ember"));
+    pump (700);   // the drawer's grid is rebuilt 400 ms after a save
+    for (int i = 1; i < 14; ++i)
+        for (const auto* extension : { ".pre", ".jpg" })
+            ASSERT_TRUE (presets.getChildFile (juce::String ("Ember") + extension)
+                             .copyFileTo (presets.getChildFile ("Ember " + juce::String (i).paddedLeft ('0', 2) + extension)));
+    w.drawer->build();
+    ASSERT_EQ (w.grid().getTiles().size(), 14u);
+
+    xdotool (Window::clickOn (*w.drawer->getUpArrowButton()));
+    pump (300);
+    w.longPress (w.tile (3));
+    ASSERT_TRUE (w.grid().isDeleteMode());
+
+    auto& first = *w.grid().getDeleteButtons()[0];
+    xdotool (Window::at (first, first.getLocalBounds().getCentre()) + juce::StringArray { "click", "--repeat", "2", "--delay", "80", "1" });
+    pump (200);
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.pre"), 13);
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.jpg"), 13);
+    EXPECT_EQ (w.grid().getTiles().size(), 13u);
+    EXPECT_TRUE (w.grid().isDeleteMode());
+    saveWindowShot (w, "preset-double-click-deleted-one.png");
+
+    // The next single click on that icon deletes the next preset.
+    xdotool (Window::clickOn (*w.grid().getDeleteButtons()[0]));
+    pump (200);
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.pre"), 12);
 }

@@ -3,6 +3,7 @@
 # driven by X input only:
 #   1. after the photo chooser and the save chooser close, chosen or cancelled, the keys
 #      work without a click: Tab toggles the panels, Ctrl+S brings up the save chooser;
+#      Tab pressed during a save toggles the panels once, when the save has ended;
 #   2. a photo handed over by a second start over unsaved edits asks "Save changes?":
 #      Cancel keeps the edited photo on the canvas, a second hand-over answered Don't Save
 #      opens the new photo, and the keys work after either answer;
@@ -30,6 +31,15 @@ convert -size 400x600 gradient:'#20c060-#f04080' "$work/tall.png" || fail "no te
 showing() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; }
 # Waits until no window titled $1 is left (10 s at most).
 gone() { for _ in $(seq 40); do showing "$1" || return 0; sleep 0.25; done; return 1; }
+# Whether screenshot $1 of the window shows the adjust panel: the stretch below its sliders
+# is the panel's plain dark grey (52, 52, 52), where the canvas shows instead when it is hidden.
+adjust_panel_shown() {
+    local w h
+    read -r w h <<<"$(identify -format '%w %h' "$1")"
+    [ "$(convert "$1" -crop "200x100+$((w - 220))+$((h - 300))" +repage \
+        -format '%[fx:round(255*mean)] %[fx:round(255*standard_deviation)]' info:)" = "52 0" ]
+}
+adjust_panel_hidden() { ! adjust_panel_shown "$1"; }
 # Tab toggles the panels with no click before it ($1 names the moment).
 keys_work() {
     tab_toggles_panels || fail "Tab did nothing $1"
@@ -64,10 +74,20 @@ xdotool key ctrl+s
 cancel_dialog "Save Image Location"
 shot 1c-save-chooser-cancelled
 keys_work "after the save chooser was cancelled"
-xdotool key ctrl+s
+# Tab pressed while the save renders waits for the save, as the other commands do, and
+# then hides the panels once; a second toggle as the save ended would show them again.
+shoot_until "$window" "$work/before-save-tab.png" adjust_panel_shown || fail "the adjust panel is not shown before the save"
+xdotool key ctrl+s Tab
 [ -n "$(dialog_titled "Save Image Location")" ] || fail "Ctrl+S brought up no save chooser after a cancelled one"
+sleep 1.5   # a person reads the chooser for a moment
 xdotool key Escape
 gone "Save Image Location" || fail "the save chooser did not close"
+sleep 1.5   # a second toggle would have begun by now
+shoot_until "$window" "$work/after-save-tab.png" adjust_panel_hidden \
+    || fail "Tab pressed during the save left the panels shown (it acted twice, or not at all)"
+shot 1d-tab-during-save
+xdotool key Tab
+shoot_until "$window" "$work/tab-after-save.png" adjust_panel_shown || fail "Tab after the save did not show the panels again"
 
 # 2. A hand-over over unsaved edits: Cancel keeps them, Don't Save opens the new photo.
 edit_with_slider

@@ -5,7 +5,8 @@
 # second start or dropped, keeps the open photo and brings up a message naming the file
 # and why, after which the keys work; quitting with unsaved edits asks first ("Cancel"
 # keeps the editor, "Save" writes the photo and then quits, "Don't Save" quits, both on
-# their own also after a close request answered Cancel, from the menu or by Ctrl+Q).
+# their own also after a close request answered Cancel, from the menu or by Ctrl+Q; the
+# answered question is gone before the save dialog that Save brings up).
 # Screenshots go to $QUILL_WINDOW_SHOTS when it is set.
 set -u
 app=$(readlink -f "$1"); dropper=$(readlink -f "$3")
@@ -99,6 +100,11 @@ answer_quit_question "$q" save
 dialog=$(save_dialog)
 [ -n "$dialog" ] || fail "Save did not bring up the save dialog"
 sleep 0.5
+# The answered question has left the screen: the chooser it leads to stands alone.
+keep_shot "save-dialog-after-question.png"
+answered=$(xwininfo -root -tree | awk -v t='"Save changes?"' 'index($0, t) { print $1; exit }')
+[ -n "$answered" ] && xwininfo -id "$answered" 2>/dev/null | grep -q IsViewable \
+    && fail "the answered question is still on the screen behind the save dialog"
 fill_save_dialog "$dialog" kept.jpg
 for _ in $(seq 120); do [ -s "$work/kept.jpg" ] && break; sleep 0.25; done
 [ -s "$work/kept.jpg" ] || { keep_shot "save-dialog.png"; fail "Save did not write the photo"; }
