@@ -300,7 +300,7 @@ uint8_t sample (const SxImageAlphaByte& image, uint8_t& out, float x, float y, i
 
 //==============================================================================
 void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept
+                 const FloatRect& d, int mode)
 {
     if (! image.hasPixels() || ! source.hasPixels())
         return;
@@ -404,7 +404,7 @@ void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const 
 }
 
 void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept
+                 const FloatRect& d, int mode)
 {
     if (image.data == nullptr || source.data == nullptr)
         return;
