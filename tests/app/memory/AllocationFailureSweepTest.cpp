@@ -299,8 +299,9 @@ TEST_F (AllocationFailureSweep, EveryRoadSurvivesAFailedAllocationAtEachPointOfI
           } },
     };
 
-    // QUILL_SWEEP_ROAD=<name> sweeps that road alone, QUILL_SWEEP_AT=<n> fails that allocation
-    // alone (a breakpoint on failingAllocation then shows who made it).
+    // QUILL_SWEEP_ROAD=<name> sweeps that road alone, QUILL_SWEEP_POINTS=<count> fails that
+    // many points of each step (every one with a count above the step's), QUILL_SWEEP_AT=<n>
+    // fails that allocation alone (a breakpoint on failingAllocation shows who made it).
     const auto only = juce::SystemStats::getEnvironmentVariable ("QUILL_SWEEP_ROAD", {});
     for (const auto& road : roads)
     {
@@ -336,7 +337,8 @@ TEST_F (AllocationFailureSweep, EveryRoadSurvivesAFailedAllocationAtEachPointOfI
         int failed = 0, completed = 0, spared = 0;
         const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
         const int partsBefore = result->total_part_count();
-        auto points = failurePoints (failable, kPointsPerRoad);
+        const auto budget = juce::SystemStats::getEnvironmentVariable ("QUILL_SWEEP_POINTS", juce::String (kPointsPerRoad));
+        auto points = failurePoints (failable, (size_t) budget.getLargeIntValue());
         if (const auto at = juce::SystemStats::getEnvironmentVariable ("QUILL_SWEEP_AT", {}); at.isNotEmpty())
             points = { (uint64_t) at.getLargeIntValue() };   // one point alone, to look into it
         for (const auto n : points)
@@ -390,8 +392,9 @@ TEST_F (AllocationFailureSweep, EveryRoadSurvivesAFailedAllocationAtEachPointOfI
                 break;   // one point's failures say enough about this road
         }
         std::cout << "[ sweep    ] " << road.name << ": " << count << " allocations, " << failable.size()
-                  << " made by the program, " << points.size() << " failed in turn: " << failed << " left the step undone, " << completed
-                  << " its whole result, " << spared << " spared" << std::endl;
+                  << " made by the program, " << points.size() << " failed in turn: " << failed
+                  << " left the step undone, " << completed << " its whole result, " << spared << " spared"
+                  << std::endl;
     }
 }
 
@@ -424,6 +427,7 @@ TEST_F (AllocationFailureSweep, ARenderWhoseThreadCannotStartSaysSoAndHoldsNothi
 }
 
 //==============================================================================
+#if ! defined(__SANITIZE_ADDRESS__)
 namespace
 {
     constexpr const char* kLimitedChildVariable = "QUILL_SAVE_UNDER_LIMIT_CHILD";
@@ -435,6 +439,7 @@ namespace
         return (rlim_t) statm.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue() * (rlim_t) sysconf (_SC_PAGESIZE);
     }
 }
+#endif
 
 TEST_F (AllocationFailureSweep, ASaveUnderAnAddressSpaceLimitKeepsTheObjectsAndTheNextSaveWritesTheSameBytes)
 {

@@ -43,7 +43,7 @@ namespace
             "_ZN4juce6String", "_ZNK4juce6String", "_ZN4juce3var", "_ZNK4juce3var", "_ZN4juce10Identifier",
             "_ZN4juce11StringArray", "_ZNK4juce11StringArray", "_ZN4juce13NamedValueSet", "_ZNK4juce13NamedValueSet",
             "_ZN4juce4File", "_ZNK4juce4File", "_ZN4juce15StringPairArray", "_ZNK4juce15StringPairArray",
-            "_ZN4juce11PropertySet", "_ZNK4juce11PropertySet", "_ZN4juce10XmlElement", "_ZNK4juce10XmlElement",
+            "_ZN4juce11PropertySet", "_ZNK4juce11PropertySet",
             "_ZN4juce25ReferenceCountedObjectPtr", "_ZN4juce11CharPointer", "_ZNK4juce11CharPointer",
         };
 
@@ -145,6 +145,10 @@ namespace failingallocator
 }
 
 //==============================================================================
+// These are the replacements: what they hand out comes from malloc and goes back to free,
+// which the compiler cannot see when it pairs a new with a delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new (std::size_t size)                                    { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size)                                  { return allocateOrThrow (size); }
 void* operator new (std::size_t size, std::align_val_t a)                { return allocateOrThrow (size, (std::size_t) a); }
