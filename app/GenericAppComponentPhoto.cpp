@@ -29,14 +29,14 @@ namespace
         return false;
     }
 
-    /** Renders the stack at full resolution on the activity window's thread, then the
+    /** Renders the stack at full resolution on the activity window's thread, takes the
+        layers back to the working copy as soon as the result is there, then renders the
         preview again when asked to. */
     class RenderHiResActivityThread : public ThreadedActivityWindow
     {
     public:
-        RenderHiResActivityThread (GenericAppComponent& c, LayerManager& m, bool rerender,
-                                   std::function<void()> backToWorkingCopyAction)
-            : ThreadedActivityWindow ("Rendering...", 10000), component (c), manager (m), rerenderPreview (rerender),
+        RenderHiResActivityThread (LayerManager& m, bool rerender, std::function<void()> backToWorkingCopyAction)
+            : ThreadedActivityWindow ("Rendering...", 10000), manager (m), rerenderPreview (rerender),
               backToWorkingCopy (std::move (backToWorkingCopyAction))
         {
         }
@@ -50,7 +50,6 @@ namespace
                 preview = manager.renderStack (nullptr, false, false);
         }
 
-        GenericAppComponent& component;
         LayerManager& manager;
         const bool rerenderPreview;
         const std::function<void()> backToWorkingCopy;
@@ -436,7 +435,7 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
         layerManager->notifyImageCropped (working, render.source);
 
         const bool rerender = rerendersPreviewAfterSave() || isLayerMode();
-        RenderHiResActivityThread job (*this, *layerManager, rerender, [&render] { render.backToWorkingCopy(); });
+        RenderHiResActivityThread job (*layerManager, rerender, [&render] { render.backToWorkingCopy(); });
         job.setActivityMessage ("Saving...");
         job.runWithActivityWindow (juce::Thread::Priority::normal);
 
