@@ -161,6 +161,11 @@ void CropMode::open (juce::Component& cropButton)
 
 void CropMode::apply()
 {
+    app.runWholeOrNotAtAll ("Photo not cropped", "The photo could not be cropped", [this] { applyNow(); });
+}
+
+void CropMode::applyNow()
+{
     FloatRect f;
     int mode = 0;
     cropController->getCropFractions (f, mode);
@@ -192,6 +197,8 @@ void CropMode::apply()
     auto previous = app.replaceFullSizePhoto (std::move (cropped));
     if (previous.get() == cropSource)
         photoAsOpened = std::move (previous);
+    else
+        app.keepUntilStepEnds (std::move (previous));
     cropSource = nullptr;
     cropSourceFromFile.reset();
 

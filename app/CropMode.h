@@ -57,6 +57,13 @@ public:
         holds it; null otherwise. */
     const SxImageRgbaBytes* getPhotoAsOpened() const noexcept { return photoAsOpened.get(); }
 
+    /** Gives the photo kept as opened back when it is photo (a crop that failed puts it
+        back as the full-size photo); null otherwise. */
+    std::unique_ptr<SxImageRgbaBytes> takeBackPhotoAsOpened (const SxImageRgbaBytes* photo)
+    {
+        return photo != nullptr && photoAsOpened.get() == photo ? std::move (photoAsOpened) : nullptr;
+    }
+
     /** Whether opening runs the box's modal loop (and so returns only once crop mode is
         closed). Tests that drive the panel by hand switch it off and call finish. */
     bool runsModalLoop = true;
@@ -76,6 +83,7 @@ public:
 private:
     void open (juce::Component& cropButton);
     void apply();
+    void applyNow();
     void cancel();
 
     GenericAppComponent& app;

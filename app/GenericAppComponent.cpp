@@ -60,6 +60,7 @@ GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
       layerManager (std::make_unique<LayerManager>()),
       cropMode (std::make_unique<CropMode> (*this)),
+      saveReturned (std::make_unique<CallbackUpdater> ([this] { runWhatWaitedForTheSave(); })),
       currentVersion (kCurrentVersionNumber)
 {
     jassert (gMainComponent == nullptr);

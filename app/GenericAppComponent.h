@@ -15,6 +15,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -418,6 +419,50 @@ public:
     bool renderSuppressed = false;
 
     //==============================================================================
+    // Steps a person starts
+
+    /** Runs a step a person started (an open, a command, a preset, crop's Apply, an edit of
+        the effect) whole or not at all. When it throws (an allocation that fails, say), what
+        it changed is put back: the photo, the working copy and what the photo brought with
+        it, the effect's settings and objects, the undo steps and the saved state; the layers
+        render again, nothing stays busy, and the person is told once: title, and failed,
+        the reason and that the photo and its edits are as they were. A step run inside
+        another is part of it. Returns false after a failure. */
+    template <typename Step>
+    bool runWholeOrNotAtAll (const char* title, const char* failed, Step&& step)
+    {
+        if (stepStart != nullptr)
+        {
+            step();
+            return true;
+        }
+
+        std::unique_ptr<StepStart, StepStartDeleter> start;
+        try
+        {
+            start = beginStep();
+            step();
+        }
+        catch (...)
+        {
+            stepFailed (std::move (start), std::current_exception(), title, failed);
+            return false;
+        }
+        stepStart = nullptr;
+        return true;
+    }
+
+    /** A layer's edit as a step: "Edit not made". */
+    void runEdit (Edit& edit) override
+    {
+        runWholeOrNotAtAll ("Edit not made", "The edit could not be made", [&edit] { edit.make(); });
+    }
+
+    /** Keeps an image a step replaced until the step has ended, so that a step that fails
+        can put it back; dropped at once outside a step. */
+    void keepUntilStepEnds (std::unique_ptr<SxImageRgbaBytes> image);
+
+    //==============================================================================
     // Work that waits
 
     /** Runs action now when nothing holds work (isWorkHeld) and nothing waits already;
@@ -695,6 +740,10 @@ public:
         main window none either. */
     virtual void showWarning (const juce::String& title, const juce::String& text);
 
+    /** The reason a step failed, as a person reads it after "could not ...: ": outOfMemory
+        for a failed allocation, otherwise what the exception says. */
+    static juce::String describeFailure (std::exception_ptr failure, const juce::String& outOfMemory);
+
     bool areControlsEnabled() const noexcept { return controlsEnabled; }
 
     /** The names of the top-bar controls enableControls and disableControls switch. */
@@ -953,12 +1002,46 @@ private:
     void captureEditState (SxPropertySet& set);
     juce::String getEditStateText();
     void markEditsSaved();
+    /** What a step may change, as it was when the step started (runWholeOrNotAtAll). */
+    struct StepStart;
+    struct StepStartDeleter { void operator() (StepStart*) const noexcept; };
+    std::unique_ptr<StepStart, StepStartDeleter> beginStep();
+    void stepFailed (std::unique_ptr<StepStart, StepStartDeleter> start, std::exception_ptr failure,
+                     const char* title, const char* failed);
+    void rollBack (StepStart& start);
+    StepStart* stepStart = nullptr;
+
+    /** Loads a state the undo store keeps: the effect it names is selected, then loaded. */
+    void applyEditState (SxPropertySet& set);
+
     void endModalBusyPanel();
     void stopRunningPreviewRender();
+    void launchPreviewRender (bool showBusy);
+
+    /** Renders the stack for the screen on this thread (the region only, when given) and
+        keeps the result as the last preview image; what the render threw, or null. */
+    std::exception_ptr renderPreviewNow (const FloatRect* region, bool noCloudOnObjects,
+                                         SxImageRgbaBytes** rendered = nullptr);
+
+    /** A preview render that failed: every layer is left to render again, the view keeps
+        the last preview while a layer still holds it (the working copy otherwise), and the
+        person is told once why the preview is not up to date. */
+    void previewRenderFailed (std::exception_ptr failure);
     juce::File writeRenderedPhoto (SxImageRgbaBytes& result, juce::File target, bool quietly, bool spent);
     bool saveRenderedStack();
     void runWhatWaitedForTheSave();
+
+    /** Posts runWhatWaitedForTheSave once a save has returned. Made with the component, so
+        that posting it needs no memory, also after a save that ran out of it. */
+    struct CallbackUpdater : public juce::AsyncUpdater
+    {
+        explicit CallbackUpdater (std::function<void()> a) : action (std::move (a)) {}
+        ~CallbackUpdater() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { action(); }
+        std::function<void()> action;
+    };
     void replacePhoto (const juce::File& file);
+    void replacePhotoNow (const juce::File& file);
     juce::File getSaveStartFile() const;
     void takeKeysBack();
 
@@ -988,6 +1071,7 @@ private:
 
     juce::Array<juce::Component::SafePointer<juce::Component>> modalComponents;
     std::unique_ptr<CropMode> cropMode;
+    std::unique_ptr<CallbackUpdater> saveReturned;
 
     /** The tool to give back when the space bar is released; set while it is held. */
     juce::Component::SafePointer<SxTool> toolBeforeSpace;

@@ -156,9 +156,16 @@ bool GenericAppComponent::perform (const InvocationInfo& info)
     const bool viewOnly = info.commandID == zoomInCommand || info.commandID == zoomOutCommand
                           || info.commandID == fitInWindowCommand || info.commandID == actualSizeCommand
                           || info.commandID == hidePanelsCommand;
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    if ((! viewOnly || viewChangesWait()) && waitsForItsTurn ([self, info] { if (self != nullptr) self->performNow (info); }))
-        return true;
+    if (! viewOnly || viewChangesWait())
+    {
+        bool waits = false;
+        const bool noted = runWholeOrNotAtAll ("Command not carried out", "The command could not be noted", [&] {
+            juce::Component::SafePointer<GenericAppComponent> self (this);
+            waits = waitsForItsTurn ([self, info] { if (self != nullptr) self->performNow (info); });
+        });
+        if (waits || ! noted)
+            return true;
+    }
 
     return performNow (info);
 }

@@ -189,7 +189,12 @@ void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)
 
     // Loading rewrites what a running render reads.
     waitForPreviewRender();
+    applyEditState (set);
+    requestPreviewRender();
+}
 
+void GenericAppComponent::applyEditState (SxPropertySet& set)
+{
     if (isLayerMode())
         return loadLayerModeSnapshot (set);
 
@@ -210,18 +215,18 @@ void GenericAppComponent::loadUndoSnapshot (SxPropertySet set)
 
     if (auto* effect = layerManager->getFirstEffectLayer())
         effect->loadState (set, true);
-
-    requestPreviewRender();
 }
 
 void GenericAppComponent::undo()
 {
     if (getSourceImage() != nullptr)
-        loadUndoSnapshot (undoStore.stepBack());
+        runWholeOrNotAtAll ("Not undone", "The last edit could not be undone",
+                            [this] { loadUndoSnapshot (undoStore.stepBack()); });
 }
 
 void GenericAppComponent::redo()
 {
     if (getSourceImage() != nullptr)
-        loadUndoSnapshot (undoStore.stepForward());
+        runWholeOrNotAtAll ("Not redone", "The edit could not be redone",
+                            [this] { loadUndoSnapshot (undoStore.stepForward()); });
 }

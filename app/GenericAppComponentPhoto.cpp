@@ -21,18 +21,6 @@
 
 namespace
 {
-    /** Runs its action when it goes out of scope, also when an exception passes. */
-    class OnScopeExit
-    {
-    public:
-        explicit OnScopeExit (std::function<void()> a) : action (std::move (a)) {}
-        ~OnScopeExit() { action(); }
-
-    private:
-        std::function<void()> action;
-        JUCE_DECLARE_NON_COPYABLE (OnScopeExit)
-    };
-
     bool endsWithAny (const juce::String& name, std::initializer_list<const char*> endings)
     {
         for (auto* ending : endings)
@@ -41,32 +29,30 @@ namespace
         return false;
     }
 
-    /** Renders the stack at full resolution on the activity window's thread, then the
+    /** Renders the stack at full resolution on the activity window's thread, takes the
+        layers back to the working copy as soon as the result is there, then renders the
         preview again when asked to. */
     class RenderHiResActivityThread : public ThreadedActivityWindow
     {
     public:
-        RenderHiResActivityThread (GenericAppComponent& c, LayerManager& m, bool rerender)
-            : ThreadedActivityWindow ("Rendering...", 10000), component (c), manager (m), rerenderPreview (rerender)
+        RenderHiResActivityThread (LayerManager& m, bool rerender, std::function<void()> backToWorkingCopyAction)
+            : ThreadedActivityWindow ("Rendering...", 10000), manager (m), rerenderPreview (rerender),
+              backToWorkingCopy (std::move (backToWorkingCopyAction))
         {
         }
 
         void runJob() override
         {
             result.reset (manager.renderStack (nullptr, false, true));
-            manager.notifyImageCropReverted (component.getSourceImage(), manager.getBaseLayer()->image);
+            backToWorkingCopy();
 
             if (rerenderPreview)
-            {
-                manager.isFinalRender = false;
-                manager.getBaseLayer()->image = component.getSourceImage();
                 preview = manager.renderStack (nullptr, false, false);
-            }
         }
 
-        GenericAppComponent& component;
         LayerManager& manager;
         const bool rerenderPreview;
+        const std::function<void()> backToWorkingCopy;
         std::unique_ptr<SxImageRgbaBytes> result;
         SxImageRgbaBytes* preview = nullptr;
     };
@@ -137,11 +123,11 @@ void GenericAppComponent::openImageFile (const juce::File& file)
     // A save reads the photo, its metadata and the stack until it has returned, a question
     // is answered before the next one is asked, and a box (crop among them) works on the
     // photo that is open: the open waits its turn.
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    if (waitsForItsTurn ([self, file] { if (self != nullptr) self->askThenOpen (file); }))
-        return;
-
-    askThenOpen (file);
+    runWholeOrNotAtAll ("Photo not opened", "The photo could not be opened", [this, &file] {
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        if (! waitsForItsTurn ([self, file] { if (self != nullptr) self->askThenOpen (file); }))
+            askThenOpen (file);
+    });
 }
 
 void GenericAppComponent::askThenOpen (const juce::File& file)
@@ -149,30 +135,43 @@ void GenericAppComponent::askThenOpen (const juce::File& file)
     // Comparing the edits waits for a running render and delivers messages meanwhile:
     // what arrives then waits behind this open.
     askingToSave = true;
-    if (! hasUnsavedEdits())
+    try
     {
-        askingToSave = false;
-        replacePhoto (file);
-        runWaitingWork();
-        return;
-    }
-
-    const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName() + "\" before opening \""
-                         + file.getFileName() + "\"?";
-    askToSaveChanges (message, [self = juce::Component::SafePointer<GenericAppComponent> (this), file] (QuitAnswer answer) {
-        if (self == nullptr)
+        if (! hasUnsavedEdits())
+        {
+            askingToSave = false;
+            replacePhoto (file);
+            runWaitingWork();
             return;
-        self->askingToSave = false;
+        }
 
-        // Cancel, or a save that failed: the edited photo stays and the new one is dropped.
-        if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
-            self->replacePhoto (file);
+        const auto message = "Do you want to save the changes made to \"" + photoFile.getFileName()
+                             + "\" before opening \"" + file.getFileName() + "\"?";
+        askToSaveChanges (message, [self = juce::Component::SafePointer<GenericAppComponent> (this), file] (QuitAnswer answer) {
+            if (self == nullptr)
+                return;
+            self->askingToSave = false;
 
-        self->runWaitingWork();
-    });
+            // Cancel, or a save that failed: the edited photo stays and the new one is dropped.
+            if (answer == QuitAnswer::dontSave || (answer == QuitAnswer::save && self->savePhoto()))
+                self->replacePhoto (file);
+
+            self->runWaitingWork();
+        });
+    }
+    catch (...)
+    {
+        askingToSave = false;   // a question that could not be asked holds nothing
+        throw;
+    }
 }
 
 void GenericAppComponent::replacePhoto (const juce::File& file)
+{
+    runWholeOrNotAtAll ("Photo not opened", "The photo could not be opened", [this, &file] { replacePhotoNow (file); });
+}
+
+void GenericAppComponent::replacePhotoNow (const juce::File& file)
 {
     cropMode->releasePhotoAsOpened();   // before the decode, which needs its memory
     // The stack reads the images this replaces.
@@ -223,8 +222,8 @@ void GenericAppComponent::replacePhoto (const juce::File& file)
     if (canvas != nullptr)
         canvas->setImage (nullptr);
     lastPreviewImage = nullptr;
-    sourceImage.reset();
-    originalImage = std::move (photo);
+    keepUntilStepEnds (std::move (sourceImage));
+    keepUntilStepEnds (std::exchange (originalImage, std::move (photo)));
 
     // A swap file left by an earlier photo must not stand in for this one.
     swapFileWritten = writeSwapFile (*originalImage);
@@ -286,7 +285,7 @@ void GenericAppComponent::resetProject (bool keepObjects)
     drawScaled (*working, *originalImage,
                 { 0.0f, 0.0f, (float) (originalImage->getWidth() - 1), (float) (originalImage->getHeight() - 1) },
                 { 0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1) }, usesAreaAverageScaling() ? 3 : 1);
-    sourceImage = std::move (working);
+    keepUntilStepEnds (std::exchange (sourceImage, std::move (working)));
 
     if (isLayerMode())
         layerManager->removeLayers (true, true);
@@ -346,21 +345,83 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     // A preview render reads the stack this rewrites.
     waitForPreviewRender();
 
-    renderInProgress = true;
-
-    // The view shows a private copy while the layers' outputs are rewritten.
-    std::unique_ptr<SxImageRgbaBytes> shown;
-    SxImageRgbaBytes* source = photo;
-    std::unique_ptr<SxImageRgbaBytes> result;
-    try
+    // What the full-size render changes in the layers and the view is put back by this one
+    // guard on every way out of it, a failure included: the placed objects' scale and the
+    // other size-bound state of the layers (told once that the document went back to the
+    // working copy), the base layer's image, the final-render flag, the source made for
+    // the render, the view's private copy and, when the render did not finish, the layers'
+    // outputs (left at full size or let go), which render again for the preview.
+    struct FullSizeRender
     {
+        FullSizeRender (GenericAppComponent& c, StaticImageLayer& b, SxImageRgbaBytes& w, SxImageRgbaBytes& p)
+            : app (c), base (b), working (w), photo (p)
+        {
+        }
+
+        /** Once, as soon as the full-size result is there (on the job's thread), and here
+            otherwise. */
+        void backToWorkingCopy()
+        {
+            auto& manager = *app.layerManager;
+            if (std::exchange (layersAtFullSize, false))
+                manager.notifyImageCropReverted (&working, base.image);
+            manager.isFinalRender = false;
+            base.image = &working;
+        }
+
+        ~FullSizeRender()
+        {
+            backToWorkingCopy();
+            if (source != &photo)
+                delete source;
+
+            app.renderInProgress = false;
+            if (app.canvas != nullptr)
+                app.canvas->suppressToolPainting = false;
+
+            if (finished)
+            {
+                if (app.canvas != nullptr && app.canvas->getWorkingImage() == shown.get())
+                    app.canvas->setImage (&working);
+                return;
+            }
+
+            app.lastPreviewImage = nullptr;
+            app.showRenderedImage (&working);
+            app.layerManager->invalidateAll();
+            try
+            {
+                app.requestPreviewRender();   // after a save, once it has returned
+            }
+            catch (...)
+            {
+                // The layers stay dirty: the next change renders them.
+            }
+        }
+
+        GenericAppComponent& app;
+        StaticImageLayer& base;
+        SxImageRgbaBytes& working;
+        SxImageRgbaBytes& photo;
+        SxImageRgbaBytes* source = &photo;
+        std::unique_ptr<SxImageRgbaBytes> shown;
+        bool layersAtFullSize = false;
+        bool finished = false;
+    };
+
+    std::unique_ptr<SxImageRgbaBytes> result;
+    {
+        FullSizeRender render (*this, *base, *working, *photo);
+        renderInProgress = true;
+
+        // The view shows a private copy while the layers' outputs are rewritten.
         if (canvas != nullptr)
         {
             canvas->suppressToolPainting = true;
             if (auto* current = canvas->getWorkingImage())
             {
-                shown = std::make_unique<SxImageRgbaBytes> (*current);
-                canvas->setImage (shown.get());
+                render.shown = std::make_unique<SxImageRgbaBytes> (*current);
+                canvas->setImage (render.shown.get());
             }
             canvas->repaint();
         }
@@ -368,61 +429,31 @@ std::unique_ptr<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
         layerManager->isFinalRender = true;
 
         auto* firstEffect = layerManager->getFirstEffectLayer();
-        source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
-        base->image = source;
-        layerManager->notifyImageCropped (working, source);
+        render.source = firstEffect != nullptr ? firstEffect->getFullResolutionSource (photo) : photo;
+        base->image = render.source;
+        render.layersAtFullSize = true;
+        layerManager->notifyImageCropped (working, render.source);
 
         const bool rerender = rerendersPreviewAfterSave() || isLayerMode();
-        RenderHiResActivityThread job (*this, *layerManager, rerender);
+        RenderHiResActivityThread job (*layerManager, rerender, [&render] { render.backToWorkingCopy(); });
         job.setActivityMessage ("Saving...");
         job.runWithActivityWindow (juce::Thread::Priority::normal);
 
         result = std::move (job.result);
-
-        if (source != photo)
-            delete std::exchange (source, photo);
-
-        if (canvas != nullptr)
-            canvas->suppressToolPainting = false;
+        render.finished = true;
 
         if (rerender)
         {
             lastPreviewImage = job.preview;
             showRenderedImage (showingOriginal ? working : lastPreviewImage);
-            shown.reset();
         }
         else
         {
-            layerManager->isFinalRender = false;
-            base->image = working;
             showRenderedImage (nullptr);
-            shown.reset();
         }
-    }
-    catch (...)
-    {
-        // Nothing stays busy: the stack renders from the working copy again, the view shows
-        // it (not the private copy about to go) and the tools paint.
-        if (source != photo)
-            delete source;
-        layerManager->isFinalRender = false;
-        base->image = working;
-        if (canvas != nullptr)
-        {
-            canvas->suppressToolPainting = false;
-            canvas->setImage (working);
-        }
-        lastPreviewImage = nullptr;
-        renderInProgress = false;
-        if (auto* first = layerManager->getFirstEffectLayer())
-            first->setDirty (true);
-        requestPreviewRender();
-        throw;
     }
 
-    renderInProgress = false;
     renderFinished();
-
     return result;
 }
 
@@ -437,12 +468,11 @@ bool GenericAppComponent::savePhoto()
     }
 
     // Whatever way the save ends, a throw included, what waited for it runs afterwards.
-    const OnScopeExit runWaitingWorkLater ([self = juce::Component::SafePointer<GenericAppComponent> (this)] {
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr)
-                self->runWhatWaitedForTheSave();
-        });
-    });
+    struct RunWhatWaitedLater
+    {
+        ~RunWhatWaitedLater() { updater.triggerAsyncUpdate(); }
+        juce::AsyncUpdater& updater;
+    } const runWhatWaitedLater { *saveReturned };
 
     juce::String failure;
     try
@@ -456,15 +486,10 @@ bool GenericAppComponent::savePhoto()
         }
         return saveRenderedStack();
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
-        failure = "there is not enough memory to render and write it at full size";
-    }
-    catch (const std::exception& e)
-    {
-        failure = juce::String (e.what()).trim();
-        if (failure.isEmpty())
-            failure = "an error stopped the save";
+        failure = describeFailure (std::current_exception(),
+                                   "there is not enough memory to render and write it at full size");
     }
 
     // The render has restored what it changed: the photo and its edits stay as they were.

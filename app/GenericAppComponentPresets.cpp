@@ -110,18 +110,23 @@ void GenericAppComponent::loadPreset (const juce::File& file)
     if (isLayerMode())
         return deferLayerModePreset (file);
 
-    runWhenNoRenderSaveOrBox ([this, file]
-    {
-        auto* effect = layerManager->getFirstEffectLayer();
-        if (effect == nullptr)
-            return;
+    constexpr auto title = "Preset not applied";
+    constexpr auto failed = "The preset could not be applied";
+    runWholeOrNotAtAll (title, failed, [this, &file] {
+        runWhenNoRenderSaveOrBox ([this, file] {
+            runWholeOrNotAtAll (title, failed, [this, &file] {
+                auto* effect = layerManager->getFirstEffectLayer();
+                if (effect == nullptr)
+                    return;
 
-        auto contents = readPresetFile (file);
-        if (! applyPreset (*effect, contents))
-            return;
+                auto contents = readPresetFile (file);
+                if (! applyPreset (*effect, contents))
+                    return;
 
-        pushUndoSnapshot();
-        startPreviewRender (true);
+                pushUndoSnapshot();
+                startPreviewRender (true);
+            });
+        });
     });
 }
 

@@ -1,8 +1,10 @@
 #include "app/GenericAppComponent.h"
+#include "app/AppSettings.h"
 #include "app/CropMode.h"
 #include "app/RenderThread.h"
 
 #include "canvas/GenericAppDocument.h"
+#include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/StaticImageLayer.h"
 #include "widgets/SxActivity.h"
@@ -49,8 +51,30 @@ RenderThread::~RenderThread() { stopThread (-1); }
 
 void RenderThread::run()
 {
-    component.getLayerManager()->renderStack (nullptr, false, false);
-    completion->post();
+    try
+    {
+        component.getLayerManager()->renderStack (nullptr, false, false);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+
+    // Without its message the render would hold the editor for good. Posting needs a
+    // little memory, which a failed render has just given back: it is tried until it goes
+    // or the component, going first, stops the thread.
+    while (! threadShouldExit())
+    {
+        try
+        {
+            completion->post();
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            wait (10);
+        }
+    }
 }
 
 //==============================================================================
@@ -66,6 +90,27 @@ void GenericAppComponent::startPreviewRender (bool showBusy)
     if (renderSuppressed || savingPhoto || runningPreviewRender() != nullptr)
         return;
 
+    // A render that cannot start holds nothing: the change stays in the dirty flags.
+    try
+    {
+        launchPreviewRender (showBusy);
+    }
+    catch (...)
+    {
+        auto failure = std::current_exception();
+        if (auto* thread = std::exchange (runningPreviewRender(), nullptr))
+        {
+            thread->stopThread (-1);
+            delete thread;
+        }
+        endModalBusyPanel();
+        renderInProgress = false;
+        previewRenderFailed (failure);
+    }
+}
+
+void GenericAppComponent::launchPreviewRender (bool showBusy)
+{
     renderInProgress = true;
     if (canvas != nullptr)
         canvas->repaint();
@@ -105,10 +150,15 @@ void GenericAppComponent::startPreviewRender (bool showBusy)
 
     layerManager->isFinalRender = false;
 
+    auto thread = std::make_unique<RenderThread> (*this);
+    runningPreviewRender() = thread.get();
+    if (! thread->startThread())
+    {
+        runningPreviewRender() = nullptr;
+        throw std::runtime_error ("the render thread could not be started");
+    }
     ++previewThreadsStarted;
-    auto* thread = new RenderThread (*this);
-    runningPreviewRender() = thread;
-    thread->startThread();
+    thread.release();
 }
 
 void GenericAppComponent::endModalBusyPanel()
@@ -127,29 +177,99 @@ void GenericAppComponent::endModalBusyPanel()
 
 void GenericAppComponent::previewThreadCompleted()
 {
-    auto* thread = runningPreviewRender();
-
-    // The completion pass re-renders what was marked dirty while the thread ran.
-    layerManager->isFinalRender = false;
-    lastPreviewImage = layerManager->renderStack (nullptr, false, false);
-    if (! showingOriginal)
-        showRenderedImage (lastPreviewImage);
-
-    endModalBusyPanel();
-    renderInProgress = false;
-
+    // The render is over whatever follows: the thread goes first, so that nothing below,
+    // a failure included, can leave the editor waiting for it.
+    std::unique_ptr<RenderThread> thread (std::exchange (runningPreviewRender(), nullptr));
+    std::exception_ptr failure;
     if (thread != nullptr)
     {
         thread->stopThread (-1);
-        delete thread;
-        runningPreviewRender() = nullptr;
+        failure = thread->failure;
+        thread.reset();
     }
+
+    // The completion pass re-renders what was marked dirty while the thread ran.
+    if (failure == nullptr)
+        failure = renderPreviewNow (nullptr, false);
+
+    try
+    {
+        endModalBusyPanel();
+    }
+    catch (...)
+    {
+        busyPanel.reset();
+        if (failure == nullptr)
+            failure = std::current_exception();
+    }
+    renderInProgress = false;
+
+    if (failure != nullptr)
+        previewRenderFailed (failure);
+    else if (! showingOriginal)
+        showRenderedImage (lastPreviewImage);
 
     renderFinished();
     previewRenderFinished();
 
     if (hasModalComponent() == false && getSourceImage() != nullptr && interfaceRestored)
         enableControls();
+}
+
+std::exception_ptr GenericAppComponent::renderPreviewNow (const FloatRect* region, bool noCloudOnObjects,
+                                                          SxImageRgbaBytes** rendered)
+{
+    try
+    {
+        layerManager->isFinalRender = false;
+        auto* result = layerManager->renderStack (region, noCloudOnObjects, false);
+        if (result != nullptr || region == nullptr)
+            lastPreviewImage = result;
+        if (rendered != nullptr)
+            *rendered = result;
+        return {};
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+}
+
+void GenericAppComponent::previewRenderFailed (std::exception_ptr failure)
+{
+    // What the render left in the layers cannot be trusted, and the change it was to show
+    // must not be lost: every layer renders again with the next change. The view keeps the
+    // last preview while a layer still holds it, and shows the working copy otherwise.
+    layerManager->invalidateAll();
+    if (! layerManager->holdsOutput (lastPreviewImage))
+        lastPreviewImage = nullptr;
+    if (! showingOriginal)
+        showRenderedImage (lastPreviewImage != nullptr ? lastPreviewImage : getSourceImage());
+
+    showWarning ("Preview not updated", "The preview could not be brought up to date: "
+                                            + describeFailure (failure, "there is not enough memory")
+                                            + ". The next change renders it again.");
+}
+
+juce::String GenericAppComponent::describeFailure (std::exception_ptr failure, const juce::String& outOfMemory)
+{
+    try
+    {
+        std::rethrow_exception (failure);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return outOfMemory;
+    }
+    catch (const std::exception& e)
+    {
+        const auto text = juce::String (e.what()).trim();
+        return text.isNotEmpty() ? text : juce::String ("an error stopped it");
+    }
+    catch (...)
+    {
+        return "an error stopped it";
+    }
 }
 
 void GenericAppComponent::stopRunningPreviewRender()
@@ -240,26 +360,207 @@ void GenericAppComponent::runWaitingWork()
     if (runningWaitingWork)
         return;
 
-    const juce::ScopedValueSetter<bool> running (runningWaitingWork, true);
-    while (! waitingWork.empty() && ! isWorkHeld())
     {
-        auto action = std::move (waitingWork.front());
-        waitingWork.erase (waitingWork.begin());
-        const juce::ScopedValueSetter<bool> item (runningWaitingItem, true);
-        action();
+        const juce::ScopedValueSetter<bool> running (runningWaitingWork, true);
+        while (! waitingWork.empty() && ! isWorkHeld())
+        {
+            auto action = std::move (waitingWork.front());
+            waitingWork.erase (waitingWork.begin());
+            const juce::ScopedValueSetter<bool> item (runningWaitingItem, true);
+            action();
+        }
     }
+
+    // A box that came up after the work was queued (a menu opened meanwhile) may be what
+    // holds it now: its end must run it.
+    if (! waitingWork.empty())
+        watchUnrecordedBoxes();
 }
 
 void GenericAppComponent::modalBoxesClosed()
 {
     if (isModalBoxUp())
+    {
+        if (! waitingWork.empty())
+            watchUnrecordedBoxes();
         return;
+    }
 
     takeKeysBack();
     runWaitingWork();
 }
 
 void GenericAppComponent::previewRenderFinished() { runWaitingWork(); }
+
+//==============================================================================
+struct GenericAppComponent::StepStart
+{
+    SxPropertySet edit;
+    SxUndo::Saved undo;
+    bool photoChangedSinceSave = false;
+    juce::String savedEditState;
+
+    // The photo and what came with it.
+    SxImageRgbaBytes* photo = nullptr;
+    SxImageRgbaBytes* working = nullptr;
+    juce::File photoFile;
+    juce::NamedValueSet metadata;
+    juce::String title;
+    float resolutionX = 72.0f, resolutionY = 72.0f;
+    bool swapFileWritten = false;
+    FloatRect cropFractions;
+    int cropMode = 0;
+    juce::StringPairArray settings;
+    juce::StringArray unsetSettings;
+
+    /** The images the step replaced, until it has ended. */
+    std::vector<std::unique_ptr<SxImageRgbaBytes>> replaced;
+
+    static inline const char* const photoSettings[] = { settingskeys::imagePath, settingskeys::freshProject,
+                                                        settingskeys::freshProjectUndoCount,
+                                                        settingskeys::needsToLoadImagePath };
+};
+
+void GenericAppComponent::StepStartDeleter::operator() (StepStart* start) const noexcept { delete start; }
+
+std::unique_ptr<GenericAppComponent::StepStart, GenericAppComponent::StepStartDeleter> GenericAppComponent::beginStep()
+{
+    std::unique_ptr<StepStart, StepStartDeleter> start (new StepStart());
+    start->replaced.reserve (4);
+    if (getSourceImage() != nullptr)
+        captureEditState (start->edit);
+    start->undo = undoStore.save();
+    start->photoChangedSinceSave = photoChangedSinceSave;
+    start->savedEditState = savedEditState;
+    start->photo = originalImage.get();
+    start->working = sourceImage.get();
+    start->photoFile = photoFile;
+    start->metadata = photoMetadata;
+    start->title = titleText;
+    start->resolutionX = resolutionX;
+    start->resolutionY = resolutionY;
+    start->swapFileWritten = swapFileWritten;
+    start->cropFractions = cropMode->getCropFractions();
+    start->cropMode = cropMode->getCropAspectMode();
+    if (auto* file = getSettings())
+        for (auto* key : StepStart::photoSettings)
+        {
+            if (file->containsKey (key))
+                start->settings.set (key, file->getValue (key));
+            else
+                start->unsetSettings.add (key);
+        }
+
+    stepStart = start.get();
+    return start;
+}
+
+void GenericAppComponent::keepUntilStepEnds (std::unique_ptr<SxImageRgbaBytes> image)
+{
+    if (stepStart != nullptr && image != nullptr)
+        stepStart->replaced.push_back (std::move (image));   // room was made when the step began
+}
+
+void GenericAppComponent::stepFailed (std::unique_ptr<StepStart, StepStartDeleter> start, std::exception_ptr failure,
+                                      const char* title, const char* failed)
+{
+    // A step that failed before it could note where it started changed nothing.
+    if (start != nullptr)
+    {
+        try
+        {
+            rollBack (*start);
+        }
+        catch (...)
+        {
+            // Taking it back needs memory too: what could not be put back renders again at
+            // the next change.
+            layerManager->invalidateAll();
+        }
+    }
+    stepStart = nullptr;
+    start.reset();
+
+    showWarning (title, juce::String (failed) + ": " + describeFailure (failure, "there is not enough memory")
+                            + ". The photo and its edits are as they were.");
+}
+
+void GenericAppComponent::rollBack (StepStart& start)
+{
+    // A render the step started reads what is put back here.
+    waitForPreviewRender();
+
+    auto takeBack = [&start] (std::unique_ptr<SxImageRgbaBytes>& slot, SxImageRgbaBytes* wanted) {
+        if (slot.get() == wanted)
+            return;
+        for (auto& kept : start.replaced)
+            if (kept.get() == wanted)
+            {
+                std::swap (slot, kept);
+                return;
+            }
+    };
+
+    if (originalImage.get() != start.photo || sourceImage.get() != start.working)
+    {
+        if (auto* base = layerManager->getBaseLayer())
+            base->image = nullptr;
+        if (canvas != nullptr)
+            canvas->setImage (nullptr);
+        lastPreviewImage = nullptr;
+
+        if (originalImage.get() != start.photo)
+        {
+            auto fromCrop = cropMode->takeBackPhotoAsOpened (start.photo);
+            if (fromCrop != nullptr)
+                start.replaced.push_back (std::move (fromCrop));
+        }
+        takeBack (originalImage, start.photo);
+        takeBack (sourceImage, start.working);
+
+        cropMode->setStoredCrop (start.cropFractions, start.cropMode);
+
+        if (auto* base = layerManager->getBaseLayer())
+            base->image = sourceImage.get();
+        for (auto& group : effectGroups)
+            for (auto& effect : group.effects)
+                if (! isLayerMode())
+                    effect->documentImageChanged (sourceImage.get(), false);
+        showRenderedImage (sourceImage.get());
+    }
+
+    // An open wrote the swap file of the photo it brought.
+    swapFileWritten = swapFileWritten && photoFile == start.photoFile && start.swapFileWritten;
+    photoFile = start.photoFile;
+    photoMetadata = start.metadata;
+    if (titleText != start.title)
+    {
+        titleText = start.title;
+        if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+            window->setName (titleText);
+    }
+    resolutionX = start.resolutionX;
+    resolutionY = start.resolutionY;
+
+    if (auto* file = getSettings())
+    {
+        for (auto& key : start.settings.getAllKeys())
+            file->setValue (key, start.settings[key]);
+        for (auto& key : start.unsetSettings)
+            file->removeValue (key);
+    }
+
+    if (start.edit.getAllProperties().size() > 0)
+        applyEditState (start.edit);
+    undoStore.restore (start.undo);
+    photoChangedSinceSave = start.photoChangedSinceSave;
+    savedEditState = start.savedEditState;
+
+    // The layers' outputs are of what the step left: the preview is rendered again.
+    layerManager->invalidateAll();
+    if (sourceImage != nullptr)
+        requestPreviewRender();
+}
 
 //==============================================================================
 void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObjects)
@@ -270,10 +571,9 @@ void GenericAppComponent::renderRegion (const FloatRect& rect, bool noCloudOnObj
     if (isPreviewRenderRunning() || savingPhoto)
         return;
 
-    layerManager->isFinalRender = false;
-    auto* result = layerManager->renderStack (&rect, noCloudOnObjects, false);
-    if (result != nullptr)
-        lastPreviewImage = result;
+    SxImageRgbaBytes* result = nullptr;
+    if (auto failure = renderPreviewNow (&rect, noCloudOnObjects, &result))
+        return previewRenderFailed (failure);
 
     if (canvas == nullptr || result == nullptr)
         return;
@@ -299,8 +599,8 @@ void GenericAppComponent::showOriginal (bool show)
     }
 
     waitForPreviewRender();
-    layerManager->isFinalRender = false;
-    lastPreviewImage = layerManager->renderStack (nullptr, false, false);
-    showRenderedImage (lastPreviewImage);
     showingOriginal = false;
+    if (auto failure = renderPreviewNow (nullptr, false))
+        return previewRenderFailed (failure);
+    showRenderedImage (lastPreviewImage);
 }

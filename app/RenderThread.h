@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <exception>
+
 class GenericAppComponent;
 class RenderThread;
 
@@ -21,7 +23,9 @@ private:
 
 //==============================================================================
 /** The preview render: renders the whole stack once, then posts its completion message.
-    It checks no stop request: every render runs to its end. */
+    It checks no stop request: every render runs to its end. What a layer throws (an
+    allocation that fails, say) ends the render as well: it is kept for the completion,
+    and the message is posted all the same. */
 class RenderThread : public juce::Thread
 {
 public:
@@ -33,6 +37,10 @@ public:
     /** Unique to this thread: a new thread may be allocated where a finished one was,
         so the address alone cannot tell which render a message or a waiter meant. */
     const juce::uint64 serial;
+
+    /** What the render threw, or null when it ran to its end; read once the thread has
+        ended. */
+    std::exception_ptr failure;
 
 private:
     GenericAppComponent& component;

@@ -43,6 +43,20 @@ public:
     /** The snapshot at index (0 .. 99). */
     const SxPropertySet& getSnapshot (int index) const { return snapshots[(size_t) index]; }
 
+    /** The snapshots and both positions, kept so that they can be put back (restore). */
+    struct Saved
+    {
+        std::array<SxPropertySet, capacity> snapshots;
+        int current = -1, newest = -1;
+    };
+    Saved save() const { return { snapshots, current, newest }; }
+    void restore (const Saved& saved)
+    {
+        snapshots = saved.snapshots;
+        current = saved.current;
+        newest = saved.newest;
+    }
+
 private:
     std::array<SxPropertySet, capacity> snapshots;
     int current = -1;

@@ -4,6 +4,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "widgets/SxActivity.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace
@@ -90,7 +91,12 @@ bool ThreadedActivityWindow::runWithActivityWindow (juce::Thread::Priority prior
 {
     ended = false;
     failure = nullptr;
-    startThread (priority);
+    if (! startThread (priority))
+    {
+        endModalState();
+        panel->setVisible (false);
+        throw std::runtime_error ("its worker thread could not be started");
+    }
     startTimer (50);
     panel->startIndicator();
     panel->setMessage (getActivityMessage());

@@ -29,7 +29,8 @@ public:
 
     /** Runs the job at priority and returns once it has finished; true when the panel's
         modal loop ended with a non-zero result. What the job threw (an allocation that
-        failed, say) is thrown again here, on the message thread, once the panel is gone. */
+        failed, say) is thrown again here, on the message thread, once the panel is gone;
+        a thread that cannot be started throws std::runtime_error. */
     bool runWithActivityWindow (juce::Thread::Priority priority);
 
     /** The panel's message as last set. */

@@ -190,13 +190,13 @@ uint8_t sample (const SxImageAlphaByte& image, uint8_t& out, float x, float y, i
     at negative coordinates count as zero pixels); 4 becomes 1 when the destination is
     wider than the source, else 3; others change nothing. */
 void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept;
+                 const FloatRect& d, int mode);
 
 /** The mask version: scales run endpoint to endpoint. Modes: 0 nearest, 1 bilinear,
     2 bicubic, 3 area average (needs d wider and taller than 0), 4 as above, 5 and up
     change nothing. */
 void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept;
+                 const FloatRect& d, int mode);
 
 /** Resizes in place to w x h through drawScaled of the full extents; mode 4 averages areas
     when shrinking, else samples bilinearly. The id and swapped flag stay; the image owns

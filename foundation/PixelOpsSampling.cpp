@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined (__SSE2__)
@@ -300,7 +302,7 @@ uint8_t sample (const SxImageAlphaByte& image, uint8_t& out, float x, float y, i
 
 //==============================================================================
 void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept
+                 const FloatRect& d, int mode)
 {
     if (! image.hasPixels() || ! source.hasPixels())
         return;
@@ -404,7 +406,7 @@ void drawScaled (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const 
 }
 
 void drawScaled (SxImageAlphaByte& image, const SxImageAlphaByte& source, const FloatRect& s,
-                 const FloatRect& d, int mode) noexcept
+                 const FloatRect& d, int mode)
 {
     if (image.data == nullptr || source.data == nullptr)
         return;
@@ -518,15 +520,17 @@ void resize (SxImageRgbaBytes& image, int w, int h, int mode)
         image.adoptBuffer (nullptr, 0, 0);
         return;
     }
-    auto* buffer = (uint8_t*) allocateZeroed ((uint64_t) w * (uint64_t) h, 4);
+    // Freed when the scaling throws (its column tables need memory too).
+    std::unique_ptr<uint8_t, decltype (&std::free)> buffer ((uint8_t*) allocateZeroed ((uint64_t) w * (uint64_t) h, 4),
+                                                            &std::free);
     {
-        SxImageRgbaBytes scaled (w, h, buffer);
+        SxImageRgbaBytes scaled (w, h, buffer.get());
         if (mode == 4)
             mode = oldWidth > w ? 3 : 1;
         drawScaled (scaled, image, { 0, 0, (float) (oldWidth - 1), (float) (oldHeight - 1) },
                     { 0, 0, (float) (w - 1), (float) (h - 1) }, mode);
     }
-    image.adoptBuffer (buffer, w, h);
+    image.adoptBuffer (buffer.release(), w, h);
 }
 
 void resize (SxImageAlphaByte& image, int w, int h, int mode)

@@ -80,6 +80,18 @@ namespace
         png_infop info = png_create_info_struct (png);
         volatile bool allRowsRead = false;
 
+        // The structs go on every way out, also when making the image or its row list throws.
+        struct ReadStructs
+        {
+            ~ReadStructs()
+            {
+                if (png != nullptr)
+                    png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+            }
+            png_structp& png;
+            png_infop& info;
+        } const release { png, info };
+
         if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
         {
             // An error after the image data (a damaged or missing end) does not spoil it.

@@ -23,4 +23,15 @@ public:
 
     /** Makes a canvas tool current, or none for null. */
     virtual void setActiveTool (SxTool* tool) {}
+
+    /** An edit a person made with a layer's control. */
+    struct Edit
+    {
+        virtual ~Edit() = default;
+        virtual void make() = 0;
+    };
+
+    /** Makes an edit. The main component makes it whole or not at all: what a failed edit
+        changed is put back, and the person is told. */
+    virtual void runEdit (Edit& edit) { edit.make(); }
 };

@@ -47,6 +47,15 @@ void LayerManager::notifyImageCropReverted (SxImageRgbaBytes* image, SxImageRgba
         entry.layer->imageCropReverted (image, previousImage);
 }
 
+bool LayerManager::holdsOutput (const SxImageRgbaBytes* image) const noexcept
+{
+    if (image != nullptr)
+        for (const auto& entry : layers)
+            if (entry.layer->getOutputImage() == image || entry.layer->getWorkImage() == image)
+                return true;
+    return false;
+}
+
 //==============================================================================
 Layer* LayerManager::getLayer (int index) const noexcept
 {

@@ -58,6 +58,9 @@ public:
     /** Layer::imageCropReverted on every layer (after the full-resolution render). */
     virtual void notifyImageCropReverted (SxImageRgbaBytes* image, SxImageRgbaBytes* previousImage);
 
+    /** Whether image is a layer's output or work image (not one a render has let go). */
+    bool holdsOutput (const SxImageRgbaBytes* image) const noexcept;
+
     /** Inserts layer directly above the selected layer (above its parent when the
         selection is a sub-layer), or at the top when nothing is selected. */
     virtual void addLayer (Layer* layer, LayerOwnership ownership = LayerOwnership::owned);

@@ -341,6 +341,11 @@ void Quillmere::installBuiltInPresets()
 //==============================================================================
 void Quillmere::imageListItemClickedByName (const juce::String& listName, int index)
 {
+    runEdit ([&] { pickFromImageList (listName, index); });
+}
+
+void Quillmere::pickFromImageList (const juce::String& listName, int index)
+{
     if (listName == "cloudStrengthImageListSlider")
     {
         // The picker reports its selection again as its panel slides open and shut; a
@@ -365,6 +370,11 @@ void Quillmere::imageListItemClickedByName (const juce::String& listName, int in
 }
 
 void Quillmere::controlChanged (juce::Component* control)
+{
+    runEdit ([this, control] { applyControlChange (control); });
+}
+
+void Quillmere::applyControlChange (juce::Component* control)
 {
     const juce::String name = control != nullptr ? control->getName() : juce::String();
 

@@ -3,6 +3,7 @@
 #include "canvas/SxBrushTool.h"
 #include "layers/FunItem.h"
 #include "layers/Layer.h"
+#include "layers/LayerCallback.h"
 #include "widgets/InterfaceImages.h"   // packColour: toneColor is packed the kit's way, alpha in the low byte
 
 #include <atomic>
@@ -140,6 +141,25 @@ public:
         (when the list is not empty); any other control refreshes the controls, asks for
         an undo snapshot and a re-render. */
     void controlChanged (juce::Component* control) override;
+
+    /** An edit made with a control, whole or not at all (LayerCallback::runEdit). */
+    template <typename Function>
+    void runEdit (Function&& function)
+    {
+        struct Edit : LayerCallback::Edit
+        {
+            explicit Edit (Function& f) : edit (f) {}
+            void make() override { edit(); }
+            Function& edit;
+        } edit (function);
+
+        if (host != nullptr)
+            host->runEdit (edit);
+        else
+            edit.make();
+    }
+    void pickFromImageList (const juce::String& listName, int index);
+    void applyControlChange (juce::Component* control);
 
     //==============================================================================
     juce::OwnedArray<SxFunItem>& getFunItems() noexcept { return funItems; }

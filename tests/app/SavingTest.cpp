@@ -476,11 +476,21 @@ TEST_F (Saving, WhatArrivesDuringTheRenderOrAtTheChooserWaitsUntilTheSaveHasRetu
 
 namespace
 {
+    int shownRed (const SxImageRgbaBytes* image)
+    {
+        uint8_t px[4] = {};
+        if (image != nullptr)
+            image->getPixel (px, 1, 1);
+        return px[1];
+    }
+
     /** A tint that runs out of memory while armed: making its full-size source (on the
-        message thread) or rendering at full size (on the save's worker thread). */
+        message thread), rendering at full size (on the save's worker thread) or rendering
+        the preview (on the render thread). It counts how often it is told that the
+        document went to full size and back. */
     struct ThrowingTint : public TintLayer
     {
-        enum class Where { nowhere, source, fullSizeRender };
+        enum class Where { nowhere, source, fullSizeRender, previewRender };
 
         Layer* createInstance() override { return new ThrowingTint(); }
         SxImageRgbaBytes* getFullResolutionSource (SxImageRgbaBytes* photo) override
@@ -491,11 +501,26 @@ namespace
         }
         void render (RenderContext& ctx) override
         {
-            if (armed == Where::fullSizeRender && layerManager->isFinalRender)
+            if (armed == (layerManager->isFinalRender ? Where::fullSizeRender : Where::previewRender))
+            {
+                if (armed == Where::previewRender)
+                    armed = Where::nowhere;   // once: the completion pass renders again
                 throw std::bad_alloc();
+            }
             TintLayer::render (ctx);
         }
+        void imageCropped (SxImageRgbaBytes* from, SxImageRgbaBytes* to) override
+        {
+            ++toFullSize;
+            TintLayer::imageCropped (from, to);
+        }
+        void imageCropReverted (SxImageRgbaBytes* image, SxImageRgbaBytes* previous) override
+        {
+            ++backToWorkingCopy;
+            TintLayer::imageCropReverted (image, previous);
+        }
         static inline Where armed = Where::nowhere;
+        int toFullSize = 0, backToWorkingCopy = 0;
     };
 
     /** A running application object with the photo app as its main component, so that
@@ -1016,6 +1041,10 @@ TEST_F (SavingWithTheApplication, ASaveThatRunsOutOfMemorySaysSoAndKeepsThePhoto
         opener.join();
         ThrowingTint::armed = Where::nowhere;
 
+        // Told to go to full size, the layers were told to come back, also when the render failed.
+        auto* tint = dynamic_cast<ThrowingTint*> (editor->effect (0));
+        EXPECT_EQ (tint->backToWorkingCopy, tint->toFullSize);
+
         ASSERT_EQ (editor->warnings.size(), 1);
         EXPECT_TRUE (editor->warnings[0].startsWith ("Photo not saved: "));
         EXPECT_TRUE (editor->warnings[0].contains ("not enough memory"));
@@ -1036,4 +1065,75 @@ TEST_F (SavingWithTheApplication, ASaveThatRunsOutOfMemorySaysSoAndKeepsThePhoto
         EXPECT_EQ (editor->getPhotoFile(), second);
         folder.getChildFile ("saved.png").deleteFile();
     }
+}
+
+TEST_F (SavingWithTheApplication, APreviewRenderThatFailsEndsAsARenderEndsAndSaysSoOnce)
+{
+    // The render thread runs out of memory: the render ends through its own completion, as
+    // the message loop delivers it; the view keeps the last good preview, the editor says
+    // once why it is not up to date, and the next change renders again. A photo handed over
+    // and a quit that waited for such a render run once it has ended.
+    startEditor (true);
+    editor->questionsExpected = true;
+    edit (30);
+    auto* tint = editor->current();
+    auto* shown = editor->getCanvas()->getWorkingImage();
+    auto pump = [this] {
+        for (int i = 0; i < 100 && editor->isPreviewRenderRunning(); ++i)
+            apptest::pump (10);
+    };
+
+    ThrowingTint::armed = ThrowingTint::Where::previewRender;
+    tint->change (40);
+    ASSERT_TRUE (editor->isPreviewRenderRunning());
+    pump();
+    EXPECT_FALSE (editor->isPreviewRenderRunning());
+    EXPECT_FALSE (editor->isRenderInProgress());
+    EXPECT_FALSE (editor->isWorkHeld());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    ASSERT_EQ (editor->warnings.size(), 1);
+    EXPECT_TRUE (editor->warnings[0].startsWith ("Preview not updated: "));
+    EXPECT_TRUE (editor->warnings[0].contains ("not enough memory"));
+    EXPECT_EQ (editor->getCanvas()->getWorkingImage(), shown);
+    EXPECT_EQ (shownRed (shown), 30);
+
+    tint->change (50);
+    editor->waitForPreviewRender();
+    EXPECT_EQ (shownRed (editor->getCanvas()->getWorkingImage()), 50);
+    EXPECT_EQ (editor->warnings.size(), 1);
+
+    ThrowingTint::armed = ThrowingTint::Where::previewRender;
+    tint->change (60);
+    handOver (second);
+    command (juce::StandardApplicationCommandIDs::quit);
+    EXPECT_EQ (editor->quits, 0);
+    pump();
+    settle();
+    EXPECT_EQ (editor->warnings.size(), 2);
+    EXPECT_EQ (editor->getPhotoFile(), second);
+    EXPECT_EQ (editor->quits, 1);
+}
+
+TEST_F (SavingWithTheApplication, WorkHeldByABoxThatOpenedAfterItWasQueuedRunsOnceTheBoxCloses)
+{
+    // A photo handed over waits for a running render; a menu opens meanwhile (a modal
+    // component the editor did not show) and outlives the render; once it closes, the
+    // photo opens.
+    editor->questionsExpected = true;
+    edit (20);
+    TintLayer::gate = false;
+    editor->current()->change (40);
+    handOver (second);
+    juce::Component menu;
+    editor->addAndMakeVisible (menu);
+    menu.enterModalState (false);
+    TintLayer::gate = true;
+    settle();
+    EXPECT_EQ (editor->getPhotoFile(), first);   // held by the menu
+
+    menu.exitModalState (0);
+    settle();
+    EXPECT_EQ (editor->getPhotoFile(), second);
+    EXPECT_FALSE (editor->isWorkHeld());
+    editor->removeChildComponent (&menu);
 }
