@@ -63,6 +63,18 @@ choose_from_popup() {
     done
     wait_state "$pattern"
 }
+# Clicks the type box until its menu is open. On a loaded machine the dialog can list its
+# state before its window takes clicks; the click is made again only while no menu is open.
+open_types_menu() {
+    for _ in 1 2 3; do
+        click $(centre combo)
+        for _ in $(seq 30); do
+            grep '^state ' "$work/out" | tail -1 | grep -q ' popup=' && return 0
+            sleep 0.1
+        done
+    done
+    wait_state ' popup='
+}
 shot() { [ -z "$shots" ] || { sleep 0.3; import -window root "$shots/$1.png" 2>/dev/null; }; }
 
 wait_chosen() {
@@ -88,8 +100,7 @@ patterns="*.jpg;*.jpeg;*.png;*.tiff;*.tif"
 test_pid=$!
 wait_state 'types=All\|JPG\|PNG\|TIFF selected=All rows=2 '
 shot open-all
-click $(centre combo)
-wait_state ' popup='
+open_types_menu
 shot open-types
 choose_from_popup 4 2 'selected=PNG rows=1 '
 shot open-png
