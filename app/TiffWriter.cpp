@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -25,7 +26,9 @@ bool writeTiffFile (const SxImageRgbaBytes& image, float resolutionX, float reso
     const auto& scratch = temporary.getFile();
 
     {
-        TIFF* tiff = TIFFOpen (scratch.getFullPathName().toRawUTF8(), "w");
+        // Closed on every way out, also when the row buffer cannot be had.
+        std::unique_ptr<TIFF, decltype (&TIFFClose)> file (TIFFOpen (scratch.getFullPathName().toRawUTF8(), "w"), TIFFClose);
+        TIFF* tiff = file.get();
         if (tiff == nullptr)
             return false;
 
@@ -58,7 +61,7 @@ bool writeTiffFile (const SxImageRgbaBytes& image, float resolutionX, float reso
         }
 
         ok = ok && TIFFWriteDirectory (tiff) == 1;
-        TIFFClose (tiff);
+        file.reset();
 
         if (! ok)
             return false;

@@ -61,6 +61,19 @@ namespace
 
     void silentOutput (j_common_ptr) {}
 
+    /** Frees what the codec holds on every way out of a decode or an encode: a return, the
+        codec's own error (its jump lands back in the frame that holds the guard, so the
+        guard is never skipped) and an exception from the program's code between the codec's
+        calls or in its callbacks (memory running out for the image's rows, say). The struct
+        starts zero-filled: before the codec has set it up there is nothing to free, which
+        the destroy call takes in its stride. */
+    template <typename CodecStruct, void (*destroy) (CodecStruct*)>
+    struct CodecGuard
+    {
+        CodecStruct& cinfo;
+        ~CodecGuard() { destroy (&cinfo); }
+    };
+
     void setUpErrors (ErrorManager& err)
     {
         jpeg_std_error (&err.pub);
@@ -321,20 +334,18 @@ namespace
     template <typename Rows>
     bool decodeJpeg (const juce::MemoryBlock& data, Rows& rows, juce::NamedValueSet& properties, size_t& bytesConsumed)
     {
-        jpeg_decompress_struct cinfo;
+        jpeg_decompress_struct cinfo {};
         ErrorManager err;
         jpeg_source_mgr source;
         volatile bool allRowsRead = false;
+        const CodecGuard<jpeg_decompress_struct, jpeg_destroy_decompress> guard { cinfo };
 
         setUpErrors (err);
         cinfo.err = &err.pub;
 
+        // An error after the last row (in the codec's tidy-up) does not spoil the image.
         if (setjmp (err.jump) != 0)
-        {
-            // An error after the last row (in the codec's tidy-up) does not spoil the image.
-            jpeg_destroy_decompress (&cinfo);
             return allRowsRead;
-        }
 
         jpeg_create_decompress (&cinfo);
 
@@ -354,20 +365,14 @@ namespace
         jpeg_read_header (&cinfo, TRUE);
 
         if (! isAcceptableImageSize (cinfo.image_width, cinfo.image_height))
-        {
-            jpeg_destroy_decompress (&cinfo);
             return false;
-        }
 
         cinfo.out_color_space = Rows::colourSpace;
         jpeg_start_decompress (&cinfo);
 
         if (cinfo.output_components != Rows::components
             || ! rows.allocate ((int) cinfo.output_width, (int) cinfo.output_height))
-        {
-            jpeg_destroy_decompress (&cinfo);
             return false;
-        }
 
         // Data cut short is refused below; the rows after the cut are not worth decoding (a
         // few hundred bytes can state a photo of gigabytes).
@@ -380,10 +385,7 @@ namespace
         }
 
         if (err.dataCutShort)
-        {
-            jpeg_destroy_decompress (&cinfo);
             return false;
-        }
 
         recordMarkersAndDensity (cinfo, properties);
         properties.set ("originalImageHadAlpha", false);
@@ -392,7 +394,6 @@ namespace
 
         jpeg_finish_decompress (&cinfo);
         bytesConsumed = err.ranOut ? data.getSize() : data.getSize() - cinfo.src->bytes_in_buffer;
-        jpeg_destroy_decompress (&cinfo);
         return true;
     }
 
@@ -512,17 +513,15 @@ namespace
 
     bool encodeJpeg (EncodeJob& job, Destination& destination)
     {
-        jpeg_compress_struct cinfo;
+        jpeg_compress_struct cinfo {};
         ErrorManager err;
+        const CodecGuard<jpeg_compress_struct, jpeg_destroy_compress> guard { cinfo };
 
         setUpErrors (err);
         cinfo.err = &err.pub;
 
         if (setjmp (err.jump) != 0)
-        {
-            jpeg_destroy_compress (&cinfo);
             return false;
-        }
 
         jpeg_create_compress (&cinfo);
 
@@ -560,7 +559,6 @@ namespace
         }
 
         jpeg_finish_compress (&cinfo);
-        jpeg_destroy_compress (&cinfo);
         return ! destination.failed;
     }
 }

@@ -224,11 +224,20 @@ namespace
 
         png_infop info = png_create_info_struct (png);
 
-        if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
+        // The structs go on every way out, also when a row's source or the stream throws.
+        struct WriteStructs
         {
-            png_destroy_write_struct (&png, info != nullptr ? &info : nullptr);
+            ~WriteStructs()
+            {
+                if (png != nullptr)
+                    png_destroy_write_struct (&png, info != nullptr ? &info : nullptr);
+            }
+            png_structp& png;
+            png_infop& info;
+        } const release { png, info };
+
+        if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
             return false;
-        }
 
         png_set_write_fn (png, &target, writeToStream, flushStream);
         png_set_IHDR (png, info, (png_uint_32) job.width, (png_uint_32) job.height, 8,
@@ -250,7 +259,6 @@ namespace
         }
 
         png_write_end (png, info);
-        png_destroy_write_struct (&png, &info);
         return ! target.failed;
     }
 }
