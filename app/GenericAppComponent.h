@@ -314,7 +314,8 @@ public:
         box) or other work waits, the open waits its turn. */
     virtual void openImageFile (const juce::File& file);
 
-    /** The decoding step of openImageFile alone; false when the file cannot be read. */
+    /** The decoding step of openImageFile alone; false when the file cannot be read. Throws
+        std::bad_alloc when memory ran out while reading it. */
     virtual bool decodePhoto (const juce::File& file, std::unique_ptr<SxImageRgbaBytes>& image,
                               juce::NamedValueSet& metadata, float& resolutionX, float& resolutionY);
 

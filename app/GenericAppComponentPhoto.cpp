@@ -108,6 +108,8 @@ bool GenericAppComponent::decodePhoto (const juce::File& file, std::unique_ptr<S
                                        juce::NamedValueSet& metadata, float& resX, float& resY)
 {
     auto loaded = loadPhoto (file.getFullPathName());
+    if (loaded.ranOutOfMemory)
+        throw std::bad_alloc();   // the open fails as a step that ran out of memory, not as a bad file
     if (loaded.image == nullptr)
         return false;
 

@@ -263,6 +263,7 @@ int ExifReader::loadJpegMetadata (const char* path, int mode)
     info = ExifImageInfo();
     resetBlockBookkeeping();
     commentSectionSeen = false;
+    memoryRanOut = false;
 
     std::FILE* file = std::fopen (path, "rb");
     if (file == nullptr)
@@ -336,7 +337,10 @@ bool ExifReader::readSections (std::FILE* file, int mode)
         JpegSection section;
         section.data.reset (new (std::nothrow) uint8_t[(size_t) length]);
         if (section.data == nullptr)
+        {
+            memoryRanOut = true;
             return false;       // "Could not allocate memory"
+        }
         section.type = marker;
         section.size = length;
         uint8_t* data = section.data.get();

@@ -143,6 +143,10 @@ public:
     const JpegSection& getSection (int index) const          { return sections[(size_t) index]; }
     bool hasAllImageData() const noexcept                    { return haveAll; }
 
+    /** Whether the last read stopped because a header section could not be allocated: what
+        it kept then is not what the file holds (an orientation further on, say). */
+    bool ranOutOfMemory() const noexcept                     { return memoryRanOut; }
+
     /** Told about every section as the reader meets it (marker, data from its length
         bytes, length), before the reader handles it: the dumps of ExifReports.h listen. */
     struct SectionListener
@@ -225,6 +229,7 @@ private:
     std::vector<JpegSection> sections;
     size_t sectionCapacity = 0;
     bool haveAll = false;
+    bool memoryRanOut = false;
     bool motorolaOrder = false;
     bool commentSectionSeen = false;
 

@@ -10,6 +10,7 @@
 #include "platform/NativeFileDialog.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -29,12 +30,16 @@ namespace
         return data.getSize() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
     }
 
-    /** The Exif reader over the file, as the open operation runs it. */
+    /** The Exif reader over the file, as the open operation runs it. A read cut short by
+        memory running out throws: the photo would otherwise open on its side, or at another
+        resolution, as if the file said so. */
     const ExifImageInfo& readExif (const juce::String& path)
     {
         ExifReader& reader = getExifReader();
         reader.clearSectionList();
         reader.loadJpegMetadata (path.toRawUTF8(), ExifReader::readAnyFile);
+        if (reader.ranOutOfMemory())
+            throw std::bad_alloc();
         return reader.getImageInfo();
     }
 
@@ -244,6 +249,7 @@ LoadedPhoto loadPhoto (const juce::String& path)
     catch (const std::bad_alloc&)
     {
         photo = LoadedPhoto();
+        photo.ranOutOfMemory = true;
     }
     return photo;
 }

@@ -36,10 +36,14 @@ struct LoadedPhoto
 
     /** The Exif orientation found (0 when none was, or the file is not named as JPEG). */
     int exifOrientation = 0;
+
+    /** Set when memory ran out while the photo was read: the file itself may be sound. */
+    bool ranOutOfMemory = false;
 };
 
 /** Reads a photo as the open operation does. Every failure gives a null image and shows
-    nothing; a failed or empty Exif read leaves the photo unturned. */
+    nothing (ranOutOfMemory tells a want of memory from a file that cannot be read); a failed
+    or empty Exif read leaves the photo unturned, but one that memory cut short fails. */
 LoadedPhoto loadPhoto (const juce::String& path);
 
 /** Why loadPhoto gave no image for the path, as a short clause a message can show after

@@ -5,9 +5,11 @@
 // once, and a later save writes the bytes of a save that never met a failure.
 #include "tests/app/memory/FailingAllocator.h"
 #include "tests/app/SceneAppSupport.h"
+#include "tests/foundation/ExifTestBlocks.h"
 
 #include "app/CropMode.h"
 #include "canvas/CropController.h"
+#include "foundation/JpegFormat.h"
 #include "foundation/PropertySet.h"
 #include "foundation/Random.h"
 #include "widgets/SxCallOutBox.h"
@@ -184,6 +186,7 @@ namespace
             folder.createDirectory();
             photo = SceneApp::writePhoto (folder.getChildFile ("photo.png"), 36, 24);
             other = SceneApp::writePhoto (folder.getChildFile ("other.png"), 20, 30);
+            turned = writeTurnedJpeg (folder.getChildFile ("turned.jpg"), 30, 20);
             SweepApp first (true);   // writes the built-in presets, which draws random file names
         }
 
@@ -205,7 +208,23 @@ namespace
             return hashFile (check);
         }
 
-        juce::File folder, photo, other, chooserAnswer;
+        /** A JPEG stored on its side (Exif orientation 6): its decode goes through the
+            strips that turn it upright. */
+        static juce::File writeTurnedJpeg (const juce::File& file, int w, int h)
+        {
+            exiftest::TiffBuilder t (false);
+            t.addDirectory ({ t.shortValue (274, 6) });
+            const auto exif = exiftest::exifSection (t.bytes);
+            juce::NamedValueSet properties;
+            properties.set ("markerCount", 1);
+            setMarker (properties, 1, 0xE1, juce::MemoryBlock (exif.data() + 4, exif.size() - 4));
+            juce::Image image (juce::Image::RGB, w, h, false);
+            image.clear (image.getBounds(), juce::Colours::orange);
+            EXPECT_TRUE (writeImageToFile (image, properties, file));
+            return file;
+        }
+
+        juce::File folder, photo, other, turned, chooserAnswer;
         ScopedFileDialogAnswer chooser { [this] (const FileDialogRequest&) {
             return chooserAnswer == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { chooserAnswer };
         } };
@@ -254,6 +273,8 @@ TEST_F (AllocationFailureSweep, EveryRoadSurvivesAFailedAllocationAtEachPointOfI
 
     const Road roads[] = {
         { "open a photo", nothing, [this] (Editor& r, auto& arm) { arm(); r.app.openImageFile (other); } },
+        { "open a JPEG photo stored on its side", nothing,
+          [this] (Editor& r, auto& arm) { arm(); r.app.openImageFile (turned); } },
         { "a preview after a slider change", nothing,
           [] (Editor& r, auto& arm) { r.slider ("darkenSceneSlider", 0.8, arm); } },
         { "placing an object", nothing, [] (Editor& r, auto& arm) { r.placeObject (59, arm); } },
