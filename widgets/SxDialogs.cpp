@@ -11,16 +11,26 @@
 
 namespace
 {
-    HorizontalTileComponent* makeBar (const char* left, const char* middle, const char* right)
+    std::unique_ptr<HorizontalTileComponent> makeBar (const char* left, const char* middle, const char* right)
     {
-        return new HorizontalTileComponent (getInterfaceImage (left), getInterfaceImage (middle), getInterfaceImage (right));
+        return std::make_unique<HorizontalTileComponent> (getInterfaceImage (left), getInterfaceImage (middle),
+                                                          getInterfaceImage (right));
     }
 
-    SxImageComponent* makeStretchedImage (const juce::String& name, const char* image)
+    std::unique_ptr<SxImageComponent> makeStretchedImage (const juce::String& name, const char* image)
     {
-        auto* c = new SxImageComponent (name);
+        auto c = std::make_unique<SxImageComponent> (name);
         c->setImage (getInterfaceImage (image), juce::RectanglePlacement::stretchToFit);
         return c;
+    }
+
+    /** Makes child one of parent's, which deletes it from then on. Until then it belongs to
+        the caller, so that a panel whose building runs out of memory leaves nothing behind. */
+    template <typename ComponentType>
+    ComponentType* addOwned (juce::Component& parent, std::unique_ptr<ComponentType> child)
+    {
+        parent.addAndMakeVisible (child.get());
+        return child.release();
     }
 
     juce::PropertiesFile* settingsFile()
@@ -80,37 +90,34 @@ void SxPanelComponent::setTitle (const juce::String& newTitle)
 
 void SxPanelComponent::buildTitleBar (juce::Component* container)
 {
-    auto* bar = makeBar ("ui_rpanel-top-left", "ui_rpanel-top-center", "ui_rpanel-top-right");
-    auto* label = new juce::Label ("SxPanelComponentTitleLabel", title);
+    auto bar = makeBar ("ui_rpanel-top-left", "ui_rpanel-top-center", "ui_rpanel-top-right");
+    auto label = std::make_unique<juce::Label> ("SxPanelComponentTitleLabel", title);
     label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
     label->setJustificationType (juce::Justification::centred);
     label->setSize (190, 23);
-    titleLabel = label;
 
     if (noTitleBar)
     {
-        unshownTitleBar.reset (bar);
-        unshownTitleLabel.reset (label);
+        unshownTitleBar = std::move (bar);
+        unshownTitleLabel = std::move (label);
+        titleLabel = unshownTitleLabel.get();
         return;
     }
 
-    container->addAndMakeVisible (bar);
-    setBoundsExpression (*bar, "0, 0, left+parent.width, top+27");
-    addAndMakeVisible (label);
-    setBoundsExpression (*label, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
+    setBoundsExpression (*addOwned (*container, std::move (bar)), "0, 0, left+parent.width, top+27");
+    titleLabel = addOwned (*this, std::move (label));
+    setBoundsExpression (*titleLabel, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
 }
 
 void SxPanelComponent::buildPanel()
 {
-    auto* container = new OwningContainer ("mainContainer");
-    addAndMakeVisible (container);
+    auto* container = addOwned (*this, std::make_unique<OwningContainer> ("mainContainer"));
     setBoundsExpression (*container, "0,0, left + parent.width, top + parent.height");
 
     buildTitleBar (container);
 
-    auto* body = makeBar ("ui_bpanel-left", "ui_bpanel-center", "ui_bpanel-right");
+    auto* body = addOwned (*container, makeBar ("ui_bpanel-left", "ui_bpanel-center", "ui_bpanel-right"));
     body->setOpaque (true);
-    container->addAndMakeVisible (body);
     if (! hasBottomBar)
         setBoundsExpression (*body, noTitleBar ? "0, 0, left + parent.width, top + parent.height"
                                                : "0, 27, left + parent.width, top + parent.height - 27");
@@ -120,22 +127,20 @@ void SxPanelComponent::buildPanel()
 
     if (hasBottomBar)
     {
-        auto* bottom = makeBar ("ui_rpanel-bottom-left", "ui_rpanel-bottom-center", "ui_rpanel-bottom-right");
+        auto* bottom = addOwned (*container,
+                                 makeBar ("ui_rpanel-bottom-left", "ui_rpanel-bottom-center", "ui_rpanel-bottom-right"));
         bottom->setOpaque (true);
-        container->addAndMakeVisible (bottom);
         setBoundsExpression (*bottom, "0, parent.height - 27, left + parent.width, top+27");
     }
 
-    auto* topInset = makeStretchedImage ("topInsetImgComp", "ui_inset-rpanel-top");
-    container->addAndMakeVisible (topInset);
+    auto* topInset = addOwned (*container, makeStretchedImage ("topInsetImgComp", "ui_inset-rpanel-top"));
     setBoundsExpression (*topInset, noTitleBar ? "3, 23, left+parent.width - 6, top+27" : "3, 30, left+parent.width - 6, top+27");
 
-    auto* centreInset = makeStretchedImage ("centerInsetImgComp", "ui_inset-rpanel-center");
-    container->addAndMakeVisible (centreInset);
-    auto* fill = new ColorComponent();
+    auto* centreInset = addOwned (*container,
+                                  makeStretchedImage ("centerInsetImgComp", "ui_inset-rpanel-center"));
+    auto* fill = addOwned (*container, std::make_unique<ColorComponent>());
     fill->colour = juce::Colour (32, 32, 32);
     fill->setOpaque (true);
-    container->addAndMakeVisible (fill);
 
     if (! hasBottomBar)
     {
@@ -164,8 +169,8 @@ void SxPanelComponent::buildPanel()
     // stands apart below the panel as a strip of its own.
     if (hasBottomBar && ! noTitleBar && ! extraBottomMargin)
     {
-        auto* bottomInset = makeStretchedImage ("bottomInsetImgComp", "ui_inset-rpanel-bottom");
-        container->addAndMakeVisible (bottomInset);
+        auto* bottomInset = addOwned (*container,
+                                      makeStretchedImage ("bottomInsetImgComp", "ui_inset-rpanel-bottom"));
         setBoundsExpression (*bottomInset, "3, parent.height - 27 - 13, left+parent.width - 6, top+27");
     }
 
@@ -175,8 +180,8 @@ void SxPanelComponent::buildPanel()
 
 void SxDialogPanelComponent::buildTitleStrip()
 {
-    auto* strip = makeBar ("ui_inset-rpanel-center", "ui_inset-rpanel-center", "ui_inset-rpanel-center");
-    addAndMakeVisible (strip);
+    auto* strip = addOwned (*this,
+                            makeBar ("ui_inset-rpanel-center", "ui_inset-rpanel-center", "ui_inset-rpanel-center"));
     setBoundsExpression (*strip, "0, 0, left+parent.width, top+27");
 }
 
