@@ -294,39 +294,58 @@ void GenericAppDocument::paint (juce::Graphics& g)
     if (workingImage == nullptr || ! displayImage.isValid())
         return;
 
+    // Each part is drawn on its own: one that runs out of memory is left out of this paint
+    // and the others are drawn, and the view is painted again a moment later. Nothing may
+    // escape into the framework, which would end the program.
+    const auto part = [this, &g] (auto&& draw)
+    {
+        try
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            draw();
+        }
+        catch (const std::bad_alloc&)
+        {
+            startTimer (repaintTimerId, repaintRetryInterval);
+        }
+    };
+
     if (auto* tool = currentTool.getComponent(); tool != nullptr && tool->isSelected())
     {
         tool->canvas = this;
         if (! suppressToolPainting)
-            tool->paintUnderImage (g);
+            part ([&] { tool->paintUnderImage (g); });
     }
 
     const FloatRect rect = getPaintRect();
     const auto area = canvastools::wholePixelArea (rect);
 
-    paintShadow (g, rect);
+    part ([&] { paintShadow (g, rect); });
 
     auto* app = getAppComponent();
     if (app != nullptr && app->isHostMode (7))
         g.setColour (juce::Colours::white);
     else
-        paintBackdrop (g, area);
+        part ([&] { paintBackdrop (g, area); });
 
-    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    drawScaled (g, alternate.display.isValid() ? alternate.display : displayImage, area);
+    part ([&]
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        drawScaled (g, alternate.display.isValid() ? alternate.display : displayImage, area);
 
-    if (overlay.display.isValid())
-        drawScaled (g, overlay.display, area);
+        if (overlay.display.isValid())
+            drawScaled (g, overlay.display, area);
+    });
 
     if (app != nullptr)
         if (auto* layers = app->getCanvasOverlayCallback())
-            layers->paintSelectedLayerOverlay (g, this, rect, { 0.0f, 0.0f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f });
+            part ([&] { layers->paintSelectedLayerOverlay (g, this, rect, { 0.0f, 0.0f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f }); });
 
     if (auto* tool = currentTool.getComponent(); tool != nullptr && tool->isSelected())
     {
         tool->canvas = this;
         if (! suppressToolPainting)
-            tool->paintOverlay (g, rect);
+            part ([&] { tool->paintOverlay (g, rect); });
     }
 }
 

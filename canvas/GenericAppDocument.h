@@ -166,6 +166,11 @@ public:
     static constexpr int animationTimerId = 100;
     static constexpr int animationInterval = 30;
 
+    /** A paint that ran out of memory left out what it could not draw; the view is painted
+        again this many milliseconds later. */
+    static constexpr int repaintTimerId = 101;
+    static constexpr int repaintRetryInterval = 250;
+
     //==============================================================================
     // Mouse input, in the order the framework delivers it. The framework's handlers
     // below take a snapshot of the event and call these.

@@ -208,6 +208,13 @@ void GenericAppDocument::startAnimation (float targetZoom, float targetX, float 
 
 void GenericAppDocument::timerCallback (int timerId)
 {
+    if (timerId == repaintTimerId)
+    {
+        stopTimer (repaintTimerId);
+        repaint();
+        return;
+    }
+
     if (timerId != animationTimerId)
         return;
 

@@ -44,8 +44,18 @@ void SxSliderBase::valueChanged()
 juce::String SxSliderBase::getTextFromValue (double value)
 {
     const double v = getMaximum() - getMinimum() < 3.0 ? value * 100.0 : value;
-    // The default rounding mode: a tie goes to the even neighbour.
-    return juce::String ((int64_t) std::nearbyint (v)) + getTextValueSuffix();
+    // The framework asks for the text in the middle of a press or a drag, which an
+    // exception would leave half done: without memory for it the value bubble shows no
+    // text until the next change.
+    try
+    {
+        // The default rounding mode: a tie goes to the even neighbour.
+        return juce::String ((int64_t) std::nearbyint (v)) + getTextValueSuffix();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
 }
 
 double SxSliderBase::getValueFromText (const juce::String& text)

@@ -98,7 +98,18 @@ void SxSliderLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y
     else
         return;
 
-    const auto image = getInterfaceImage ("ui_slider_thumb_phone");
+    // Looking the image up by its name needs memory: without it the thumb is left out of
+    // this paint (the next one draws it), as a paint must let nothing escape into the
+    // framework.
+    juce::Image image;
+    try
+    {
+        image = getInterfaceImage ("ui_slider_thumb_phone");
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
     if (! image.isValid())
         return;
 
