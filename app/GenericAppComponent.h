@@ -454,9 +454,9 @@ public:
     }
 
     /** A layer's edit as a step: "Edit not made". */
-    void runEdit (Edit& edit) override
+    bool runEdit (Edit& edit) override
     {
-        runWholeOrNotAtAll ("Edit not made", "The edit could not be made", [&edit] { edit.make(); });
+        return runWholeOrNotAtAll ("Edit not made", "The edit could not be made", [&edit] { edit.make(); });
     }
 
     /** Keeps an image a step replaced until the step has ended, so that a step that fails

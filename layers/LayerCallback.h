@@ -32,6 +32,27 @@ public:
     };
 
     /** Makes an edit. The main component makes it whole or not at all: what a failed edit
-        changed is put back, and the person is told. */
-    virtual void runEdit (Edit& edit) { edit.make(); }
+        changed is put back, and the person is told. Returns false after a failure. */
+    virtual bool runEdit (Edit& edit)
+    {
+        edit.make();
+        return true;
+    }
+
+    /** runEdit for what function does; a null host makes it plainly. */
+    template <typename Function>
+    static bool runEdit (LayerCallback* host, Function&& function)
+    {
+        struct FunctionEdit : Edit
+        {
+            explicit FunctionEdit (Function& f) : edit (f) {}
+            void make() override { edit(); }
+            Function& edit;
+        } edit (function);
+
+        if (host != nullptr)
+            return host->runEdit (edit);
+        edit.make();
+        return true;
+    }
 };

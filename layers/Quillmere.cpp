@@ -540,9 +540,19 @@ void Quillmere::selectFunItemAndNotify (SxFunItem* item)
     funItemSelected (nullptr, item);
 }
 
-void Quillmere::itemWillTransform (SxFunStuffPlacementTool*, SxFunItem*, SxPlacement, bool)
+void Quillmere::itemWillTransform (SxFunStuffPlacementTool*, SxFunItem* item, SxPlacement previous, bool)
 {
-    requestUndoSnapshot();
+    // The tool has moved the object already; the change is made again as an edit from
+    // where the object stood before it, so that an edit that fails leaves it standing there.
+    // The preview then shows it there again (the objects may have been loaded anew, item
+    // with them).
+    const SxPlacement changed = *item;
+    static_cast<SxPlacement&> (*item) = previous;
+    if (! runEdit ([&] {
+            static_cast<SxPlacement&> (*item) = changed;
+            requestUndoSnapshot();
+        }))
+        requestRerender();
 }
 
 void Quillmere::deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item)
@@ -551,17 +561,21 @@ void Quillmere::deleteFunItem (SxFunStuffPlacementTool*, SxFunItem* item)
     if (index < 0)
         return;
 
-    FloatRect bounds;
-    item->getCornerBounds (bounds);
-    clearObjectControls();
-    funItems.remove (index, true);
-    keepOnlyHeldObjectImages();
+    // An edit: a close that runs out of memory half way leaves the object in the scene
+    // (loaded anew, item with it).
+    runEdit ([&] {
+        FloatRect bounds;
+        item->getCornerBounds (bounds);
+        clearObjectControls();
+        funItems.remove (index, true);
+        keepOnlyHeldObjectImages();
 
-    if (! funItems.isEmpty())
-        selectFunItemAndNotify (funItems.getFirst());
+        if (! funItems.isEmpty())
+            selectFunItemAndNotify (funItems.getFirst());
 
-    requestRegionRender (bounds);
-    requestUndoSnapshot();
+        requestRegionRender (bounds);
+        requestUndoSnapshot();
+    });
 }
 
 void Quillmere::funItemSelected (SxFunStuffPlacementTool*, SxFunItem* item)

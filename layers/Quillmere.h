@@ -142,21 +142,12 @@ public:
         an undo snapshot and a re-render. */
     void controlChanged (juce::Component* control) override;
 
-    /** An edit made with a control, whole or not at all (LayerCallback::runEdit). */
+    /** An edit made with a control, whole or not at all (LayerCallback::runEdit); false
+        after a failure, when what the scene held may have been loaded again. */
     template <typename Function>
-    void runEdit (Function&& function)
+    bool runEdit (Function&& function)
     {
-        struct Edit : LayerCallback::Edit
-        {
-            explicit Edit (Function& f) : edit (f) {}
-            void make() override { edit(); }
-            Function& edit;
-        } edit (function);
-
-        if (host != nullptr)
-            host->runEdit (edit);
-        else
-            edit.make();
+        return LayerCallback::runEdit (host, function);
     }
     void pickFromImageList (const juce::String& listName, int index);
     void applyControlChange (juce::Component* control);

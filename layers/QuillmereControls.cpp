@@ -234,11 +234,16 @@ void Quillmere::timerCallback (int timerId)
 void Quillmere::showObjectControls (SxFunItem* item)
 {
     clearObjectControls();
-    if (item != nullptr && objectControls != nullptr)
-    {
-        item->buildControls (objectControls);
-        objectControlsItem = item;
-    }
+    if (item == nullptr || objectControls == nullptr)
+        return;
+
+    // Built as an edit: controls that run out of memory half way are not left half built,
+    // and the person is told.
+    if (! runEdit ([&] {
+            item->buildControls (objectControls);
+            objectControlsItem = item;
+        }))
+        clearObjectControls();
 }
 
 void Quillmere::imageListItemClicked (GenericImageList* list, int index)
