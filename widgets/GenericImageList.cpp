@@ -481,33 +481,51 @@ void GenericImageList::openPanel()
     if (app == nullptr || panel == nullptr || animator.isAnimating (panel.get()))
         return;
 
-    const auto s = slideGeometry();
-    const int W = app->getWidth();
-    app->addAndMakeVisible (panel.get());
-    setBoundsExpression (*panel, formatBounds ("%d + 1, %d, left + %d + %d, top + %d", W, s.y, s.w, s.e, s.h));
-    panel->addKeyListener (this);
-    panel->setWantsKeyboardFocus (true);
-    if (panel->isShowing())
-        panel->grabKeyboardFocus();
-    panel->setPositioner (nullptr);
-    const auto b = panel->getBounds();
-    animator.animateComponent (panel.get(), b.withX (b.getX() + s.e - b.getWidth() - 1), 1.0f, s.ms, false, 0.5, 0.5, 10);
-    if (scroller != nullptr)
-        scroller->setViewPosition (savedViewPosition);
-    startTimer (openTimer, s.ms);
-    stopTimer (closedTimer);
-    closedButton->setName ("ImageButtonOpened");
-    if (! fullWindowPanel)
+    // Opened whole or not at all: a panel that runs out of memory on its way in would stay
+    // on the window half placed, or modal with no way to close it. What the opening did is
+    // taken back, and the click fails as a whole (buttonClicked).
+    try
     {
-        app->modalShown (panel.get(), false);
+        const auto s = slideGeometry();
+        const int W = app->getWidth();
+        app->addAndMakeVisible (panel.get());
+        setBoundsExpression (*panel, formatBounds ("%d + 1, %d, left + %d + %d, top + %d", W, s.y, s.w, s.e, s.h));
+        panel->addKeyListener (this);
+        panel->setWantsKeyboardFocus (true);
         if (panel->isShowing())
+            panel->grabKeyboardFocus();
+        panel->setPositioner (nullptr);
+        const auto b = panel->getBounds();
+        animator.animateComponent (panel.get(), b.withX (b.getX() + s.e - b.getWidth() - 1), 1.0f, s.ms, false, 0.5, 0.5, 10);
+        if (scroller != nullptr)
+            scroller->setViewPosition (savedViewPosition);
+        startTimer (openTimer, s.ms);
+        stopTimer (closedTimer);
+        if (! fullWindowPanel)
         {
-            panel->enterModalState (false);
-            panelModal = true;
+            app->modalShown (panel.get(), false);
+            if (panel->isShowing())
+            {
+                panel->enterModalState (false);
+                panelModal = true;
+            }
         }
+        if (autoCloseCheckbox != nullptr)
+            autoCloseCheckbox->setChecked (autoCloseSetting());
+        closedButton->setName ("ImageButtonOpened");
     }
-    if (autoCloseCheckbox != nullptr)
-        autoCloseCheckbox->setChecked (autoCloseSetting());
+    catch (...)
+    {
+        stopTimer (openTimer);
+        animator.cancelAnimation (panel.get(), false);
+        panel->removeKeyListener (this);
+        panel->setPositioner (nullptr);
+        if (auto* parent = panel->getParentComponent())
+            parent->removeChildComponent (panel.get());
+        panelModal = false;
+        app->modalDismissed (panel.get());
+        throw;
+    }
     listOpen = true;
 }
 
@@ -517,26 +535,43 @@ void GenericImageList::closeList()
     if (panel == nullptr || app == nullptr || animator.isAnimating (panel.get()))
         return;
 
+    // What needs memory comes first: a close that runs out of it leaves the panel open.
+    const juce::String closedName ("ImageButtonClosed");
+    const int d = fullWindowPanel ? app->getWidth() : 256;
+    const int ms = fullWindowPanel ? 0 : 300;
+    const auto b = panel->getBounds();
+    animator.animateComponent (panel.get(), b.withX (b.getX() + d + 1), 1.0f, ms, false, 0.5, 0.5, 9);
+
     if (panelModal && panel->isCurrentlyModal (false))
         panel->exitModalState (0);
     panelModal = false;
     panel->removeKeyListener (this);
     panel->setPositioner (nullptr);
-    const int d = fullWindowPanel ? app->getWidth() : 256;
-    const int ms = fullWindowPanel ? 0 : 300;
-    const auto b = panel->getBounds();
-    animator.animateComponent (panel.get(), b.withX (b.getX() + d + 1), 1.0f, ms, false, 0.5, 0.5, 9);
     startTimer (closedTimer, ms);
     startTimer (dismissedTimer, ms);
     stopTimer (openTimer);
     if (closedButton != nullptr)
-        closedButton->setName ("ImageButtonClosed");
+        closedButton->setName (closedName);
     listOpen = false;
 }
 
 void GenericImageList::timerCallback (int timerId)
 {
     stopTimer (timerId);
+    // Placing the panel takes memory for its bounds' expression: without it, it is placed
+    // a moment later, as nothing may escape into the framework.
+    try
+    {
+        timerFired (timerId);
+    }
+    catch (const std::bad_alloc&)
+    {
+        startTimer (timerId, retryInterval);
+    }
+}
+
+void GenericImageList::timerFired (int timerId)
+{
     auto* app = getAppComponent();
 
     if (timerId == openTimer && panel != nullptr)
@@ -575,6 +610,14 @@ void GenericImageList::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void GenericImageList::buttonClicked (juce::Button* button)
 {
+    // A click opens or closes the picker or picks from it: the start of an edit, made whole
+    // or not at all. One that runs out of memory leaves the picker and the pick as they
+    // were, and the person is told.
+    LayerCallback::runEdit (getAppComponent(), [this, button] { clicked (button); });
+}
+
+void GenericImageList::clicked (juce::Button* button)
+{
     animator.addChangeListener (this);   // a second registration is ignored
     const auto name = button->getName();
 
@@ -604,6 +647,9 @@ void GenericImageList::buttonClicked (juce::Button* button)
 
     if (scroller != nullptr)
         savedViewPosition = scroller->getViewPosition();
+    const bool autoClose = closedButton != nullptr && ! popoverMode && autoCloseSetting();
+    const int previous = selectedIndex;
+    const auto markedAt = marker != nullptr ? marker->getPosition() : juce::Point<int>();
     selectedIndex = name.getIntValue();
     if (marker != nullptr)
     {
@@ -617,7 +663,22 @@ void GenericImageList::buttonClicked (juce::Button* button)
         return;
     }
 
-    showOnClosedButton (selectedIndex);
+    // A failure before the pick is reported leaves the earlier one picked, with the panel
+    // open when it could not close, closing when it could.
+    try
+    {
+        if (autoClose)
+            closeList();
+        showOnClosedButton (selectedIndex);
+    }
+    catch (...)
+    {
+        selectedIndex = previous;
+        if (marker != nullptr)
+            marker->setTopLeftPosition (markedAt);
+        throw;
+    }
+
     if (popoverMode)
     {
         triggerAsyncUpdate();
@@ -625,9 +686,8 @@ void GenericImageList::buttonClicked (juce::Button* button)
         if (callOutBox != nullptr)
             callOutBox->mouseUpOutsideModal();   // as a click outside: the box tells us, we let it go
     }
-    else if (autoCloseSetting())
+    else if (autoClose)
     {
-        closeList();
         startTimer (reportTimer, 350);
         listOpen = false;
     }

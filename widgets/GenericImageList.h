@@ -125,6 +125,8 @@ public:
     int getGap() const noexcept                           { return gap; }
 
     static constexpr int openTimer = 100, closedTimer = 101, reportTimer = 102, dismissedTimer = 103;
+    /** A timer's work that ran out of memory runs again this many milliseconds later. */
+    static constexpr int retryInterval = 250;
 
 protected:   // the picker variants build on these
     juce::Image entryImage (int index) const;
@@ -154,4 +156,11 @@ protected:   // the picker variants build on these
     EaseComponentAnimator animator;
     int gap = 0;
     bool panelModal = false;
+
+private:
+    /** What a click on button does (buttonClicked). */
+    void clicked (juce::Button* button);
+    /** What timerId's timer does: places or takes away the panel, reports the pick, tells
+        the editor the panel is gone. */
+    void timerFired (int timerId);
 };
