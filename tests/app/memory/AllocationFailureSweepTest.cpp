@@ -4,6 +4,7 @@
 // scene are as before the step or as the whole step leaves them, a failed step says so
 // once, and a later save writes the bytes of a save that never met a failure.
 #include "tests/app/memory/FailingAllocator.h"
+#include "tests/app/memory/SweepState.h"
 #include "tests/app/SceneAppSupport.h"
 #include "tests/foundation/ExifTestBlocks.h"
 
@@ -45,53 +46,6 @@ namespace
         int quits = 0;
     };
 
-    juce::uint64 hashBytes (const void* data, size_t size, juce::uint64 hash = 14695981039346656037ull)
-    {
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ static_cast<const uint8_t*> (data)[i]) * 1099511628211ull;
-        return hash;
-    }
-
-    juce::uint64 hashImage (const SxImageRgbaBytes* image)
-    {
-        if (image == nullptr || image->getPixels() == nullptr)
-            return 0;
-        const int size[] = { image->getWidth(), image->getHeight() };
-        return hashBytes (image->getPixels(), (size_t) image->getWidth() * (size_t) image->getHeight() * 4,
-                          hashBytes (size, sizeof (size)));
-    }
-
-    juce::uint64 hashFile (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        return file.existsAsFile() && file.loadFileAsData (bytes) ? hashBytes (bytes.getData(), bytes.getSize()) : 0;
-    }
-
-    /** What a step may change: the photo, the working copy, the scene's stored state and the
-        file a save writes. */
-    struct State
-    {
-        juce::String photoFile, scene;
-        juce::uint64 photo = 0, working = 0, written = 0;
-
-        std::string differences (const State& o) const
-        {
-            std::string d;
-            d += photoFile != o.photoFile ? "the photo's file, " : "";
-            d += scene != o.scene ? "the scene, " : "";
-            d += photo != o.photo ? "the photo, " : "";
-            d += working != o.working ? "the working copy, " : "";
-            d += written != o.written ? "the file written, " : "";
-            return d;
-        }
-
-        bool operator== (const State& o) const
-        {
-            return photoFile == o.photoFile && scene == o.scene && photo == o.photo && working == o.working
-                   && written == o.written;
-        }
-    };
-
     /** One editor with the sweep's photo open and a road's preparation done. */
     struct Editor
     {
@@ -117,18 +71,7 @@ namespace
                 settings->saveIfNeeded();
         }
 
-        State state (const juce::File& target)
-        {
-            State s;
-            s.photoFile = app.getPhotoFile().getFileName();
-            SxPropertySet set;
-            app.scene()->saveState (set, true);
-            s.scene = set.toPlistXml()->toString();
-            s.photo = hashImage (app.getOriginalImage());
-            s.working = hashImage (app.getSourceImage());
-            s.written = hashFile (target);
-            return s;
-        }
+        sweep::State state (const juce::File& target) { return sweep::State::of (app, target); }
 
         juce::Component& page (int index) { return *app.switcher.getPages()[index]; }
 
@@ -205,7 +148,7 @@ namespace
             EXPECT_TRUE (run.app.savePhoto());
             run.settle();
             chooserAnswer = juce::File();
-            return hashFile (check);
+            return sweep::hashFile (check);
         }
 
         /** A JPEG stored on its side (Exif orientation 6): its decode goes through the
@@ -333,7 +276,7 @@ TEST_F (AllocationFailureSweep, EveryRoadSurvivesAFailedAllocationAtEachPointOfI
 
         // Once without failure: the allocations the step makes, its whole result, and the
         // saves made before and after it.
-        State before, whole;
+        sweep::State before, whole;
         juce::uint64 savedBefore = 0, savedWhole = 0;
         uint64_t count = 0;
         std::vector<uint64_t> failable;

@@ -2,13 +2,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -19,24 +22,46 @@ namespace
     std::atomic<bool> threadStartFails { false };
     std::atomic<bool> failureSpared { false };
     std::atomic<bool> recording { false };
+    std::atomic<bool> oneThread { false };
+    std::atomic<pthread_t> countedThread {};
+    std::atomic<const void*> stageCounted { nullptr };
+    /** QUILL_SWEEP_TRACE set: the stack of each failing allocation goes to stderr. */
+    std::atomic<bool> traceFailures { false };
 
-    /** While recording: 1 for each allocation number (from 1) the sweep may fail. */
+    /** While recording: 1 for each allocation number (from 1) the sweep may fail, and, when
+        recording stages, the stage it was made at. */
     constexpr uint64_t recordCapacity = 1u << 17;
     uint8_t failableAt[recordCapacity + 1];
+    const void* stageAt[recordCapacity + 1];
 
     bool startsWith (const char* name, const char* prefix) noexcept
     {
         return std::strncmp (name, prefix, std::strlen (prefix)) == 0;
     }
 
-    /** Whether the allocation about to fail is the framework's own. Several of its
-        functions that allocate are declared not to throw (a font's shared data, the
-        expression parser's terms, what a component does while it is taken apart), so a
-        failure there ends any program: the sweep fails only what the program allocates
-        itself, through the standard library or the framework's value types (strings,
-        vars, files, ...), and counts the rest without failing it. The frames are named from
-        the executable's dynamic symbols (it is linked with -rdynamic). */
-    bool madeByTheFramework() noexcept
+    /** What a frame's function is to the sweep. */
+    enum class Kind : uint8_t { unknown, unnamed, passedThrough, framework, program };
+
+    struct NamedFunction
+    {
+        Kind kind = Kind::unknown;
+        const void* start = nullptr;
+    };
+
+    /** The functions of the frames seen so far, by return address: naming a frame takes a
+        search of the symbol table, and a recording names every frame of every allocation.
+        Filled under a lock of its own (allocations come from every thread); an address
+        that finds its slot taken is named again each time. */
+    struct FrameAddress
+    {
+        const void* address = nullptr;
+        NamedFunction function;
+    };
+    constexpr size_t frameCacheSize = 1u << 14;
+    FrameAddress frameCache[frameCacheSize];
+    std::atomic_flag frameCacheLock = ATOMIC_FLAG_INIT;
+
+    NamedFunction nameFrame (const void* address) noexcept
     {
         static const char* const passedThrough[] = {
             "_Znwm", "_Znam", "_ZnwmSt", "_ZnamSt", "_ZNSt", "_ZNKSt", "_ZSt", "_ZN9__gnu_cxx",
@@ -46,45 +71,116 @@ namespace
             "_ZN4juce11PropertySet", "_ZNK4juce11PropertySet",
             "_ZN4juce25ReferenceCountedObjectPtr", "_ZN4juce11CharPointer", "_ZNK4juce11CharPointer",
         };
+        // The framework's functions, its lambdas and local classes among them.
+        static const char* const framework[] = { "_ZN4juce", "_ZNK4juce", "_ZZN4juce", "_ZZNK4juce" };
 
-        void* frames[64];
-        const int count = backtrace (frames, 64);
+        auto& slot = frameCache[(reinterpret_cast<uintptr_t> (address) >> 2) % frameCacheSize];
+        while (frameCacheLock.test_and_set (std::memory_order_acquire)) {}
+        const auto cached = slot;
+        frameCacheLock.clear (std::memory_order_release);
+        if (cached.address == address)
+            return cached.function;
+
+        NamedFunction named;
+        Dl_info info {};
+        if (dladdr (address, &info) == 0 || info.dli_sname == nullptr || startsWith (info.dli_sname, "_ZN12_GLOBAL__N_1"))
+            named.kind = Kind::unnamed;   // a function of a file's own (this one's among them)
+        else
+        {
+            named.start = info.dli_saddr;
+            named.kind = Kind::program;
+            for (auto* prefix : framework)
+                if (startsWith (info.dli_sname, prefix))
+                    named.kind = Kind::framework;
+            for (auto* prefix : passedThrough)
+                if (startsWith (info.dli_sname, prefix))
+                    named.kind = Kind::passedThrough;
+        }
+
+        while (frameCacheLock.test_and_set (std::memory_order_acquire)) {}
+        slot = { address, named };
+        frameCacheLock.clear (std::memory_order_release);
+        return named;
+    }
+
+    /** Whether the allocation about to fail is the framework's own. Several of its
+        functions that allocate are declared not to throw (a font's shared data, the
+        expression parser's terms, what a component does while it is taken apart), so a
+        failure there ends any program: the sweep fails only what the program allocates
+        itself, through the standard library or the framework's value types (strings,
+        vars, files, ...), and counts the rest without failing it. The frames are named from
+        the executable's dynamic symbols (it is linked with -rdynamic). When entry is given,
+        it receives the program's function that the framework called on the way to the
+        allocation, the outermost one (a paint, a mouse handler, a timer's callback, ...),
+        or null when the framework called none. */
+    bool madeByTheFramework (const void** entry = nullptr) noexcept
+    {
+        void* frames[128];
+        const int count = backtrace (frames, entry != nullptr ? 128 : 64);
+        Kind verdict = Kind::unknown;
+        const void* program = nullptr;
+        if (entry != nullptr)
+            *entry = nullptr;
         for (int i = 1; i < count; ++i)
         {
-            Dl_info info {};
-            if (dladdr (frames[i], &info) == 0 || info.dli_sname == nullptr)
-                continue;   // a function of a file's own (this one's among them)
-            const char* name = info.dli_sname;
-            if (startsWith (name, "_ZN12_GLOBAL__N_1"))
-                continue;   // this file's own
-            bool passed = false;
-            for (auto* prefix : passedThrough)
-                passed = passed || startsWith (name, prefix);
-            if (! passed)
-                return startsWith (name, "_ZN4juce") || startsWith (name, "_ZNK4juce");
+            const auto function = nameFrame (frames[i]);
+            if (function.kind == Kind::unnamed || function.kind == Kind::passedThrough)
+                continue;
+            if (verdict == Kind::unknown)
+                verdict = function.kind;
+            if (entry == nullptr)
+                break;
+            if (function.kind == Kind::program)
+                program = function.start;
+            else if (program != nullptr)
+                *entry = std::exchange (program, nullptr);
         }
-        return false;
+        return verdict == Kind::framework;
     }
 
     /** Called at the failing allocation: a debugger's breakpoint here shows who made it. */
     [[gnu::noinline]] void failingAllocation() noexcept { asm volatile (""); }
 
-    /** Whether this allocation is the one to fail. */
+    /** Whether this allocation is counted, and whether it is the one to fail. */
     bool takeFailure() noexcept
     {
         if (! armed.load (std::memory_order_relaxed))
             return false;
-        const auto number = counted.fetch_add (1) + 1;
-        if (recording.load (std::memory_order_relaxed) && number <= recordCapacity)
-            failableAt[number] = madeByTheFramework() ? 0 : 1;
-        if (number != failAtNumber.load())
+        if (oneThread.load (std::memory_order_relaxed) && ! pthread_equal (pthread_self(), countedThread.load()))
             return false;
-        if (madeByTheFramework())
+
+        // By stage: only the program's own allocations at that stage are counted.
+        if (const auto* stage = stageCounted.load (std::memory_order_relaxed))
         {
-            failureSpared = true;
-            return false;
+            const void* madeAt = nullptr;
+            if (madeByTheFramework (&madeAt) || madeAt != stage)
+                return false;
+            if (counted.fetch_add (1) + 1 != failAtNumber.load())
+                return false;
+        }
+        else
+        {
+            const auto number = counted.fetch_add (1) + 1;
+            if (recording.load (std::memory_order_relaxed) && number <= recordCapacity)
+                failableAt[number] = madeByTheFramework (oneThread ? &stageAt[number] : nullptr) ? 0 : 1;
+            if (number != failAtNumber.load())
+                return false;
+            if (madeByTheFramework())
+            {
+                failureSpared = true;
+                return false;
+            }
         }
         failureHappened = true;
+        if (traceFailures.load (std::memory_order_relaxed))
+        {
+            // Written by the C library's own, which allocates nothing.
+            static const char heading[] = "=== failing allocation\n";
+            void* frames[48];
+            const int count = backtrace (frames, 48);
+            if (write (2, heading, sizeof (heading) - 1) > 0)
+                backtrace_symbols_fd (frames, count, 2);
+        }
         failingAllocation();
         return true;
     }
@@ -113,11 +209,34 @@ namespace failingallocator
 {
     void arm (uint64_t failAt, bool record) noexcept
     {
+        armed = false;
+        traceFailures = std::getenv ("QUILL_SWEEP_TRACE") != nullptr;
         recording = record && failAt == 0;
+        oneThread = false;
+        stageCounted = nullptr;
         counted = 0;
         failureHappened = false;
         failureSpared = false;
         failAtNumber = failAt;
+        armed = true;
+    }
+
+    void recordStages() noexcept
+    {
+        arm (0, true);
+        armed = false;
+        countedThread = pthread_self();
+        oneThread = true;
+        armed = true;
+    }
+
+    void armAtStage (const void* stage, uint64_t failAt) noexcept
+    {
+        arm (failAt);
+        armed = false;
+        countedThread = pthread_self();
+        oneThread = true;
+        stageCounted = stage;
         armed = true;
     }
 
@@ -136,6 +255,11 @@ namespace failingallocator
                 numbers.push_back (n);
         recording = false;
         return numbers;
+    }
+
+    const void* stageOf (uint64_t number) noexcept
+    {
+        return number >= 1 && number <= recordCapacity ? stageAt[number] : nullptr;
     }
 
     bool failed() noexcept { return failureHappened.load(); }
