@@ -5,6 +5,7 @@
 
 #include "foundation/PropertySet.h"
 #include "widgets/SxBounds.h"
+#include "widgets/SxComponent.h"
 #include "widgets/SxSliderCompounds.h"
 
 #include <algorithm>
@@ -16,11 +17,11 @@ void QuillmereItem::buildControls (juce::Component* container)
     if (owner == nullptr || container == nullptr)
         return;
 
-    auto* blend = new SxLabelSlider ("objectBlendSlider", nullptr, "Object Blend", false);
-    blend->setValuePointer (&objectBlend);
-    blend->addSliderListener (this);
-    blend->slider->setTooltip ("Slide this to the right to make the objects blend in with the scene better.");
-    container->addAndMakeVisible (blend);
+    auto slider = std::make_unique<SxLabelSlider> ("objectBlendSlider", nullptr, "Object Blend", false);
+    slider->setValuePointer (&objectBlend);
+    slider->addSliderListener (this);
+    slider->slider->setTooltip ("Slide this to the right to make the objects blend in with the scene better.");
+    auto* blend = addOwned (*container, std::move (slider));
     setBoundsExpression (*blend, "0, 0, left + parent.width, top + 44");
     blend->update();
 }

@@ -43,3 +43,13 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxComponent)
 };
+
+/** Makes child one of parent's, which deletes it from then on (the kit's ownership rule).
+    Until then it belongs to the caller, so that building that runs out of memory between
+    making a child and adding it leaves nothing behind. */
+template <typename ComponentType>
+ComponentType* addOwned (juce::Component& parent, std::unique_ptr<ComponentType> child)
+{
+    parent.addAndMakeVisible (child.get());
+    return child.release();
+}

@@ -24,15 +24,6 @@ namespace
         return c;
     }
 
-    /** Makes child one of parent's, which deletes it from then on. Until then it belongs to
-        the caller, so that a panel whose building runs out of memory leaves nothing behind. */
-    template <typename ComponentType>
-    ComponentType* addOwned (juce::Component& parent, std::unique_ptr<ComponentType> child)
-    {
-        parent.addAndMakeVisible (child.get());
-        return child.release();
-    }
-
     juce::PropertiesFile* settingsFile()
     {
         auto* app = getAppComponent();
